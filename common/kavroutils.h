@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+// Small recurring database tasks of the module: server clock, user and company, sequences,
+// single values, configuration, IN-clause scratch lists, workstation name and the adoption
+// of the host's connection parameters. Each runs one statement on "Data_Base" (or the
+// connection it is given); database errors propagate unless said otherwise.
+namespace prodauto::kavro {
+
+QDateTime DataHoraServidor();
+QString UsuarioBanco();
+QVariant EmpresaAtual();
+QString NomeEmpresa(double codigoEmpresa);
+// The logo of the session's company; a null image when there is none or anything fails.
+QImage LogotipoEmpresa();
+// Next value of a sequence; any failure becomes "Sequence <name> não existe!".
+double ProximoValorSequencia(const QString &sequencia);
+// First column of the first row of "SELECT column FROM table WHERE keyColumn = key"
+// (plus "AND (condition)"); null when there is no row. Table, columns and condition are
+// texts of the program, never operator input.
+QVariant BuscaValor(const QString &tabela, const QString &campo, const QString &campoChave, const QVariant &chave,
+                    const QString &condicao = {});
+QVariant LerConfiguracao(const QString &campo);
+void LimparClausulaIn(int chave);
+void InserirClausulaIn(int chave, const QVariant &valor);
+QString NomeTerminal();
+void SetarDataUtilizacaoLayout(const QString &conexao, double idLayoutExp);
+QString HexParaTexto(const QByteArray &hex);
+QString RestaurarParametrosSessao();
+
+} // namespace prodauto::kavro

@@ -1,0 +1,123 @@
+#include "operatormessages.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcMessages, "prodauto.messages")
+
+namespace prodauto {
+
+namespace {
+
+bool hasScreen()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void showBox(const OperatorMessage &m)
+{
+    if (m.kind == OperatorMessage::Kind::Information)
+        QMessageBox::information(nullptr, m.title, m.text, QMessageBox::Ok);
+    else
+        QMessageBox::warning(nullptr, m.title, m.text, QMessageBox::Ok);
+}
+
+} // namespace
+
+OperatorMessages &OperatorMessages::instance()
+{
+    static OperatorMessages service;
+    return service;
+}
+
+OperatorMessages::OperatorMessages()
+    : m_mode(hasScreen() ? Mode::Interactive : Mode::Recording)
+{
+}
+
+OperatorMessages::Mode OperatorMessages::mode() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_mode;
+}
+
+void OperatorMessages::setMode(Mode mode)
+{
+    QMutexLocker lock(&m_mutex);
+    m_mode = mode;
+}
+
+void OperatorMessages::warning(const QString &title, const QString &text)
+{
+    deliver({OperatorMessage::Kind::Warning, title, text, 0, false});
+}
+
+void OperatorMessages::information(const QString &title, const QString &text)
+{
+    deliver({OperatorMessage::Kind::Information, title, text, 0, false});
+}
+
+void OperatorMessages::standard(const QString &text, int fontSize, bool sound)
+{
+    deliver({OperatorMessage::Kind::Standard, QStringLiteral("Mensagem"), text, fontSize, sound});
+}
+
+void OperatorMessages::setPresenter(OperatorMessage::Kind kind, Presenter presenter)
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto &entry : m_presenters) {
+        if (entry.first == kind) {
+            entry.second = std::move(presenter);
+            return;
+        }
+    }
+    m_presenters.append({kind, std::move(presenter)});
+}
+
+QList<OperatorMessage> OperatorMessages::recorded() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_recorded;
+}
+
+void OperatorMessages::clearRecorded()
+{
+    QMutexLocker lock(&m_mutex);
+    m_recorded.clear();
+}
+
+void OperatorMessages::deliver(const OperatorMessage &message)
+{
+    Presenter presenter;
+    Mode mode;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_recorded.append(message);
+        mode = m_mode;
+        for (const auto &entry : std::as_const(m_presenters)) {
+            if (entry.first == message.kind)
+                presenter = entry.second;
+        }
+    }
+    qCInfo(lcMessages).noquote() << message.title << "|" << message.text;
+    if (mode == Mode::Recording)
+        return;
+    if (!presenter)
+        presenter = showBox;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        presenter(message);
+    } else {
+        // Dialogs live on the user-interface thread; the caller waits for the operator.
+        QMetaObject::invokeMethod(app, [&] { presenter(message); }, Qt::BlockingQueuedConnection);
+    }
+}
+
+} // namespace prodauto

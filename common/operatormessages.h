@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <functional>
+
+namespace prodauto {
+
+// One message the module showed (or, headless, would have shown) to the operator.
+struct OperatorMessage
+{
+    enum class Kind { Warning, Information, Standard };
+    Kind kind = Kind::Warning;
+    QString title;
+    QString text;
+    int fontSize = 0;     // Standard: the size of the big red text
+    bool sound = false;   // Standard: the error sound was asked for
+};
+
+// Every message box and operator dialog of the module goes through this one service.
+// On screen it shows the dialog (modal, on the user-interface thread, whichever thread
+// asks); in kiosk and headless runs and in tests it records the message, logs it and
+// answers OK at once instead of blocking.
+class OperatorMessages
+{
+public:
+    enum class Mode { Interactive, Recording };
+
+    static OperatorMessages &instance();
+
+    Mode mode() const;
+    void setMode(Mode mode);
+
+    // A message box with an OK button.
+    void warning(const QString &title, const QString &text);
+    void information(const QString &title, const QString &text);
+    // The large operator message with its font size and optional error sound.
+    void standard(const QString &text, int fontSize, bool sound);
+
+    // How a kind of message is shown on screen; the module installs its own forms.
+    using Presenter = std::function<void(const OperatorMessage &)>;
+    void setPresenter(OperatorMessage::Kind kind, Presenter presenter);
+
+    QList<OperatorMessage> recorded() const;
+    void clearRecorded();
+
+private:
+    OperatorMessages();
+    void deliver(const OperatorMessage &message);
+
+    mutable QMutex m_mutex;
+    Mode m_mode;
+    QList<OperatorMessage> m_recorded;
+    QList<std::pair<OperatorMessage::Kind, Presenter>> m_presenters;
+};
+
+} // namespace prodauto

@@ -1,0 +1,268 @@
+#include "connection.h"
+
+#include "databaseerror.h"
+#include "sqlitefunctions.h"
+
+#include "db/sqlite/routines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace prodauto::db {
+
+namespace {
+
+// Raised when the bundled SQLite schema files change shape: existing data folders are
+// upgraded by running the (idempotent) schema scripts again.
+constexpr int SqliteSchemaVersion = 1;
+
+QString errorText(const QSqlError &error)
+{
+    const QString db = error.databaseText().trimmed();
+    return db.isEmpty() ? error.text().trimmed() : db;
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+struct StatementDeleter
+{
+    void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+void sqliteExec(sqlite3 *h, const QString &sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(h));
+        sqlite3_free(error);
+        throw DatabaseError(message, sql.left(200));
+    }
+}
+
+int sqliteInt(sqlite3 *h, const QString &sql)
+{
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+    Statement st(raw);
+    return sqlite3_step(st.get()) == SQLITE_ROW ? sqlite3_column_int(st.get(), 0) : 0;
+}
+
+bool isAttached(sqlite3 *h, const QString &schema)
+{
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA database_list", -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    Statement st(raw);
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        if (schema.compare(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1))),
+                           Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void attach(sqlite3 *h, const QString &file, const QString &schema)
+{
+    sqlite3_stmt *raw = nullptr;
+    const QByteArray sql = "ATTACH DATABASE ?1 AS " + schema.toUtf8();
+    if (sqlite3_prepare_v2(h, sql.constData(), -1, &raw, nullptr) != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)));
+    Statement st(raw);
+    const QByteArray path = file.toUtf8();
+    sqlite3_bind_text(st.get(), 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st.get()) != SQLITE_DONE)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+void prepareSqlite(QSqlDatabase &db)
+{
+    sqlite3 *h = sqliteHandle(db);
+    if (!h)
+        throw DatabaseError(QStringLiteral("SQLite connection without a native handle"));
+    const QString folder = QFileInfo(db.databaseName()).absolutePath();
+    // An adopted connection may have been prepared already: keep its session (id, variables).
+    sqlite3_stmt *probe = nullptr;
+    const bool registered = sqlite3_prepare_v2(h, "SELECT id_sessao()", -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    if (!registered)
+        registerGenericFunctions(h, db.userName());
+    registerErpRoutines(h);
+
+    for (const QString &schema : erpSchemas()) {
+        if (!isAttached(h, schema))
+            attach(h, QDir(folder).filePath(schema + QStringLiteral(".db")), schema);
+        // A rollback journal keeps a transaction atomic across the attached files.
+        sqliteExec(h, QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(schema));
+    }
+
+    // Create or upgrade the schema files once, under the write lock, so that two
+    // stations opening a new data folder at the same time do not trip over each other.
+    if (sqliteInt(h, QStringLiteral("PRAGMA kavro.user_version")) < SqliteSchemaVersion) {
+        sqliteExec(h, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            if (sqliteInt(h, QStringLiteral("PRAGMA kavro.user_version")) < SqliteSchemaVersion) {
+                for (const QString &schema : erpSchemas())
+                    sqliteExec(h, bundledScript(QStringLiteral("sqlite/%1.sql").arg(schema)));
+                sqliteExec(h, QStringLiteral("PRAGMA kavro.user_version = %1").arg(SqliteSchemaVersion));
+            }
+            sqliteExec(h, QStringLiteral("COMMIT"));
+        } catch (...) {
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    sqliteExec(h, bundledScript(QStringLiteral("sqlite/connection.sql")));
+}
+
+void preparePostgres(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral("SET search_path TO %1, public").arg(erpSchemas().join(QStringLiteral(", ")));
+    if (!q.exec(sql))
+        throw DatabaseError(errorText(q.lastError()), sql);
+}
+
+} // namespace
+
+const QStringList &erpSchemas()
+{
+    static const QStringList schemas{QStringLiteral("kavro"),     QStringLiteral("kavro_fis"),
+                                     QStringLiteral("kavro_pcp"), QStringLiteral("kavro_ven"),
+                                     QStringLiteral("kavro_mat"), QStringLiteral("kavro_pec")};
+    return schemas;
+}
+
+QString bundledScript(const QString &relativePath)
+{
+    QFile file(QStringLiteral(":/prodauto/db/") + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("Arquivo do banco de dados ausente: %1").arg(relativePath));
+    return QString::fromUtf8(file.readAll());
+}
+
+void prepareConnection(QSqlDatabase &db)
+{
+    if (db.driverName() == QLatin1String("QSQLITE"))
+        prepareSqlite(db);
+    else if (db.driverName() == QLatin1String("QPSQL"))
+        preparePostgres(db);
+    else
+        throw DatabaseError(QStringLiteral("Driver de banco de dados não suportado: %1").arg(db.driverName()));
+}
+
+QSqlDatabase openSqlite(const QString &dataFolder, const QString &connectionName, int busyTimeoutMs)
+{
+    if (!QDir().mkpath(dataFolder))
+        throw DatabaseError(QStringLiteral("Não foi possível criar a pasta de dados %1").arg(dataFolder));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(QDir(dataFolder).absoluteFilePath(QStringLiteral("prodauto.db")));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    if (!db.open()) {
+        const QString message = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DatabaseError(message);
+    }
+    try {
+        prepareConnection(db);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
+    }
+    return db;
+}
+
+QSqlDatabase openPostgres(const ConnectionSettings &settings, const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(settings.databaseName);
+    db.setUserName(settings.userName);
+    db.setPassword(settings.password);
+    if (!db.open()) {
+        const QString message = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DatabaseError(message);
+    }
+    try {
+        prepareConnection(db);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
+    }
+    return db;
+}
+
+QSqlDatabase open(const ConnectionSettings &settings, const QString &connectionName)
+{
+    if (settings.kind == ConnectionSettings::Kind::SQLite)
+        return openSqlite(settings.dataFolder, connectionName, settings.busyTimeoutMs);
+    return openPostgres(settings, connectionName);
+}
+
+void runScript(QSqlDatabase &db, const QString &script)
+{
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        sqlite3 *h = sqliteHandle(db);
+        if (!h)
+            throw DatabaseError(QStringLiteral("SQLite connection without a native handle"));
+        sqliteExec(h, script);
+        return;
+    }
+    // PostgreSQL takes a whole script through the simple query protocol, which refuses
+    // a script of comments alone.
+    static const QRegularExpression comment(QStringLiteral("--[^\\n]*"));
+    if (QString(script).remove(comment).trimmed().isEmpty())
+        return;
+    QSqlQuery q(db);
+    if (!q.exec(script))
+        throw DatabaseError(errorText(q.lastError()), script.left(200));
+}
+
+void installSeed(QSqlDatabase &db, const QDate &today)
+{
+    // The demo data is written around the day it is loaded: "{{HOJE}}" is today,
+    // "{{HOJE-1}}" / "{{HOJE+1}}" the day before and after (ISO dates).
+    QString script = bundledScript(QStringLiteral("seed/demo.sql"));
+    static const QRegularExpression day(QStringLiteral("\\{\\{HOJE([+-]\\d+)?\\}\\}"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = day.globalMatch(script); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(script).mid(last, m.capturedStart() - last);
+        out += today.addDays(m.captured(1).isEmpty() ? 0 : m.captured(1).toInt()).toString(Qt::ISODate);
+        last = m.capturedEnd();
+    }
+    out += QStringView(script).mid(last);
+    runScript(db, out);
+}
+
+void installPostgresSchema(QSqlDatabase &db)
+{
+    runScript(db, bundledScript(QStringLiteral("postgresql/schema.sql")));
+    preparePostgres(db);
+}
+
+} // namespace prodauto::db

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace prodauto::db {
+
+// Where a station's database is: the embedded SQLite data folder, or a PostgreSQL server.
+struct ConnectionSettings
+{
+    enum class Kind { SQLite, PostgreSQL };
+    Kind kind = Kind::SQLite;
+    QString dataFolder;          // SQLite: the folder with one file per schema
+    QString host;                // PostgreSQL
+    int port = 5432;
+    QString databaseName;
+    QString userName;
+    QString password;            // never logged
+    int busyTimeoutMs = 10000;   // SQLite: how long a writer waits for another connection
+};
+
+// Opens (and on first use creates) the ERP database of an SQLite data folder under the
+// given Qt connection name, ready for the station's statements. Throws DatabaseError.
+QSqlDatabase openSqlite(const QString &dataFolder, const QString &connectionName, int busyTimeoutMs = 10000);
+
+// Opens a PostgreSQL database under the given connection name. Throws DatabaseError.
+QSqlDatabase openPostgres(const ConnectionSettings &settings, const QString &connectionName);
+
+QSqlDatabase open(const ConnectionSettings &settings, const QString &connectionName);
+
+// Makes an open connection ready for the station's statements: on SQLite attaches every
+// schema file and registers the server routines; on PostgreSQL sets the search path.
+// Idempotent, so an adopted connection can be prepared again.
+void prepareConnection(QSqlDatabase &db);
+
+// The ERP schema names, in creation order.
+const QStringList &erpSchemas();
+
+// Creates or upgrades the ERP schema in an open PostgreSQL database. Throws DatabaseError.
+void installPostgresSchema(QSqlDatabase &db);
+
+// Loads the demo data, dated around `today`.
+void installSeed(QSqlDatabase &db, const QDate &today);
+
+// Runs a script of several statements (SQL text as the engine's own command line would).
+void runScript(QSqlDatabase &db, const QString &script);
+
+// The text of one of the bundled database files ("postgresql/schema.sql", "seed/demo.sql").
+QString bundledScript(const QString &relativePath);
+
+} // namespace prodauto::db

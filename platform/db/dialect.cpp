@@ -1,0 +1,112 @@
+#include "dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+namespace prodauto::db {
+
+namespace {
+
+class PostgresDialect final : public Dialect
+{
+public:
+    Engine engine() const override { return Engine::PostgreSQL; }
+    QString nextValue(const QString &sequence) const override
+    {
+        return QStringLiteral("nextval('%1')").arg(sequence.trimmed().toLower());
+    }
+    QString now() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    QString databaseUser() const override { return QStringLiteral("upper(session_user)"); }
+    QString truncateDate(const QString &e) const override
+    {
+        return QStringLiteral("date_trunc('day', %1)").arg(e);
+    }
+    QString addDays(const QString &e, const QString &days) const override
+    {
+        return QStringLiteral("(%1 + (%2) * INTERVAL '1 day')").arg(e, days);
+    }
+    QString beginWrite() const override { return QStringLiteral("BEGIN"); }
+};
+
+class SqliteDialect final : public Dialect
+{
+public:
+    Engine engine() const override { return Engine::SQLite; }
+    QString nextValue(const QString &sequence) const override
+    {
+        return QStringLiteral("nextval('%1')").arg(sequence.trimmed().toLower());
+    }
+    QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
+    QString databaseUser() const override { return QStringLiteral("upper(usuario_banco())"); }
+    QString truncateDate(const QString &e) const override
+    {
+        return QStringLiteral("datetime(date(%1))").arg(e);
+    }
+    QString addDays(const QString &e, const QString &days) const override
+    {
+        return QStringLiteral("datetime(julianday(%1) + (%2))").arg(e, days);
+    }
+    // Take the write lock at once: two readers that both try to upgrade would deadlock.
+    QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+};
+
+} // namespace
+
+QString Dialect::routineName(const QString &routine)
+{
+    // schema.package.routine -> package_routine; schema.routine -> routine.
+    const QStringList parts = routine.trimmed().toLower().split(QLatin1Char('.'));
+    if (parts.size() >= 3)
+        return parts.at(parts.size() - 2) + QLatin1Char('_') + parts.last();
+    return parts.last();
+}
+
+QString Dialect::callRoutine(const QString &routine, const QStringList &arguments) const
+{
+    return QStringLiteral("SELECT %1(%2) AS resultado")
+        .arg(routineName(routine), arguments.join(QStringLiteral(", ")));
+}
+
+const Dialect &Dialect::forEngine(Engine engine)
+{
+    static const PostgresDialect postgres;
+    static const SqliteDialect sqlite;
+    if (engine == Engine::PostgreSQL)
+        return postgres;
+    return sqlite;
+}
+
+const Dialect &Dialect::of(const QSqlDatabase &db)
+{
+    return forEngine(db.driverName() == QLatin1String("QPSQL") ? Engine::PostgreSQL : Engine::SQLite);
+}
+
+QString dateTimeToDatabase(const QDateTime &value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime dateTimeFromDatabase(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        // Keep the wall-clock reading: server times carry no zone.
+        return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
+    }
+    if (value.metaType().id() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    QString text = value.toString().trimmed();
+    if (text.size() > 10 && text.at(10) == QLatin1Char('T'))
+        text[10] = QLatin1Char(' ');
+    if (text.size() >= 19)
+        return QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (text.size() == 16)
+        return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (text.size() == 10)
+        return QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return {};
+}
+
+} // namespace prodauto::db

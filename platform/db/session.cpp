@@ -1,0 +1,165 @@
+#include "session.h"
+
+#include "connection.h"
+#include "databaseerror.h"
+
+#include <QAtomicInteger>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QSqlError>
+#include <QThread>
+#include <QThreadStorage>
+
+namespace prodauto::db {
+
+namespace {
+
+struct SessionState
+{
+    mutable QMutex mutex;
+    QString adopted;
+    QPointer<QThread> adoptingThread;
+    DatabaseSession::AfterConnect afterConnect;
+};
+
+SessionState &state()
+{
+    static SessionState s;
+    return s;
+}
+
+// The clones one worker thread opened; closed and removed when the thread ends.
+class ThreadClones
+{
+public:
+    ~ThreadClones()
+    {
+        for (const QString &name : std::as_const(m_clones)) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(name, false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+
+    QString cloneOf(const QString &original)
+    {
+        const auto it = m_clones.constFind(original);
+        if (it != m_clones.constEnd() && QSqlDatabase::database(*it, false).isOpen())
+            return *it;
+        static QAtomicInteger<quint64> counter;
+        const QString name = QStringLiteral("%1@thread%2").arg(original).arg(++counter);
+        QSqlDatabase clone = QSqlDatabase::cloneDatabase(original, name);
+        if (!clone.open()) {
+            const QString message = clone.lastError().databaseText().isEmpty() ? clone.lastError().text()
+                                                                               : clone.lastError().databaseText();
+            clone = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DatabaseError(message);
+        }
+        m_clones.insert(original, name);
+        prepareConnection(clone);
+        DatabaseSession::instance().runAfterConnect(name);
+        return name;
+    }
+
+private:
+    QHash<QString, QString> m_clones;
+};
+
+QThreadStorage<ThreadClones *> threadClones;
+
+} // namespace
+
+DatabaseSession &DatabaseSession::instance()
+{
+    static DatabaseSession session;
+    return session;
+}
+
+bool DatabaseSession::isDefaultAlias(const QString &name)
+{
+    return name.trimmed().compare(defaultAlias(), Qt::CaseInsensitive) == 0;
+}
+
+void DatabaseSession::adopt(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isValid() || !db.isOpen())
+        throw DatabaseError(QStringLiteral("Conexão \"%1\" não está aberta.").arg(connectionName));
+    prepareConnection(db);
+    {
+        QMutexLocker lock(&state().mutex);
+        state().adopted = connectionName;
+        state().adoptingThread = QThread::currentThread();
+    }
+    runAfterConnect(connectionName);
+}
+
+void DatabaseSession::release()
+{
+    QMutexLocker lock(&state().mutex);
+    state().adopted.clear();
+    state().adoptingThread = nullptr;
+}
+
+QString DatabaseSession::adoptedConnection() const
+{
+    QMutexLocker lock(&state().mutex);
+    return state().adopted;
+}
+
+void DatabaseSession::setAfterConnect(AfterConnect handler)
+{
+    QMutexLocker lock(&state().mutex);
+    state().afterConnect = std::move(handler);
+}
+
+void DatabaseSession::runAfterConnect(const QString &connectionName) const
+{
+    AfterConnect handler;
+    {
+        QMutexLocker lock(&state().mutex);
+        handler = state().afterConnect;
+    }
+    if (handler)
+        handler(connectionName);
+}
+
+QString DatabaseSession::resolve(const QString &name)
+{
+    if (!isDefaultAlias(name))
+        return name;
+    QString adopted;
+    bool ownThread = false;
+    {
+        QMutexLocker lock(&state().mutex);
+        adopted = state().adopted;
+        ownThread = state().adoptingThread == QThread::currentThread();
+    }
+    if (adopted.isEmpty()) {
+        // No host connection adopted: a Qt connection literally named so serves (tools, tests).
+        return QSqlDatabase::contains(name) ? name : defaultAlias();
+    }
+    if (ownThread)
+        return adopted;
+    if (!threadClones.hasLocalData())
+        threadClones.setLocalData(new ThreadClones);
+    return threadClones.localData()->cloneOf(adopted);
+}
+
+QSqlDatabase DatabaseSession::database(const QString &name)
+{
+    const QString resolved = resolve(name);
+    QSqlDatabase db = QSqlDatabase::database(resolved, false);
+    if (!db.isValid())
+        throw DatabaseError(QStringLiteral("Banco de dados \"%1\" não encontrado.").arg(name));
+    if (!db.isOpen())
+        throw DatabaseError(QStringLiteral("Banco de dados \"%1\" não está conectado.").arg(name));
+    return db;
+}
+
+} // namespace prodauto::db

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+namespace prodauto::db {
+
+// The connection names the module's statements use. "Data_Base" (any case) is the
+// station's database: on the thread that adopted the host's connection it is that
+// connection; on every other thread it is a clone of it (same driver and parameters),
+// opened on the thread's first use and closed when the thread ends. Qt connections never
+// cross threads. Any other name is a Qt connection of the calling thread.
+class DatabaseSession
+{
+public:
+    static QString defaultAlias() { return QStringLiteral("Data_Base"); }
+
+    static DatabaseSession &instance();
+
+    // Adopts an open Qt connection as "Data_Base" for the calling thread.
+    void adopt(const QString &connectionName);
+    // Forgets the adopted connection (the connection itself stays the host's).
+    void release();
+    QString adoptedConnection() const;
+
+    // Run on every connection the module opens or adopts, clones included, after the
+    // connection is prepared for the ERP (session role, formats, company).
+    using AfterConnect = std::function<void(const QString &connectionName)>;
+    void setAfterConnect(AfterConnect handler);
+    void runAfterConnect(const QString &connectionName) const;
+
+    // The open connection a statement naming `name` runs on, from the calling thread.
+    QSqlDatabase database(const QString &name = defaultAlias());
+    // The Qt connection name behind `name` on the calling thread.
+    QString resolve(const QString &name = defaultAlias());
+
+    static bool isDefaultAlias(const QString &name);
+
+private:
+    DatabaseSession() = default;
+};
+
+} // namespace prodauto::db

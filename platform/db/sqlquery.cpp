@@ -1,0 +1,185 @@
+#include "sqlquery.h"
+
+#include "databaseerror.h"
+#include "placeholders.h"
+#include "session.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace prodauto::db {
+
+SqlQuery::SqlQuery(const QString &connection)
+    : m_connection(connection)
+{
+}
+
+SqlQuery::SqlQuery(const QString &connection, const QString &sql)
+    : m_connection(connection)
+    , m_sql(sql)
+{
+}
+
+void SqlQuery::setSql(const QString &sql)
+{
+    m_sql = sql;
+}
+
+void SqlQuery::addLine(const QString &line)
+{
+    if (!m_sql.isEmpty())
+        m_sql += QLatin1Char('\n');
+    m_sql += line;
+}
+
+SqlQuery &SqlQuery::bind(const QString &name, const QVariant &value)
+{
+    QString key = name.toLower();
+    if (key.startsWith(QLatin1Char(':')))
+        key.remove(0, 1);
+    m_bindings.insert(key, value);
+    return *this;
+}
+
+void SqlQuery::clearBindings()
+{
+    m_bindings.clear();
+}
+
+QVariant toDatabaseValue(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(dateTimeToDatabase(value.toDateTime()));
+    case QMetaType::QDate:
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(dateTimeToDatabase(QDateTime(value.toDate(), QTime(0, 0))));
+    case QMetaType::Bool:
+        return value.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(value.toBool() ? 1 : 0);
+    default:
+        return value;
+    }
+}
+
+SqlQuery &SqlQuery::exec()
+{
+    QSqlDatabase db = DatabaseSession::instance().database(m_connection);
+    const PositionalStatement statement = toPositional(m_sql);
+
+    m_rows.clear();
+    m_columns.clear();
+    m_columnIndex.clear();
+    m_current = 0;
+    m_rowsAffected = -1;
+
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(statement.sql))
+        throw DatabaseError(q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
+                                                                              : q.lastError().databaseText().trimmed(),
+                            m_sql);
+    for (const QString &name : statement.order) {
+        const auto it = m_bindings.constFind(name);
+        if (it == m_bindings.constEnd())
+            throw DatabaseError(QStringLiteral("Parâmetro :%1 sem valor").arg(name), m_sql);
+        q.addBindValue(toDatabaseValue(*it));
+    }
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        throw DatabaseError(e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed(),
+                            m_sql);
+    }
+    if (q.isSelect()) {
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i) {
+            m_columns << record.fieldName(i);
+            m_columnIndex.insert(record.fieldName(i).toLower(), i);
+        }
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(record.count());
+            for (int i = 0; i < record.count(); ++i)
+                row << q.value(i);
+            m_rows.push_back(std::move(row));
+        }
+        if (q.lastError().isValid())
+            throw DatabaseError(q.lastError().databaseText().trimmed(), m_sql);
+    } else {
+        m_rowsAffected = q.numRowsAffected();
+    }
+    q.finish();
+    return *this;
+}
+
+bool SqlQuery::seek(int row)
+{
+    if (row < 0 || row >= size())
+        return false;
+    m_current = size_t(row);
+    return true;
+}
+
+QStringList SqlQuery::columns() const
+{
+    return m_columns;
+}
+
+bool SqlQuery::hasColumn(const QString &column) const
+{
+    return m_columnIndex.contains(column.toLower());
+}
+
+int SqlQuery::columnIndex(const QString &column) const
+{
+    const auto it = m_columnIndex.constFind(column.toLower());
+    if (it == m_columnIndex.constEnd())
+        throw DatabaseError(QStringLiteral("Campo %1 não encontrado").arg(column), m_sql);
+    return *it;
+}
+
+QVariant SqlQuery::value(const QString &column) const
+{
+    return value(columnIndex(column));
+}
+
+QVariant SqlQuery::value(int index) const
+{
+    if (m_current >= m_rows.size())
+        return {};
+    const QVariantList &row = m_rows[m_current];
+    return index >= 0 && index < row.size() ? row.at(index) : QVariant();
+}
+
+QString SqlQuery::toString(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return dateTimeToDatabase(dateTimeFromDatabase(v));
+    return v.toString();
+}
+
+double SqlQuery::toDouble(const QString &column) const
+{
+    return value(column).toDouble();
+}
+
+qint64 SqlQuery::toInt(const QString &column) const
+{
+    const QVariant v = value(column);
+    bool ok = false;
+    const qint64 whole = v.toLongLong(&ok);
+    return ok ? whole : qRound64(v.toDouble());
+}
+
+QDateTime SqlQuery::toDateTime(const QString &column) const
+{
+    return dateTimeFromDatabase(value(column));
+}
+
+const Dialect &SqlQuery::dialect() const
+{
+    return Dialect::of(DatabaseSession::instance().database(m_connection));
+}
+
+} // namespace prodauto::db

@@ -1,0 +1,51 @@
+#include "transaction.h"
+
+#include "databaseerror.h"
+#include "dialect.h"
+#include "session.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace prodauto::db {
+
+Transaction::Transaction(const QString &connection)
+    : m_connection(connection)
+{
+    run(Dialect::of(DatabaseSession::instance().database(m_connection)).beginWrite());
+    m_active = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active) {
+        try {
+            rollback();
+        } catch (...) {
+            // The connection is gone; the server has dropped the transaction with it.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    run(QStringLiteral("COMMIT"));
+    m_active = false;
+}
+
+void Transaction::rollback()
+{
+    m_active = false;
+    run(QStringLiteral("ROLLBACK"));
+}
+
+void Transaction::run(const QString &statement)
+{
+    QSqlQuery q(DatabaseSession::instance().database(m_connection));
+    if (!q.exec(statement)) {
+        const QSqlError e = q.lastError();
+        throw DatabaseError(e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed(), statement);
+    }
+}
+
+} // namespace prodauto::db

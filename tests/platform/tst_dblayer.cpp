@@ -1,0 +1,160 @@
+#include "platform/db/databaseerror.h"
+#include "platform/db/session.h"
+#include "platform/db/sqlquery.h"
+#include "platform/db/transaction.h"
+#include "tests/support/testdatabase.h"
+
+#include <QThread>
+#include <QtTest>
+
+#include <optional>
+
+using namespace prodauto;
+using db::DatabaseError;
+using db::SqlQuery;
+
+class TestDbLayer : public QObject
+{
+    Q_OBJECT
+
+    std::optional<test::TestDatabase> m_db;
+
+    static QVariant scalar(const QString &sql)
+    {
+        SqlQuery q(QStringLiteral("Data_Base"), sql);
+        return q.exec().value(0);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db.emplace();
+        m_db->exec(QStringLiteral("CREATE TABLE kavro_pcp.camada_teste (id integer, nome varchar(40), "
+                                  "data %1, peso numeric(14,3))")
+                       .arg(m_db->engine() == db::Engine::PostgreSQL ? "timestamp(0)" : "text"));
+    }
+    void cleanup() { m_db.reset(); }
+
+    void namedParametersAndTypedNulls()
+    {
+        SqlQuery ins(QStringLiteral("DATA_BASE"),
+                     QStringLiteral("INSERT INTO kavro_pcp.camada_teste (id, nome, data, peso) "
+                                    "VALUES (:ID, :nome, :data, :peso)"));
+        ins.bind(QStringLiteral("id"), 1)
+            .bind(QStringLiteral("NOME"), QStringLiteral("Ação"))
+            .bind(QStringLiteral("data"), db::typedNull<QDateTime>())
+            .bind(QStringLiteral("peso"), db::typedNull<double>());
+        ins.exec();
+        QCOMPARE(ins.numRowsAffected(), 1);
+
+        // One value serves every use of its name.
+        SqlQuery sel(QStringLiteral("data_base"),
+                     QStringLiteral("SELECT nome, data, peso FROM kavro_pcp.camada_teste WHERE id = :k AND id + :k = 2"));
+        sel.bind(QStringLiteral("k"), 1).exec();
+        QCOMPARE(sel.size(), 1);
+        QCOMPARE(sel.toString(QStringLiteral("NOME")), QStringLiteral("Ação"));
+        QVERIFY(sel.isNull(QStringLiteral("data")));
+        QVERIFY(sel.isNull(QStringLiteral("Peso")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, sel.value(QStringLiteral("missing")));
+
+        SqlQuery unbound(QStringLiteral("Data_Base"), QStringLiteral("SELECT 1 FROM dual WHERE 1 = :never"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, unbound.exec());
+    }
+
+    void failureCarriesDatabaseMessage()
+    {
+        SqlQuery q(QStringLiteral("Data_Base"), QStringLiteral("SELECT * FROM kavro_pcp.nao_existe"));
+        try {
+            q.exec();
+            QFAIL("no error raised");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("nao_existe")), qPrintable(e.message()));
+        }
+    }
+
+    void datesAndWeightsRoundTrip()
+    {
+        const QDateTime when(QDate(2026, 3, 1), QTime(23, 59, 58));
+        SqlQuery ins(QStringLiteral("Data_Base"),
+                     QStringLiteral("INSERT INTO kavro_pcp.camada_teste (id, data, peso) VALUES (:id, :data, :peso)"));
+        for (int i = 0; i < 3; ++i)
+            ins.bind(QStringLiteral("id"), i).bind(QStringLiteral("data"), when.addDays(-i))
+                .bind(QStringLiteral("peso"), 0.1).exec();
+
+        SqlQuery q(QStringLiteral("Data_Base"));
+        const auto &d = q.dialect();
+        q.setSql(QStringLiteral("SELECT data, %1 AS dia, %2 AS depois, round(sum(peso) OVER (), 3) AS total "
+                                "FROM kavro_pcp.camada_teste WHERE data >= :desde ORDER BY id")
+                     .arg(d.truncateDate(QStringLiteral("data")), d.addDays(QStringLiteral("data"), QStringLiteral("1.5"))));
+        q.bind(QStringLiteral("desde"), when.addDays(-1)).exec();
+        QCOMPARE(q.size(), 2);
+        QCOMPARE(q.toDateTime(QStringLiteral("data")), when);
+        QCOMPARE(q.toDateTime(QStringLiteral("dia")), QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+        QCOMPARE(q.toDateTime(QStringLiteral("depois")), QDateTime(QDate(2026, 3, 3), QTime(11, 59, 58)));
+        QCOMPARE(q.toDouble(QStringLiteral("total")), 0.2);
+
+        const QDateTime now = QDateTime::currentDateTime();
+        SqlQuery clock(QStringLiteral("Data_Base"), QStringLiteral("SELECT %1 AS agora FROM dual").arg(d.now()));
+        const QDateTime server = clock.exec().toDateTime(QStringLiteral("agora"));
+        QVERIFY2(qAbs(server.secsTo(now)) < 5, qPrintable(server.toString(Qt::ISODate)));
+    }
+
+    void sequencesTakeOneValueEach()
+    {
+        const QString next = QStringLiteral("SELECT %1 AS v FROM dual")
+                                 .arg(SqlQuery().dialect().nextValue(QStringLiteral("kavro_pcp.sq_lote_entrada")));
+        const qint64 a = scalar(next).toLongLong();
+        const qint64 b = scalar(next).toLongLong();
+        QCOMPARE(b, a + 1);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, scalar(QStringLiteral("SELECT nextval('kavro_pcp.sq_nenhuma') FROM dual")));
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        const QString insert = QStringLiteral("INSERT INTO kavro_pcp.camada_teste (id) VALUES (7)");
+        {
+            db::Transaction t;
+            SqlQuery(QStringLiteral("Data_Base"), insert).exec();
+        }
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_pcp.camada_teste")).toInt(), 0);
+        {
+            db::Transaction t;
+            SqlQuery(QStringLiteral("Data_Base"), insert).exec();
+            t.commit();
+        }
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_pcp.camada_teste")).toInt(), 1);
+    }
+
+    // "Data_Base" on a worker thread is a connection of that thread, with its own session,
+    // closed when the thread ends.
+    void workerThreadsGetTheirOwnConnection()
+    {
+        SqlQuery(QStringLiteral("Data_Base"), QStringLiteral("SELECT definir_variavel_sessao('teste.valor', 'ui') FROM dual")).exec();
+        const QString uiSession = scalar(QStringLiteral("SELECT id_sessao() FROM dual")).toString();
+
+        QString workerSession, workerValue, workerConnection, error;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                workerConnection = db::DatabaseSession::instance().resolve(QStringLiteral("data_base"));
+                workerSession = scalar(QStringLiteral("SELECT id_sessao() FROM dual")).toString();
+                workerValue = scalar(QStringLiteral("SELECT variavel_sessao('teste.valor') FROM dual")).toString();
+                SqlQuery(QStringLiteral("Data_Base"), QStringLiteral("INSERT INTO kavro_pcp.camada_teste (id) VALUES (9)")).exec();
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }));
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!workerSession.isEmpty());
+        QVERIFY(workerSession != uiSession);
+        QVERIFY(workerValue.isEmpty());
+        QVERIFY(workerConnection != m_db->connectionName());
+        QVERIFY(!QSqlDatabase::contains(workerConnection));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_pcp.camada_teste WHERE id = 9")).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT variavel_sessao('teste.valor') FROM dual")).toString(), QStringLiteral("ui"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbLayer)
+#include "tst_dblayer.moc"

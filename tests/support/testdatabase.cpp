@@ -1,0 +1,145 @@
+#include "testdatabase.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/databaseerror.h"
+#include "platform/db/session.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace prodauto::test {
+
+namespace {
+
+QString pgHost() { return qEnvironmentVariable("PRODAUTO_TEST_PGHOST"); }
+int pgPort() { return qEnvironmentVariableIntValue("PRODAUTO_TEST_PGPORT"); }
+
+QString uniqueSuffix()
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+// Runs one statement on the server's maintenance database.
+void maintenance(const QString &sql)
+{
+    const QString name = QStringLiteral("maintenance_") + uniqueSuffix();
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        admin.setHostName(pgHost());
+        admin.setPort(pgPort());
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        admin.setUserName(QStringLiteral("postgres"));
+        if (!admin.open())
+            throw std::runtime_error(QString("test server unreachable: " + admin.lastError().text()).toStdString());
+        QSqlQuery q(admin);
+        if (!q.exec(sql))
+            throw std::runtime_error(QString(sql + ": " + q.lastError().text()).toStdString());
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Each SQLite test starts from a copy of one data folder made per process.
+QString sqliteTemplate(TestDatabase::Content content)
+{
+    static QTemporaryDir schemaOnly;
+    static QTemporaryDir demo;
+    QTemporaryDir &dir = content == TestDatabase::Content::Demo ? demo : schemaOnly;
+    if (!QFile::exists(dir.filePath(QStringLiteral("kavro.db")))) {
+        const QString name = QStringLiteral("template_") + uniqueSuffix();
+        {
+            QSqlDatabase db = db::openSqlite(dir.path(), name);
+            if (content == TestDatabase::Content::Demo)
+                db::installSeed(db, QDate::currentDate());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    return dir.path();
+}
+
+} // namespace
+
+db::Engine testEngine()
+{
+    return qEnvironmentVariable("PRODAUTO_TEST_ENGINE") == QLatin1String("postgresql") ? db::Engine::PostgreSQL
+                                                                                       : db::Engine::SQLite;
+}
+
+QString engineName()
+{
+    return testEngine() == db::Engine::PostgreSQL ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+}
+
+TestDatabase::TestDatabase(Content content)
+    : m_engine(testEngine())
+    , m_connectionName(QStringLiteral("test_") + uniqueSuffix())
+{
+    if (m_engine == db::Engine::SQLite) {
+        const QString source = sqliteTemplate(content);
+        m_folder = std::make_unique<QTemporaryDir>();
+        for (const QString &file : QDir(source).entryList({QStringLiteral("*.db")}, QDir::Files))
+            QFile::copy(QDir(source).filePath(file), m_folder->filePath(file));
+        db::openSqlite(m_folder->path(), m_connectionName);
+    } else {
+        if (pgHost().isEmpty())
+            throw std::runtime_error("PRODAUTO_TEST_PGHOST is not set: run the PostgreSQL tests through CTest");
+        m_pgDatabase = QStringLiteral("t_") + uniqueSuffix();
+        const QString templ = content == Content::Demo ? QStringLiteral("prodauto_demo") : QStringLiteral("prodauto_template");
+        maintenance(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgDatabase, templ));
+        db::ConnectionSettings s;
+        s.kind = db::ConnectionSettings::Kind::PostgreSQL;
+        s.host = pgHost();
+        s.port = pgPort();
+        s.databaseName = m_pgDatabase;
+        s.userName = QStringLiteral("postgres");
+        db::openPostgres(s, m_connectionName);
+    }
+    db::DatabaseSession::instance().adopt(m_connectionName);
+}
+
+TestDatabase::~TestDatabase()
+{
+    db::DatabaseSession::instance().release();
+    const QStringList names = QSqlDatabase::connectionNames();
+    for (const QString &name : names) {
+        if (name == m_connectionName || name.startsWith(m_connectionName + QLatin1Char('@'))) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+    if (!m_pgDatabase.isEmpty()) {
+        try {
+            maintenance(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
+        } catch (...) {
+        }
+    }
+}
+
+QSqlDatabase TestDatabase::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlDatabase TestDatabase::openAnother(const QString &connectionName) const
+{
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(m_connectionName, connectionName);
+    if (!db.open())
+        throw std::runtime_error(db.lastError().text().toStdString());
+    db::prepareConnection(db);
+    return db;
+}
+
+void TestDatabase::exec(const QString &script) const
+{
+    QSqlDatabase db = database();
+    db::runScript(db, script);
+}
+
+} // namespace prodauto::test

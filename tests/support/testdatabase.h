@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/db/dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace prodauto::test {
+
+// The engine a database test runs on, chosen by CTest through PRODAUTO_TEST_ENGINE
+// ("sqlite" or "postgresql"); each database suite is registered once per engine.
+db::Engine testEngine();
+QString engineName();
+
+// A fresh ERP database for one test, open under a connection name of its own and
+// adopted as "Data_Base" for the calling thread. SQLite: a new data folder. PostgreSQL:
+// a new database cloned from the template the test server prepared. Dropped afterwards.
+class TestDatabase
+{
+public:
+    enum class Content { Schema, Demo };
+    explicit TestDatabase(Content content = Content::Schema);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    QString connectionName() const { return m_connectionName; }
+    QSqlDatabase database() const;
+    db::Engine engine() const { return m_engine; }
+
+    // Opens one more, independent connection to the same database (another station).
+    QSqlDatabase openAnother(const QString &connectionName) const;
+    // Runs statements directly (set-up of a test's rows); throws on failure.
+    void exec(const QString &script) const;
+
+private:
+    db::Engine m_engine;
+    QString m_connectionName;
+    QString m_pgDatabase;
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+} // namespace prodauto::test
