@@ -11,12 +11,13 @@ namespace prodauto {
 // One message the module showed (or, headless, would have shown) to the operator.
 struct OperatorMessage
 {
-    enum class Kind { Warning, Information, Standard };
+    enum class Kind { Warning, Information, Standard, Error };
     Kind kind = Kind::Warning;
     QString title;
     QString text;
     int fontSize = 0;     // Standard: the size of the big red text
     bool sound = false;   // Standard: the error sound was asked for
+    QString technical;    // Error: the raw message behind the operator text
 };
 
 // Every message box and operator dialog of the module goes through this one service.
@@ -38,6 +39,8 @@ public:
     void information(const QString &title, const QString &text);
     // The large operator message with its font size and optional error sound.
     void standard(const QString &text, int fontSize, bool sound);
+    // An exception shown through the error form: the operator text and the raw message.
+    void error(const QString &text, const QString &technical);
 
     // How a kind of message is shown on screen; the module installs its own forms.
     using Presenter = std::function<void(const OperatorMessage &)>;

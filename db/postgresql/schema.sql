@@ -1344,6 +1344,7 @@ CREATE TABLE IF NOT EXISTS kavro_ven.produto (
     codigo_almoxarifado numeric(10),
     tipo_peca varchar(10),
     codigo_unidade_medida varchar(5),
+    tara_producao numeric(14,3),
     CONSTRAINT pk_produto PRIMARY KEY (sequencial_produto)
 );
 ALTER TABLE kavro_ven.produto
@@ -1375,7 +1376,8 @@ ALTER TABLE kavro_ven.produto
     ADD COLUMN IF NOT EXISTS id_grupo numeric(10),
     ADD COLUMN IF NOT EXISTS codigo_almoxarifado numeric(10),
     ADD COLUMN IF NOT EXISTS tipo_peca varchar(10),
-    ADD COLUMN IF NOT EXISTS codigo_unidade_medida varchar(5);
+    ADD COLUMN IF NOT EXISTS codigo_unidade_medida varchar(5),
+    ADD COLUMN IF NOT EXISTS tara_producao numeric(14,3);
 CREATE UNIQUE INDEX IF NOT EXISTS ux_produto_codigo ON kavro_ven.produto (codigo_produto);
 CREATE INDEX IF NOT EXISTS ix_produto_grupo ON kavro_ven.produto (id_grupo);
 CREATE INDEX IF NOT EXISTS ix_produto_material ON kavro_ven.produto (codigo_material);

@@ -47,7 +47,8 @@ CREATE TABLE IF NOT EXISTS kavro_ven.produto (
     id_grupo INTEGER,
     codigo_almoxarifado INTEGER,
     tipo_peca TEXT,
-    codigo_unidade_medida TEXT
+    codigo_unidade_medida TEXT,
+    tara_producao NUMERIC
 );
 CREATE UNIQUE INDEX IF NOT EXISTS kavro_ven.ux_produto_codigo ON produto (codigo_produto);
 CREATE INDEX IF NOT EXISTS kavro_ven.ix_produto_grupo ON produto (id_grupo);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace prodauto {
+
+// The error form: every exception that reaches the module's event loop is shown here,
+// as the database's operator text for it, with the raw message kept as technical
+// information that can be copied.
+class TF_Erro : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Erro(QWidget *parent = nullptr);
+
+    // The application exception handler.
+    void Translate(const std::exception &e);
+
+    void SpeedButton1Click();
+    void Copiarinformaestcnicas1Click();
+
+    QString sMensagemTecnica;
+
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *SpeedButton1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Copiarinformaestcnicas1 = nullptr;
+    QAction *Fechar1 = nullptr;
+
+    // Shows the form modally, centred (the operator-message presenter for errors).
+    void present();
+
+private:
+    QString translateMessage(const QString &message) const;
+    void accountingInconsistency();
+};
+
+extern QPointer<TF_Erro> F_Erro;
+
+} // namespace prodauto
