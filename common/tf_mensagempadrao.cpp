@@ -90,7 +90,9 @@ void TF_MensagemPadrao::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
-    FormShow();
+    // Runs once the dialog's own event loop turns, so that nothing the operator does in
+    // between can close it before that loop starts.
+    QMetaObject::invokeMethod(this, &TF_MensagemPadrao::FormShow, Qt::QueuedConnection);
 }
 
 void presentStandardMessage(const QString &texto, int tamanhoFonte, bool tocarSom)

@@ -172,6 +172,7 @@ QSqlDatabase openSqlite(const QString &dataFolder, const QString &connectionName
         throw DatabaseError(QStringLiteral("Não foi possível criar a pasta de dados %1").arg(dataFolder));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(QDir(dataFolder).absoluteFilePath(QStringLiteral("prodauto.db")));
+    db.setUserName(QStringLiteral("prodauto")); // the database user usuario_banco() reports
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         const QString message = errorText(db.lastError());

@@ -19,11 +19,12 @@ public:
     QString databaseUser() const override { return QStringLiteral("upper(session_user)"); }
     QString truncateDate(const QString &e) const override
     {
-        return QStringLiteral("date_trunc('day', %1)").arg(e);
+        // The cast lets a bound date (text) take part, as it does on SQLite.
+        return QStringLiteral("date_trunc('day', CAST(%1 AS timestamp))").arg(e);
     }
     QString addDays(const QString &e, const QString &days) const override
     {
-        return QStringLiteral("(%1 + (%2) * INTERVAL '1 day')").arg(e, days);
+        return QStringLiteral("(CAST(%1 AS timestamp) + (%2) * INTERVAL '1 day')").arg(e, days);
     }
     QString beginWrite() const override { return QStringLiteral("BEGIN"); }
 };

@@ -48,8 +48,14 @@ public:
     QString cloneOf(const QString &original)
     {
         const auto it = m_clones.constFind(original);
-        if (it != m_clones.constEnd() && QSqlDatabase::database(*it, false).isOpen())
-            return *it;
+        if (it != m_clones.constEnd()) {
+            if (QSqlDatabase::database(*it, false).isOpen())
+                return *it;
+            // The clone was closed under us: drop it before opening a new one.
+            const QString stale = *it;
+            m_clones.erase(it);
+            QSqlDatabase::removeDatabase(stale);
+        }
         static QAtomicInteger<quint64> counter;
         const QString name = QStringLiteral("%1@thread%2").arg(original).arg(++counter);
         QSqlDatabase clone = QSqlDatabase::cloneDatabase(original, name);
@@ -85,7 +91,7 @@ bool DatabaseSession::isDefaultAlias(const QString &name)
     return name.trimmed().compare(defaultAlias(), Qt::CaseInsensitive) == 0;
 }
 
-void DatabaseSession::adopt(const QString &connectionName)
+void DatabaseSession::adopt(const QString &connectionName, AfterConnectPolicy policy)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isValid() || !db.isOpen())
@@ -96,7 +102,8 @@ void DatabaseSession::adopt(const QString &connectionName)
         state().adopted = connectionName;
         state().adoptingThread = QThread::currentThread();
     }
-    runAfterConnect(connectionName);
+    if (policy == AfterConnectPolicy::Run)
+        runAfterConnect(connectionName);
 }
 
 void DatabaseSession::release()

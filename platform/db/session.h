@@ -19,8 +19,10 @@ public:
 
     static DatabaseSession &instance();
 
-    // Adopts an open Qt connection as "Data_Base" for the calling thread.
-    void adopt(const QString &connectionName);
+    enum class AfterConnectPolicy { Run, Skip };
+    // Adopts an open Qt connection as "Data_Base" for the calling thread. With Skip the
+    // caller runs the after-connect handler itself once it has the session's parameters.
+    void adopt(const QString &connectionName, AfterConnectPolicy policy = AfterConnectPolicy::Run);
     // Forgets the adopted connection (the connection itself stays the host's).
     void release();
     QString adoptedConnection() const;

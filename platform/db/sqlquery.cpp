@@ -75,17 +75,24 @@ SqlQuery &SqlQuery::exec()
 
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(statement.sql))
-        throw DatabaseError(q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
-                                                                              : q.lastError().databaseText().trimmed(),
-                            m_sql);
-    for (const QString &name : statement.order) {
-        const auto it = m_bindings.constFind(name);
-        if (it == m_bindings.constEnd())
-            throw DatabaseError(QStringLiteral("Parâmetro :%1 sem valor").arg(name), m_sql);
-        q.addBindValue(toDatabaseValue(*it));
+    bool ok = false;
+    if (statement.order.isEmpty()) {
+        // Nothing to bind: run it as it stands (PostgreSQL cannot prepare SET and the like).
+        ok = q.exec(statement.sql);
+    } else {
+        if (!q.prepare(statement.sql))
+            throw DatabaseError(q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
+                                                                                  : q.lastError().databaseText().trimmed(),
+                                m_sql);
+        for (const QString &name : statement.order) {
+            const auto it = m_bindings.constFind(name);
+            if (it == m_bindings.constEnd())
+                throw DatabaseError(QStringLiteral("Parâmetro :%1 sem valor").arg(name), m_sql);
+            q.addBindValue(toDatabaseValue(*it));
+        }
+        ok = q.exec();
     }
-    if (!q.exec()) {
+    if (!ok) {
         const QSqlError e = q.lastError();
         throw DatabaseError(e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed(),
                             m_sql);

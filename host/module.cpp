@@ -1,0 +1,145 @@
+#include "module.h"
+
+#include "common/datamodule.h"
+#include "common/exceptionguard.h"
+#include "common/kavroutils.h"
+#include "common/operatormessages.h"
+#include "common/tf_erro.h"
+#include "common/tf_mensagempadrao.h"
+#include "station/tf_producaoautomatizada.h"
+
+#include "platform/db/session.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcModule, "prodauto.module")
+
+namespace prodauto::module {
+
+namespace {
+bool started = false;
+}
+
+bool isStarted()
+{
+    return started;
+}
+
+void startup()
+{
+    if (started)
+        return;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        qCWarning(lcModule) << "module loaded without a QApplication: nothing created";
+        return;
+    }
+    F_Erro = new TF_Erro;
+    DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
+    OperatorMessages::instance().setPresenter(OperatorMessage::Kind::Error, [](const OperatorMessage &) {
+        if (F_Erro)
+            F_Erro->present();
+    });
+    OperatorMessages::instance().setPresenter(OperatorMessage::Kind::Standard, [](const OperatorMessage &m) {
+        presentStandardMessage(m.text, m.fontSize, m.sound);
+    });
+    started = true;
+}
+
+int idiomaDosParametros(const QStringList &params)
+{
+    TDatabase database;
+    database.params = params;
+    bool ok = false;
+    const int language = database.param(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    return ok ? language : 1;
+}
+
+void DBSync(const QString &connectionName)
+{
+    if (!started)
+        startup();
+    if (!DataModule_Library)
+        throw std::runtime_error("prodauto: module not started");
+
+    // 2. Exceptions reaching the event loop go to the error form from now on.
+    setExceptionHandler([](const std::exception &e) {
+        if (F_Erro)
+            F_Erro->Translate(e);
+    });
+
+    auto &session = db::DatabaseSession::instance();
+    // 3-4. Close whatever the module had and take the host's connection.
+    session.release();
+    session.setAfterConnect([](const QString &name) {
+        if (DataModule_Library)
+            DataModule_Library->Database1AfterConnect(name);
+    });
+    session.adopt(connectionName, db::DatabaseSession::AfterConnectPolicy::Skip);
+
+    // 5-6. The host's parameters replace the module's; the session is then prepared
+    //      with them (role, formats, company).
+    const QString params = kavro::RestaurarParametrosSessao();
+    DataModule_Library->Database1.params = params.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    session.runAfterConnect(connectionName);
+
+    // 7. The operator's language.
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(idiomaDosParametros(DataModule_Library->Database1.params));
+}
+
+bool relogiosCompativeis(const QDateTime &servidor, const QDateTime &local)
+{
+    constexpr qint64 limit = 3 * 60 * 60 * 1000;  // 0.125 day
+    const qint64 difference = local.msecsTo(servidor);
+    return difference <= limit && difference >= -limit;
+}
+
+void Ex_F_ProducaoAutomatizada(bool modal)
+{
+    auto *form = new TF_ProducaoAutomatizada;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    F_ProducaoAutomatizada = form;
+    if (!modal) {
+        form->showMaximized();
+        return;
+    }
+    QPointer<TF_ProducaoAutomatizada> guard(form);
+    if (!relogiosCompativeis(kavro::DataHoraServidor(), QDateTime::currentDateTime())) {
+        OperatorMessages::instance().warning(QStringLiteral(".:: Advertência ::."),
+                                             QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        delete form;
+        return;
+    }
+    form->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    form->showMaximized();
+    loop.exec();
+    delete guard.data();  // already gone when it closed itself
+}
+
+void LibExit()
+{
+    if (QPointer<TF_ProducaoAutomatizada> form = F_ProducaoAutomatizada) {
+        F_ProducaoAutomatizada = nullptr;
+        delete form.data();
+    }
+    if (QPointer<TF_Erro> erro = F_Erro) {
+        F_Erro = nullptr;
+        delete erro.data();
+    }
+    if (QPointer<TDataModule_Library> dataModule = DataModule_Library) {
+        DataModule_Library = nullptr;
+        delete dataModule.data();
+    }
+    OperatorMessages::instance().setPresenter(OperatorMessage::Kind::Error, {});
+    OperatorMessages::instance().setPresenter(OperatorMessage::Kind::Standard, {});
+    clearExceptionHandler();
+    db::DatabaseSession::instance().setAfterConnect({});
+    db::DatabaseSession::instance().release();
+    started = false;
+}
+
+} // namespace prodauto::module

@@ -1,0 +1,438 @@
+#include "geraetiquetatesteira.h"
+
+#include "numberformat.h"
+#include "secaoimpressao.h"
+
+#include "common/apperror.h"
+#include "common/kavroutils.h"
+#include "common/operatormessages.h"
+#include "platform/db/sqlquery.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QScopeGuard>
+
+#include <cmath>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcLabelJob, "prodauto.labels.job")
+
+namespace prodauto::labels {
+
+using db::SqlQuery;
+
+namespace {
+
+// Finishes the handle of the job that ran on this thread when the thread itself ends: C++
+// thread-local objects are destroyed after Qt has released the thread's own storage (its
+// database connection clone among it), so a creator that has waited finds it all released.
+struct HandleAtThreadExit
+{
+    std::shared_ptr<LabelJobHandle> handle;
+    ~HandleAtThreadExit()
+    {
+        if (handle)
+            handle->finish();
+    }
+};
+
+thread_local HandleAtThreadExit handleAtThreadExit;
+
+const QString Isento = QStringLiteral("ISENTO");
+
+} // namespace
+
+std::shared_ptr<LabelJobHandle> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta &etq, bool etqInterna,
+                                                                 std::shared_ptr<LabelPrinter> impressora)
+{
+    auto handle = std::make_shared<LabelJobHandle>();
+    auto *job = new TGeraEtiquetaTesteira(etq, etqInterna, std::move(impressora));
+    job->m_handle = handle;
+    connect(job, &QThread::finished, job, &QObject::deleteLater);
+    job->start();
+    if (!job->isRunning() && !job->isFinished()) {
+        delete job;
+        throw AppError(QStringLiteral("Não foi possível iniciar a geração de etiquetas."));
+    }
+    // The job frees itself through the main thread's event loop, whichever thread made it.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        job->moveToThread(app->thread());
+    return handle;
+}
+
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna,
+                                             std::shared_ptr<LabelPrinter> impressora, QObject *parent)
+    : QThread(parent)
+    , etiqueta(etq)
+    , m_impressora(std::move(impressora))
+{
+    if (etqInterna) {
+        etiqueta.etiquetaInterna = true;
+        quantidadeEtiquetasInternas = etiqueta.qtdEtiquetas;
+        etiqueta.qtdEtiquetas = 1;
+    } else {
+        etiqueta.Q_ParametrosAdicionais.reset();
+        etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
+        etiqueta.etiquetaInterna = false;
+    }
+    dataBaseNameThread = etiqueta.dataBaseName.trimmed();
+    if (dataBaseNameThread.isEmpty())
+        dataBaseNameThread = QStringLiteral("data_base");
+}
+
+TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira()
+{
+    wait();
+}
+
+void TGeraEtiquetaTesteira::run()
+{
+    handleAtThreadExit.handle = m_handle;
+    try {
+        Execute();
+    } catch (const std::exception &e) {
+        qCWarning(lcLabelJob).noquote() << "Label job for box" << etiqueta.numeroCaixa << "ended:" << messageOf(e);
+    } catch (...) {
+        qCWarning(lcLabelJob).noquote() << "Label job for box" << etiqueta.numeroCaixa << "ended by an unknown error";
+    }
+}
+
+bool TGeraEtiquetaTesteira::terminationRequested() const
+{
+    return isInterruptionRequested() || (m_handle && m_handle->isTerminationRequested());
+}
+
+void TGeraEtiquetaTesteira::Execute()
+{
+    std::optional<QMutexLocker<QMutex>> printLock;
+    if (!etiqueta.usaSpoolImpressora)
+        printLock.emplace(&SecaoImpressao());
+    // Declared after the lock, so the job is marked ended before the lock is released.
+    const auto ended = qScopeGuard([this] { FprocessoTerminado = true; });
+
+    try {
+        PrepararExecucao();
+        const int copias = etiqueta.qtdEtiquetas;
+        for (int copia = 0; copia < copias; ++copia) {
+            if (terminationRequested() || !makeCopy())
+                break;
+        }
+    } catch (const SilentAbort &) {
+        // The operator has been told; the remaining copies are not made.
+    }
+}
+
+void TGeraEtiquetaTesteira::PrepararExecucao()
+{
+    FprocessoTerminado = false;
+    etiqueta.iteracaoEtiquetas = 0;
+    if (etiqueta.qtdEtiquetas <= 0)
+        etiqueta.qtdEtiquetas = 1;
+    IniciarStatusImpressao();
+    IniciarBarraProgresso();
+}
+
+bool TGeraEtiquetaTesteira::makeCopy()
+{
+    ++etiqueta.iteracaoEtiquetas;
+
+    // A given box number serves the first copy only; "ISENTO" never draws one.
+    if (etiqueta.numeroCaixa.toUpper() != Isento && (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1))
+        etiqueta.numeroCaixa = ObterNumeroCaixa();
+
+    validouEtq = true;
+    etiqueta.retornoValidacaoTesteira = true;
+
+    if (etiqueta.validaTesteira) {
+        ValidarEtiqueta();
+        if (etiqueta.etiquetaRetornoMateriaPrima) {
+            etiqueta.pesoRetornoMateriaPrima -= etiqueta.pesoLiquido;
+            etiqueta.qtdeEtiquetaRetorno -= 1;
+            if (!validouEtq)
+                return false;  // a failed return of raw material ends the job
+        }
+    }
+
+    if (validouEtq && etiqueta.geraLoteEntrada) {
+        etiqueta.producao = 1;
+        GerarLoteEntrada();
+    }
+    if (etiqueta.atualizaLoteAbate == 1)
+        AtualizarLoteAbate();
+    if (validouEtq && etiqueta.atualizaPrateleira)
+        AtualizarPrateleira();
+
+    if (validouEtq && etiqueta.imprimeTesteira) {
+        if (etiqueta.seta2ViaImpressa)
+            RegistrarSegundaVia();
+        bool impresso = ImprimirLayout(false);
+        if (impresso)
+            impresso = ImprimirLayout(true);
+        if (!impresso && etiqueta.seta2ViaImpressa) {
+            SqlQuery q(dataBaseNameThread);
+            q.addLine(QStringLiteral(" update /*PRG #8214*/ kavro_pcp.lote_entrada "));
+            q.addLine(QStringLiteral("    set segunda_via = 0 "));
+            q.addLine(QStringLiteral("  where numero_caixa = :numero_caixa "));
+            q.bind(QStringLiteral("numero_caixa"), etiqueta.numeroCaixa).exec();
+        }
+    }
+
+    etiqueta.retornoValidacaoTesteira = validouEtq;
+
+    AvancarBarraProgresso();
+    AtualizarStatusImpressao();
+    AtualizarRastreabilidade();
+    AtualizarResumo();
+    AtualizarPallet();
+    AtualizarSaldoProducao();
+
+    if (validouEtq && (etiquetaImpressa || !etiqueta.imprimeTesteira)) {
+        // The confirmation panel stays up long enough for the operator to see it.
+        const bool hasPanel = !etiqueta.pnlConfirmaPesagem.isNull();
+        MostrarConfirmaPesagem();
+        if (hasPanel)
+            QThread::msleep(800);
+        OcultarConfirmaPesagem();
+    } else {
+        etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
+    }
+    return true;
+}
+
+QString TGeraEtiquetaTesteira::ObterNumeroCaixa()
+{
+    try {
+        SqlQuery q(dataBaseNameThread);
+        q.addLine(QStringLiteral(" select /*PRG #8214*/         lp.codigo_fabrica "));
+        q.addLine(QStringLiteral("   from kavro_pcp.linha_producao lp "));
+        q.addLine(QStringLiteral("  where lp.id_linha_producao = :id_linha_producao "));
+        q.bind(QStringLiteral("id_linha_producao"), etiqueta.idLinhaProducao).exec();
+        etiqueta.codigoFabricaCodBar = q.toString(QStringLiteral("codigo_fabrica"));
+    } catch (const std::exception &) {
+        // The factory code keeps its value.
+    }
+
+    try {
+        const QVariant empresa = kavro::BuscaValor(QStringLiteral("KAVRO_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
+                                                   QStringLiteral("ID_LINHA_PRODUCAO"), etiqueta.idLinhaProducao);
+        SqlQuery q(dataBaseNameThread);
+        q.addLine(QStringLiteral(" select /*PRG #8214*/ p.*, "));
+        q.addLine(QStringLiteral("        e.sif, "));
+        q.addLine(QStringLiteral("        p.imprime_empresa "));
+        q.addLine(QStringLiteral("   from kavro_pcp.parametro_numero_etiqueta p "));
+        q.addLine(QStringLiteral("   join kavro_fis.empresa e on e.codigo_empresa = p.codigo_empresa "));
+        q.addLine(QStringLiteral("  where e.codigo_empresa = :codigo_empresa "));
+        q.bind(QStringLiteral("codigo_empresa"), empresa.isNull() ? QVariant() : QVariant(empresa.toDouble())).exec();
+
+        const double numero = kavro::ProximoValorSequencia(QStringLiteral("KAVRO_PCP.SQ_NUMERO_CAIXA"));
+        QString formato = q.toString(QStringLiteral("formato_numero_caixa"));
+        if (formato.isEmpty())
+            formato = QStringLiteral("00000000");
+        QString numeroCaixa = formatFloat(formato, numero);
+        if (q.toInt(QStringLiteral("imprime_empresa")) == 1) {
+            bool ok = false;
+            const double fabrica = QLocale().toDouble(etiqueta.codigoFabricaCodBar.trimmed(), &ok);
+            if (!ok)
+                return {};
+            numeroCaixa += formatFloat(QStringLiteral("000"), fabrica);
+        }
+        return numeroCaixa;
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void TGeraEtiquetaTesteira::RegistrarSegundaVia()
+{
+    SqlQuery marca(dataBaseNameThread);
+    marca.addLine(QStringLiteral(" update /*PRG #8214*/ kavro_pcp.lote_entrada "));
+    marca.addLine(QStringLiteral("    set segunda_via = 1 "));
+    marca.addLine(QStringLiteral("  where numero_caixa = :numero_caixa "));
+    marca.bind(QStringLiteral("numero_caixa"), etiqueta.numeroCaixa).exec();
+
+    SqlQuery registro(dataBaseNameThread);
+    registro.addLine(QStringLiteral(" INSERT INTO KAVRO_PCP.SEGUNDA_VIA ( "));
+    registro.addLine(QStringLiteral("    ID_LOTE_ENTRADA, "));
+    registro.addLine(QStringLiteral("    ID_MOTIVO_SEGUNDA_VIA, "));
+    registro.addLine(QStringLiteral("    ESTACAO) "));
+    registro.addLine(QStringLiteral(" VALUES ( "));
+    registro.addLine(QStringLiteral("    :ID_LOTE_ENTRADA,  "));
+    registro.addLine(QStringLiteral("    :ID_MOTIVO_SEGUNDA_VIA, "));
+    registro.addLine(QStringLiteral("    :ESTACAO )"));
+    registro.bind(QStringLiteral("ID_LOTE_ENTRADA"), etiqueta.idLoteEntrada)
+        .bind(QStringLiteral("ID_MOTIVO_SEGUNDA_VIA"), etiqueta.idMotivoSegundaVia)
+        .bind(QStringLiteral("ESTACAO"), etiqueta.nomeTerminal)
+        .exec();
+}
+
+bool TGeraEtiquetaTesteira::ImprimirLayout(bool secundario)
+{
+    if (secundario && std::trunc(etiqueta.idLayoutImpressaoSecundaria) < 1)
+        return true;  // no secondary layout: nothing to print
+
+    const LabelPrintResult resultado = m_impressora ? m_impressora->imprimirLayout(*this, secundario)
+                                                    : LabelPrintResult::notPrinted();
+    Impressaodll = false;
+    if (resultado.outcome == LabelPrintResult::Outcome::JobEnded)
+        throw SilentAbort();
+    if (!resultado.motivoCancelamento.isEmpty())
+        CancelarProducao(resultado.motivoCancelamento);
+    etiquetaImpressa = resultado.outcome == LabelPrintResult::Outcome::Printed;
+    return etiquetaImpressa;
+}
+
+void TGeraEtiquetaTesteira::MostrarMensagem()
+{
+    OperatorMessages::instance().standard(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro);
+}
+
+void TGeraEtiquetaTesteira::MostrarMensagem(const QString &texto, int tamanhoFonte, bool somErro)
+{
+    mensagemSincronizada = texto;
+    tamanhoFonteMsg = tamanhoFonte;
+    disparaSomErro = somErro;
+    MostrarMensagem();
+}
+
+void TGeraEtiquetaTesteira::onScreen(const std::function<void()> &operation)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        operation();
+    else
+        QMetaObject::invokeMethod(app, operation, Qt::BlockingQueuedConnection);
+}
+
+void TGeraEtiquetaTesteira::IniciarStatusImpressao()
+{
+    if (etiqueta.BarraStatus.isNull())
+        return;
+    onScreen([this] {
+        if (QStatusBar *barra = etiqueta.BarraStatus.data()) {
+            barra->clearMessage();
+            barra->showMessage(QStringLiteral("Etiquetas : 1 de %1").arg(etiqueta.qtdEtiquetas));
+        }
+    });
+}
+
+void TGeraEtiquetaTesteira::IniciarBarraProgresso()
+{
+    if (etiqueta.BarraProgressao.isNull())
+        return;
+    onScreen([this] {
+        if (QProgressBar *barra = etiqueta.BarraProgressao.data()) {
+            barra->setMaximum(etiqueta.qtdEtiquetas);
+            barra->setValue(0);
+        }
+    });
+}
+
+void TGeraEtiquetaTesteira::AvancarBarraProgresso()
+{
+    if (etiqueta.BarraProgressao.isNull())
+        return;
+    onScreen([this] {
+        if (QProgressBar *barra = etiqueta.BarraProgressao.data())
+            barra->setValue(barra->value() + 1);
+    });
+}
+
+void TGeraEtiquetaTesteira::AtualizarStatusImpressao()
+{
+    if (etiqueta.BarraStatus.isNull())
+        return;
+    onScreen([this] {
+        if (QStatusBar *barra = etiqueta.BarraStatus.data())
+            barra->showMessage(
+                QStringLiteral("Etiquetas Impressas: %1 de %2").arg(etiqueta.iteracaoEtiquetas).arg(etiqueta.qtdEtiquetas));
+    });
+}
+
+namespace {
+
+void reopenIgnoringErrors(const QPointer<ScreenDataset> &dataset)
+{
+    if (ScreenDataset *d = dataset.data()) {
+        try {
+            d->reopen();
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+} // namespace
+
+void TGeraEtiquetaTesteira::AtualizarRastreabilidade()
+{
+    if (etiqueta.Q_Rastreabilidade.isNull())
+        return;
+    onScreen([this] { reopenIgnoringErrors(etiqueta.Q_Rastreabilidade); });
+}
+
+void TGeraEtiquetaTesteira::AtualizarResumo()
+{
+    if (etiqueta.Q_Resumo.isNull())
+        return;
+    onScreen([this] { reopenIgnoringErrors(etiqueta.Q_Resumo); });
+}
+
+void TGeraEtiquetaTesteira::AtualizarPallet()
+{
+    if (etiqueta.Q_BuscaPallet.isNull())
+        return;
+    onScreen([this] {
+        if (ScreenDataset *pallet = etiqueta.Q_BuscaPallet.data()) {
+            try {
+                pallet->reopen();
+            } catch (const std::exception &) {
+                MostrarMensagem(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"), 20, true);
+            }
+        }
+    });
+}
+
+void TGeraEtiquetaTesteira::AtualizarSaldoProducao()
+{
+    if (etiqueta.Q_SaldoProducao.isNull())
+        return;
+    onScreen([this] {
+        ScreenDataset *saldo = etiqueta.Q_SaldoProducao.data();
+        if (!saldo)
+            return;
+        try {
+            const QString codigoProduto = saldo->currentValue(QStringLiteral("CODIGO_PRODUTO")).toString();
+            saldo->reopen();
+            if (!codigoProduto.isEmpty())
+                saldo->locate(QStringLiteral("CODIGO_PRODUTO"), codigoProduto);
+            if (saldo->isEmpty())
+                saldo->close();
+        } catch (const std::exception &) {
+        }
+    });
+}
+
+void TGeraEtiquetaTesteira::MostrarConfirmaPesagem()
+{
+    if (etiqueta.pnlConfirmaPesagem.isNull())
+        return;
+    onScreen([this] {
+        if (QWidget *painel = etiqueta.pnlConfirmaPesagem.data()) {
+            painel->setVisible(true);
+            painel->repaint();
+        }
+    });
+}
+
+void TGeraEtiquetaTesteira::OcultarConfirmaPesagem()
+{
+    if (etiqueta.pnlConfirmaPesagem.isNull())
+        return;
+    onScreen([this] {
+        if (QWidget *painel = etiqueta.pnlConfirmaPesagem.data())
+            painel->setVisible(false);
+    });
+}
+
+} // namespace prodauto::labels

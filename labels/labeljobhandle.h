@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <atomic>
+
+namespace prodauto::labels {
+
+// The creator's side of a label job: it outlives the job's thread object (which frees itself)
+// and reports when the job has ended, with every resource of its thread released. The creator
+// may also ask the job to stop; the job honours that between copies.
+class LabelJobHandle
+{
+public:
+    LabelJobHandle() = default;
+    LabelJobHandle(const LabelJobHandle &) = delete;
+    LabelJobHandle &operator=(const LabelJobHandle &) = delete;
+
+    bool isFinished() const;
+    // Blocks until the job has ended. On the application's main thread it keeps serving that
+    // thread's events meanwhile, since the job updates the screen through it.
+    void wait() const;
+
+    void requestTermination() { m_terminationRequested.store(true); }
+    bool isTerminationRequested() const { return m_terminationRequested.load(); }
+
+    // Called by the job's thread once, when it has ended.
+    void finish();
+
+private:
+    mutable QMutex m_mutex;
+    mutable QWaitCondition m_finished;
+    bool m_done = false;
+    std::atomic<bool> m_terminationRequested{false};
+};
+
+} // namespace prodauto::labels

@@ -1,0 +1,36 @@
+#include "conversions.h"
+
+#include <QDir>
+#include <QLocale>
+
+namespace prodauto::peripherals {
+
+QString SomenteNumeros(const QString &texto)
+{
+    QString digits;
+    digits.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            digits += c;
+    }
+    return digits;
+}
+
+double TextoParaNumero(const QString &texto, double padrao)
+{
+    const QLocale locale;
+    QString number = texto;
+    number.remove(locale.groupSeparator());
+    bool ok = false;
+    const double value = locale.toDouble(number, &ok);
+    return ok ? value : padrao;
+}
+
+QString PastaTrabalho()
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/LUMETRA/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace prodauto::peripherals

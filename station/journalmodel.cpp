@@ -1,0 +1,153 @@
+#include "journalmodel.h"
+
+#include "errortexts.h"
+
+#include "platform/db/dialect.h"
+#include "platform/db/sqlquery.h"
+
+#include <QLocale>
+
+#include <array>
+
+namespace prodauto::station {
+
+namespace {
+
+struct ColumnFormat
+{
+    const char16_t *caption;
+    const char *field;
+    bool weight;       // shown with three decimals and group marks
+    bool alignRight;   // numbers: header and cells to the right
+};
+
+constexpr std::array<ColumnFormat, JournalModel::ColumnCount> columnFormats{{
+    {u"Registro", "data_criacao", false, false},
+    {u"Serial", "id_pre_etiqueta", false, false},
+    {u"Produto", "codigo_produto", false, false},
+    {u"Descrição", "descproduto", false, false},
+    {u"Peso Bruto", "peso", true, true},
+    {u"Tara", "tara", true, true},
+    {u"Peso Liquido", "peso_liquido", true, true},
+    {u"Qtd", "qtd_pecas", false, true},
+    {u"OP", "op", false, true},
+    {u"Número", "numero_caixa", false, false},
+    {u"Mensagem", "mensagem", false, false},
+}};
+
+// A whole number as the database gave it (an integer, a numeric text or a double).
+QString wholeNumberText(const QVariant &value)
+{
+    bool ok = false;
+    const qlonglong whole = value.toLongLong(&ok);
+    if (ok)
+        return QString::number(whole);
+    const double number = value.toDouble(&ok);
+    return ok ? QString::number(number, 'f', 0) : value.toString();
+}
+
+} // namespace
+
+QColor JournalModel::rowColour(const QVariant &mensagem)
+{
+    if (mensagem.isNull())
+        return {};
+    const int code = journalErrorCode(mensagem.toString());
+    if (code == 5)
+        return usedBoxColour();
+    if ((code >= 1 && code <= 4) || (code >= 6 && code <= 9999))
+        return generalErrorColour();
+    return {};
+}
+
+JournalModel::JournalModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void JournalModel::load(db::SqlQuery &query)
+{
+    std::vector<std::array<QVariant, ColumnCount>> rows;
+    rows.reserve(size_t(query.size()));
+    for (query.first(); !query.atEnd(); query.next()) {
+        std::array<QVariant, ColumnCount> values;
+        for (int c = 0; c < ColumnCount; ++c)
+            values[size_t(c)] = query.value(QLatin1String(columnFormats[size_t(c)].field));
+        rows.push_back(std::move(values));
+    }
+    query.first();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void JournalModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+int JournalModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int JournalModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant JournalModel::rawValue(int row, Column column) const
+{
+    if (row < 0 || size_t(row) >= m_rows.size() || column < 0 || column >= ColumnCount)
+        return {};
+    return m_rows[size_t(row)][size_t(column)];
+}
+
+QVariant JournalModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || size_t(index.row()) >= m_rows.size())
+        return {};
+    const ColumnFormat &format = columnFormats[size_t(index.column())];
+    const QVariant &value = m_rows[size_t(index.row())][size_t(index.column())];
+
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (value.isNull())
+            return QString();
+        if (index.column() == Registro)
+            return db::dateTimeFromDatabase(value).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (format.weight) {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            return ok ? QLocale().toString(number, 'f', 3) : value.toString();
+        }
+        if (index.column() == Qtd || index.column() == OP)
+            return wholeNumberText(value);
+        return value.toString();
+    }
+    case Qt::TextAlignmentRole:
+        return format.alignRight ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::BackgroundRole: {
+        const QColor colour = rowColour(m_rows[size_t(index.row())][Mensagem]);
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const ColumnFormat &format = columnFormats[size_t(section)];
+    if (role == Qt::DisplayRole)
+        return QString::fromUtf16(format.caption);
+    if (role == Qt::TextAlignmentRole)
+        return format.alignRight ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+} // namespace prodauto::station

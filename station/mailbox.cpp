@@ -1,0 +1,59 @@
+#include "mailbox.h"
+
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+
+namespace prodauto::station {
+
+void Mailbox::put(const QString &value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_value = value;
+    m_changed.wakeAll();
+}
+
+QString Mailbox::value() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_value;
+}
+
+std::optional<QString> Mailbox::waitFor(const std::function<bool(const QString &)> &accept, int timeoutMs) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QDeadlineTimer deadline(timeoutMs);
+    const quint64 wakes = m_wakes;
+    while (!accept(m_value)) {
+        if (m_wakes != wakes || !m_changed.wait(&m_mutex, deadline))
+            return accept(m_value) ? std::optional<QString>(m_value) : std::nullopt;
+    }
+    return m_value;
+}
+
+void Mailbox::wake()
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_wakes;
+    m_changed.wakeAll();
+}
+
+void StationMailboxes::wakeAll()
+{
+    for (Mailbox *box : {&vRetornoComPortLeitor, &vRetornoComPortBalanca, &vRetornossClientBalanca,
+                         &vRetornossClientAutomatizacao, &vRetornossServerAutomatizacao, &vRetornoBalancaIP,
+                         &vControleValor})
+        box->wake();
+}
+
+QString trimmedText(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace prodauto::station

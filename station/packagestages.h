@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace prodauto::station {
+
+class TThreadLeitura;
+
+// The per-package stages the reading thread runs, in this order, for every package:
+// GetValue takes the package from the line; validatePackage, separateLot and
+// recordProduction each run only while the thread's vERRO is empty; a rejected package
+// may get an error label through ImpressaoErro. Every stage works on the thread's fields
+// and runs on the reading thread; a database or conversion failure raises and ends the
+// station with an ERROR_9999 journal row.
+class PackageStages
+{
+public:
+    virtual ~PackageStages() = default;
+
+    // Waits for the next package and returns its reading text; empty when nothing was
+    // taken. A fault of the line equipment sets thread.vERRO. Must return promptly once
+    // the thread is asked to stop (thread.waitForStop() or the mailboxes' waits).
+    virtual QString GetValue(TThreadLeitura &thread) = 0;
+    // Splits the reading and checks the pre-label, line, order, weight and pieces.
+    virtual void validatePackage(TThreadLeitura &thread) = 0;
+    // Puts the box into its order's separation lot and may divert it as a sample.
+    virtual void separateLot(TThreadLeitura &thread) = 0;
+    // Records the production entry and its journal row and requests the label.
+    virtual void recordProduction(TThreadLeitura &thread) = 0;
+    // Prints an error label for journal row `NumeroCaixa`; true when the label request
+    // ran to its end.
+    virtual bool ImpressaoErro(TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) = 0;
+};
+
+// The stages of a station whose line equipment and package rules are not part of the
+// program: no package ever arrives (GetValue waits briefly for a stop request and
+// returns an empty reading), and no stage has anything to do.
+class IdlePackageStages : public PackageStages
+{
+public:
+    QString GetValue(TThreadLeitura &thread) override;
+    void validatePackage(TThreadLeitura &) override {}
+    void separateLot(TThreadLeitura &) override {}
+    void recordProduction(TThreadLeitura &) override {}
+    bool ImpressaoErro(TThreadLeitura &, int, const QString &, double) override { return false; }
+};
+
+} // namespace prodauto::station

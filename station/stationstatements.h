@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace prodauto::db {
+class Dialect;
+}
+
+// The statements of the station screen and of the reading thread's journal, one portable
+// text each; what differs between the engines comes from the dialect.
+namespace prodauto::station::statements {
+
+// The journal of one line (:id_linha_producao, 0 = every line) on one day, from
+// :data_criacao (the day at midnight) to :data_criacao_seguinte (the next midnight).
+QString MainTable();
+
+// The user's automated lines, with the fixed "TODAS" row first in name order.
+QString Q_Empresa(const db::Dialect &dialect);
+
+// The user's active automated lines of the conveyor vendor :fornecedor ("Aplipack",
+// "Torfresma", "WR Automação").
+QString Q_ValidaTodasLinhas(const db::Dialect &dialect);
+
+// The production parameters of company :codigo_empresa.
+QString Q_Parametros(const db::Dialect &dialect);
+
+// The manually weighed-out processes of line :id_linha_producao.
+QString Q_Processo();
+
+// A new journal id, as column ID_PRODUCAO_AUTOMATICA.
+QString NovoIdProducaoAutomatica(const db::Dialect &dialect);
+
+// One journal row.
+QString Q_InsereProducao_Automatica(const db::Dialect &dialect);
+
+} // namespace prodauto::station::statements

@@ -1,0 +1,687 @@
+#include "tf_producaoautomatizada.h"
+
+#include "journalmodel.h"
+#include "stationstatements.h"
+#include "workstationlog.h"
+
+#include "common/exceptionguard.h"
+#include "common/kavroutils.h"
+#include "peripherals/peripheralparameters.h"
+
+#include <QAbstractSocket>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcStation, "prodauto.station")
+
+namespace prodauto::station {
+
+namespace {
+
+const QString captionStart = QStringLiteral("Iniciar");
+const QString captionStop = QStringLiteral("Parar");
+const QString statusStopped = QStringLiteral("Parado");
+
+// Colours of the start panel.
+const QColor startColour(0x00, 0x80, 0x00);   // green: stopped, ready to start
+const QColor stopColour(0xCC, 0x00, 0x00);    // running: the button stops
+const QColor disabledColour(0xA4, 0xA0, 0xA0); // medium grey: line, date or workstation missing
+
+// The palette of the grid styles.
+const QColor headerColour(0xDE, 0xDE, 0xBC);
+
+// Restarts the thread of a running "Asuan" station.
+constexpr int restartIntervalMs = 1'500'000;
+// Lines the monitor keeps on screen (the workstation log keeps them all).
+constexpr int monitorLinesKept = 20'000;
+
+QFrame *colourPanel(QWidget *parent, const QString &name, const QColor &colour)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colour);
+    panel->setPalette(palette);
+    return panel;
+}
+
+QLabel *captionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_mailboxes(std::make_shared<StationMailboxes>())
+    , m_log(std::make_shared<WorkstationLog>())
+{
+    setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Produção Automática - Asuan"));
+    setCloseButton(true);
+    buildLayout();
+    F_ProducaoAutomatizada = this;
+}
+
+TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
+{
+    stopThreadsForTeardown();
+}
+
+void TF_ProducaoAutomatizada::stopThreadsForTeardown()
+{
+    // The screen is going away under a running station (the module is being unloaded):
+    // every thread finishes its current package before the objects it reports to go.
+    const QList<TThreadLeitura *> threads = findChildren<TThreadLeitura *>(Qt::FindDirectChildrenOnly);
+    for (TThreadLeitura *thread : threads)
+        thread->requestTermination();
+    for (TThreadLeitura *thread : threads)
+        thread->wait();
+}
+
+void TF_ProducaoAutomatizada::buildLayout()
+{
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+    main->setSpacing(4);
+
+    // Header: line, date, workstation, and the status line below them.
+    auto *header = new QFrame(this);
+    header->setObjectName(QStringLiteral("pnCabecalho"));
+    header->setFrameShape(QFrame::StyledPanel);
+    auto *headerLayout = new QGridLayout(header);
+    DBLookupComboBox1 = new QComboBox(header);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setMinimumWidth(320);
+    cxDateEdit1 = new QDateEdit(header);
+    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
+    cxDateEdit1->setCalendarPopup(true);
+    cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    cxDateEdit1->setMinimumWidth(130);
+    edtestacao = new QLineEdit(header);
+    edtestacao->setObjectName(QStringLiteral("edtestacao"));
+    edtestacao->setEnabled(false);
+    edtprogresso = new QLineEdit(statusStopped, header);
+    edtprogresso->setObjectName(QStringLiteral("edtprogresso"));
+    edtprogresso->setReadOnly(true);
+    edtprogresso->setFocusPolicy(Qt::NoFocus);
+    QFont statusFont(QStringLiteral("Tahoma"));
+    statusFont.setPointSize(24);
+    edtprogresso->setFont(statusFont);
+    headerLayout->addWidget(captionLabel(QStringLiteral("Linha de Produção"), header), 0, 0);
+    headerLayout->addWidget(captionLabel(QStringLiteral("Data de Produção"), header), 0, 1);
+    headerLayout->addWidget(captionLabel(QStringLiteral("Estação de Trabalho"), header), 0, 2);
+    headerLayout->addWidget(DBLookupComboBox1, 1, 0);
+    headerLayout->addWidget(cxDateEdit1, 1, 1);
+    headerLayout->addWidget(edtestacao, 1, 2);
+    headerLayout->addWidget(edtprogresso, 2, 0, 1, 4);
+    headerLayout->setColumnStretch(3, 1);
+    main->addWidget(header);
+
+    // Centre: the tool column beside the journal grid and the monitor log.
+    auto *centre = new QHBoxLayout;
+    auto *tools = new QVBoxLayout;
+    btnatualizar = new QToolButton(this);
+    btnatualizar->setObjectName(QStringLiteral("btnatualizar"));
+    btnatualizar->setToolTip(QStringLiteral("Atualizar registros"));
+    btnatualizar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    btnatualizar->setIconSize(QSize(32, 32));
+    btnTabelaErros = new QToolButton(this);
+    btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
+    btnTabelaErros->setToolTip(QStringLiteral("Imprimir tabela de erros"));
+    btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btnTabelaErros->setIconSize(QSize(32, 32));
+    // The error table sheet is printed by the report preview, which this screen does not
+    // have yet; the button waits for it.
+    btnTabelaErros->setEnabled(false);
+    tools->addWidget(btnatualizar);
+    tools->addWidget(btnTabelaErros);
+    tools->addStretch();
+    centre->addLayout(tools);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    m_centre = splitter;
+    m_journal = new JournalModel(this);
+    cxGrid1 = new QTableView(splitter);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setModel(m_journal);
+    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    cxGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    cxGrid1->setWordWrap(false);
+    cxGrid1->verticalHeader()->hide();
+    cxGrid1->verticalHeader()->setDefaultSectionSize(20);
+    QFont gridFont(QStringLiteral("Verdana"));
+    gridFont.setPointSize(8);
+    cxGrid1->setFont(gridFont);
+    QPalette gridPalette = cxGrid1->palette();
+    gridPalette.setColor(QPalette::Base, Qt::white);
+    gridPalette.setColor(QPalette::AlternateBase, Qt::white);
+    gridPalette.setColor(QPalette::Text, Qt::black);
+    cxGrid1->setPalette(gridPalette);
+    cxGrid1->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; color: black; padding: 2px 4px;"
+                       " border: 0px; border-right: 1px solid #B0B090; border-bottom: 1px solid #B0B090; }")
+            .arg(headerColour.name()));
+    cxGrid1->horizontalHeader()->setHighlightSections(false);
+    cxGrid1->horizontalHeader()->setStretchLastSection(true);
+    const int widths[JournalModel::ColumnCount] = {130, 90, 70, 240, 85, 70, 90, 40, 60, 90, 520};
+    for (int c = 0; c < JournalModel::ColumnCount; ++c)
+        cxGrid1->setColumnWidth(c, widths[c]);
+
+    pnlLog = new QFrame(splitter);
+    pnlLog->setObjectName(QStringLiteral("pnlLog"));
+    auto *logLayout = new QVBoxLayout(pnlLog);
+    logLayout->setContentsMargins(0, 0, 0, 0);
+    mmMonitorar = new QPlainTextEdit(pnlLog);
+    mmMonitorar->setObjectName(QStringLiteral("mmMonitorar"));
+    mmMonitorar->setReadOnly(true);
+    mmMonitorar->setMaximumBlockCount(monitorLinesKept);
+    mmMonitorar->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    logLayout->addWidget(mmMonitorar);
+    pnlLog->hide();
+    mmMonitorar->hide();
+    splitter->addWidget(cxGrid1);
+    splitter->addWidget(pnlLog);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 2);
+    splitter->setChildrenCollapsible(false);
+    centre->addWidget(splitter, 1);
+    main->addLayout(centre, 1);
+
+    // Legend, start panel and options.
+    pnLegenda = new QFrame(this);
+    pnLegenda->setObjectName(QStringLiteral("pnLegenda"));
+    pnLegenda->setFrameShape(QFrame::StyledPanel);
+    auto *legend = new QHBoxLayout(pnLegenda);
+    legend->addWidget(captionLabel(QStringLiteral("Legendas:"), pnLegenda));
+    pnERROR_9999 = colourPanel(pnLegenda, QStringLiteral("pnERROR_9999"), JournalModel::generalErrorColour());
+    pnERROR_9999->setFixedSize(22, 16);
+    legend->addWidget(pnERROR_9999);
+    legend->addWidget(new QLabel(QStringLiteral("Erros gerais"), pnLegenda));
+    legend->addSpacing(12);
+    pnERROR_0005 = colourPanel(pnLegenda, QStringLiteral("pnERROR_0005"), JournalModel::usedBoxColour());
+    pnERROR_0005->setFixedSize(22, 16);
+    legend->addWidget(pnERROR_0005);
+    legend->addWidget(new QLabel(QStringLiteral("Caixa já utilizada"), pnLegenda));
+    legend->addStretch();
+    lblF10 = new QLabel(QStringLiteral("F10"), pnLegenda);
+    lblF10->setObjectName(QStringLiteral("lblF10"));
+    lblF10->hide();
+    lblPararAsuan = new QLabel(QStringLiteral("Parar Automação Asuan"), pnLegenda);
+    lblPararAsuan->setObjectName(QStringLiteral("lblPararAsuan"));
+    lblPararAsuan->hide();
+    legend->addWidget(lblF10);
+    legend->addWidget(lblPararAsuan);
+
+    pnInicio = colourPanel(pnLegenda, QStringLiteral("pnInicio"), disabledColour);
+    pnInicio->setMinimumSize(150, 40);
+    auto *startLayout = new QHBoxLayout(pnInicio);
+    startLayout->setContentsMargins(2, 2, 2, 2);
+    btnInicio = new QPushButton(captionStart, pnInicio);
+    btnInicio->setObjectName(QStringLiteral("btnInicio"));
+    btnInicio->setFlat(true);
+    btnInicio->setFocusPolicy(Qt::NoFocus);
+    btnInicio->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: bold; font-size: 14pt; border: none; }"
+                                            "QPushButton:disabled { color: #E8E8E8; }"));
+    startLayout->addWidget(btnInicio);
+    pnInicio->setEnabled(false);
+    legend->addWidget(pnInicio);
+
+    cbMonitorar = new QCheckBox(QStringLiteral("Monitorar"), pnLegenda);
+    cbMonitorar->setObjectName(QStringLiteral("cbMonitorar"));
+    cbReiniciaThread = new QCheckBox(QStringLiteral("Reiniciar Processo Automaticamente"), pnLegenda);
+    cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
+    cbReiniciaThread->setChecked(false);
+    cbReiniciaThread->hide();
+    legend->addWidget(cbMonitorar);
+    legend->addWidget(cbReiniciaThread);
+    main->addWidget(pnLegenda);
+
+    TimerThread = new QTimer(this);
+    TimerThread->setObjectName(QStringLiteral("TimerThread"));
+    TimerThread->setInterval(restartIntervalMs);
+
+    connect(btnInicio, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnInicioClick);
+    connect(btnatualizar, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnatualizarClick);
+    connect(TimerThread, &QTimer::timeout, this, &TF_ProducaoAutomatizada::TimerThreadTimer);
+    connect(edtprogresso, &QLineEdit::textChanged, this, [this] { guarded([&] { edtprogressoChange(); }); });
+    connect(cbMonitorar, &QCheckBox::toggled, this, [this] { guarded([&] { cbMonitorarClick(); }); });
+    connect(cxDateEdit1, &QDateEdit::dateChanged, this, &TF_ProducaoAutomatizada::AtualizarBotaoInicio);
+    connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([&] { Q_EmpresaAfterScroll(); }); });
+    edtprogressoChange();
+}
+
+void TF_ProducaoAutomatizada::setCloseButton(bool enabled)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint;
+    if (enabled)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (flags == windowFlags())
+        return;
+    const bool visible = isVisible();
+    const Qt::WindowStates state = windowState();
+    setWindowFlags(flags);
+    if (visible) {
+        setWindowState(state);
+        show();
+    }
+}
+
+void TF_ProducaoAutomatizada::setStartPanel(const QColor &colour, bool enabled)
+{
+    QPalette palette = pnInicio->palette();
+    palette.setColor(QPalette::Window, colour);
+    pnInicio->setPalette(palette);
+    pnInicio->setEnabled(enabled);
+}
+
+void TF_ProducaoAutomatizada::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !m_shown) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        FormShow();
+    }
+}
+
+void TF_ProducaoAutomatizada::FormShow()
+{
+    m_shown = true;
+    guarded([&] {
+        Q_Empresa.setSql(statements::Q_Empresa(Q_Empresa.dialect()));
+        Q_Empresa.exec();
+        {
+            const QSignalBlocker blocker(DBLookupComboBox1);
+            DBLookupComboBox1->clear();
+            for (Q_Empresa.first(); !Q_Empresa.atEnd(); Q_Empresa.next())
+                DBLookupComboBox1->addItem(Q_Empresa.toString(QStringLiteral("DESCRICAO")),
+                                           Q_Empresa.toInt(QStringLiteral("ID_LINHA_PRODUCAO")));
+            // No line is picked yet; the list's current row is its first one.
+            DBLookupComboBox1->setCurrentIndex(-1);
+        }
+        Q_Empresa.first();
+        Q_EmpresaAfterScroll();
+
+        const std::pair<db::SqlQuery *, const QString *> vendors[] = {
+            {&Q_ValidaTodasLinhasAplipack, &vendor::Aplipack},
+            {&Q_ValidaTodasLinhasTorfresma, &vendor::Torfresma},
+            {&Q_ValidaTodasLinhasWRAutomacao, &vendor::WRAutomacao},
+        };
+        for (const auto &[query, name] : vendors) {
+            query->setSql(statements::Q_ValidaTodasLinhas(query->dialect()));
+            query->bind(QStringLiteral("fornecedor"), *name).exec();
+        }
+
+        setWindowTitle(Q_Empresa.toString(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")) == vendor::Asuan
+                           ? QStringLiteral("Produção Automática - Asuan")
+                           : QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
+        AtualizarBotaoInicio();
+        cxDateEdit1->setDate(kavro::DataHoraServidor().date());
+        edtestacao->setText(kavro::NomeTerminal());
+
+        const qint64 company = Q_Empresa.toInt(QStringLiteral("CODIGO_EMPRESA"));
+        Q_Parametros.setSql(statements::Q_Parametros(Q_Parametros.dialect()));
+        Q_Parametros.bind(QStringLiteral("codigo_empresa"), company).exec();
+        // The workstation's default scale item row of its peripheral parameters.
+        Q_ParametrosProducao.setSql(peripherals::peripheralParametersStatement());
+        Q_ParametrosProducao.bind(QStringLiteral("codigo_empresa"), company)
+            .bind(QStringLiteral("nome_estacao"), kavro::NomeTerminal())
+            .bind(QStringLiteral("item_balanca"), 0)
+            .exec();
+
+        edtprogresso->setText(QStringLiteral("Aguardando iniciar o processo..."));
+        TimerThread->stop();
+        TimerThread->setInterval(restartIntervalMs);
+        codControleConexao = 10;
+    });
+}
+
+int TF_ProducaoAutomatizada::selectedLine() const
+{
+    return int(Q_Empresa.toInt(QStringLiteral("ID_LINHA_PRODUCAO")));
+}
+
+void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll()
+{
+    const int index = DBLookupComboBox1->currentIndex();
+    if (index >= 0)
+        Q_Empresa.seek(index);
+    AtualizarBotaoInicio();
+    Q_Processo.setSql(statements::Q_Processo());
+    Q_Processo.bind(QStringLiteral("id_linha_producao"), selectedLine()).exec();
+}
+
+void TF_ProducaoAutomatizada::AtualizarBotaoInicio()
+{
+    guarded([&] {
+        if (!edtestacao->text().isEmpty() && !DBLookupComboBox1->currentText().isEmpty()
+            && !cxDateEdit1->text().isEmpty()) {
+            if (btnInicio->text() != captionStop) {
+                setStartPanel(startColour, true);
+            } else {
+                btnInicio->setText(captionStop);
+                setStartPanel(stopColour, true);
+            }
+        } else {
+            setStartPanel(disabledColour, false);
+        }
+    });
+}
+
+void TF_ProducaoAutomatizada::btnInicioClick()
+{
+    guarded([&] {
+        if (btnInicio->text() == captionStart) {
+            ReadingThreadParts parts = m_partsFactory ? m_partsFactory() : ReadingThreadParts{};
+            auto *thread = new TThreadLeitura(edtprogresso, std::move(parts), this);
+            if (!thread->isPrepared()) {
+                delete thread;
+                return;
+            }
+            ThreadLeitura = thread;
+            try {
+                ControlarExecucao(1);
+            } catch (...) {
+                // Not started: the station stays as it was.
+                ThreadLeitura = nullptr;
+                delete thread;
+                throw;
+            }
+        } else {
+            vReiniciaThread = false;
+            ControlarExecucao(0);
+        }
+    });
+}
+
+void TF_ProducaoAutomatizada::ControlarExecucao(int estado)
+{
+    TThreadLeitura *thread = ThreadLeitura;
+    const QString vendorName = thread ? thread->vEsteira : QString();
+    if (estado == 1) {
+        // Read first: a database failure here leaves the station stopped.
+        const QVariant rendimento = kavro::LerConfiguracao(QStringLiteral("utiliza_rendimento"));
+        setCloseButton(false);
+        vErroThread = false;
+        vReiniciaThread = cbReiniciaThread->isChecked();
+        edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
+        btnInicio->setText(captionStop);
+        setStartPanel(stopColour, true);
+        if (vendorName == vendor::Asuan)
+            TimerThread->start();
+        if (thread) {
+            thread->LimparVariaveisLeitura();
+            thread->utiliza_rendimento = rendimento.isNull() ? QVariant(0) : rendimento;
+            thread->idioma = 0;
+            if (!thread->isRunning() && !thread->isFinished())
+                thread->start();
+        }
+        DBLookupComboBox1->setEnabled(false);
+        cxDateEdit1->setEnabled(false);
+    } else {
+        setCloseButton(true);
+        edtprogresso->setText(statusStopped);
+        btnInicio->setText(captionStart);
+        setStartPanel(startColour, pnInicio->isEnabled());
+        if (vendorName == vendor::Asuan)
+            TimerThread->stop();
+        // The conveyor sockets are the thread's own: its equipment closes them below and
+        // at the end of its loop.
+        if (thread) {
+            if (vendorName == vendor::Asuan)
+                thread->equipment().EscreveItemOPC(thread->TagWrite, 98, QStringLiteral("0"));
+            if (!thread->isInterruptionRequested()) {
+                thread->DesconectarThread();
+                thread->requestTermination();
+            }
+            Monitoragem(QStringLiteral("Finalizando Processo"));
+        }
+        DBLookupComboBox1->setEnabled(true);
+        cxDateEdit1->setEnabled(true);
+    }
+}
+
+void TF_ProducaoAutomatizada::btnatualizarClick()
+{
+    guarded([&] {
+        const QDate day = cxDateEdit1->date();
+        MainTable.setSql(statements::MainTable());
+        MainTable.bind(QStringLiteral("data_criacao"), QDateTime(day, QTime(0, 0)))
+            .bind(QStringLiteral("data_criacao_seguinte"), QDateTime(day.addDays(1), QTime(0, 0)))
+            .bind(QStringLiteral("id_linha_producao"), selectedLine())
+            .exec();
+        m_journal->load(MainTable);
+    });
+}
+
+void TF_ProducaoAutomatizada::edtprogressoChange()
+{
+    QPalette palette = edtprogresso->palette();
+    palette.setColor(QPalette::Text, edtprogresso->text() == statusStopped ? QColor(Qt::red) : QColor(Qt::black));
+    edtprogresso->setPalette(palette);
+}
+
+void TF_ProducaoAutomatizada::cbMonitorarClick()
+{
+    if (cbMonitorar->isChecked()) {
+        mmMonitorar->clear();
+        mmMonitorar->show();
+        pnlLog->show();
+        // The log takes most of the centre; the grid keeps a strip of its newest rows.
+        const int height = m_centre->height();
+        m_centre->setSizes({height / 3, height - height / 3});
+    } else {
+        mmMonitorar->hide();
+        pnlLog->hide();
+    }
+}
+
+void TF_ProducaoAutomatizada::Monitoragem(const QString &FMsg)
+{
+    guarded([&] {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString line = monitorLine(now, FMsg);
+        m_log->append(now.date(), line);
+        if (QThread::currentThread() == thread())
+            appendMonitorLine(line);
+        else
+            QMetaObject::invokeMethod(this, [this, line] { appendMonitorLine(line); }, Qt::QueuedConnection);
+    });
+}
+
+void TF_ProducaoAutomatizada::appendMonitorLine(const QString &line)
+{
+    if (cbMonitorar->isChecked())
+        mmMonitorar->appendPlainText(line);
+}
+
+void TF_ProducaoAutomatizada::reportThreadError()
+{
+    vErroThread = true;
+    vReiniciaThread = cbReiniciaThread->isChecked();
+}
+
+void TF_ProducaoAutomatizada::ExecutarDepoisThread(QPointer<TThreadLeitura> thread)
+{
+    guarded([&] {
+        edtprogresso->setText(statusStopped);
+        if (vErroThread)
+            ControlarExecucao(0);
+    });
+    // A restart by the timer has already replaced the reference with the new thread.
+    if (thread && ThreadLeitura == thread)
+        ThreadLeitura = nullptr;
+    if (thread)
+        thread->deleteLater();
+    if (!ThreadLeitura)
+        Q_EMIT stationStopped();
+}
+
+void TF_ProducaoAutomatizada::TimerThreadTimer()
+{
+    guarded([&] {
+        btnInicioClick();
+        btnInicioClick();
+    });
+}
+
+void TF_ProducaoAutomatizada::closeEvent(QCloseEvent *event)
+{
+    // No close while a reading thread runs or is still finishing its package.
+    if (ThreadLeitura) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TF_ProducaoAutomatizada::keyPressEvent(QKeyEvent *event)
+{
+    guarded([&] { FormKeyDown(event); });
+    if (!event->isAccepted())
+        QWidget::keyPressEvent(event);
+}
+
+void TF_ProducaoAutomatizada::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F10) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (pnInicio->isEnabled())
+        btnInicioClick();
+}
+
+bool TF_ProducaoAutomatizada::isRunning() const
+{
+    return btnInicio->text() == captionStop;
+}
+
+void TF_ProducaoAutomatizada::setPartsFactory(PartsFactory factory)
+{
+    m_partsFactory = std::move(factory);
+}
+
+StationFormCopy TF_ProducaoAutomatizada::readingThreadCopy() const
+{
+    StationFormCopy copy;
+    copy.Q_Empresa = Q_Empresa;
+    copy.Q_Parametros = Q_Parametros;
+    copy.Q_ParametrosProducao = Q_ParametrosProducao;
+    copy.Q_Processo = Q_Processo;
+    copy.Q_ValidaTodasLinhasAplipack = Q_ValidaTodasLinhasAplipack;
+    copy.Q_ValidaTodasLinhasTorfresma = Q_ValidaTodasLinhasTorfresma;
+    copy.Q_ValidaTodasLinhasWRAutomacao = Q_ValidaTodasLinhasWRAutomacao;
+    copy.edtestacao = edtestacao->text();
+    copy.dataProducao = cxDateEdit1->date();
+    return copy;
+}
+
+bool TF_ProducaoAutomatizada::startKiosk(int idLinhaProducao, QDate dataProducao)
+{
+    bool started = false;
+    guarded([&] {
+        if (!m_shown)
+            FormShow();
+        if (isRunning() || ThreadLeitura) {
+            Monitoragem(QStringLiteral("Início automático recusado: a estação já está em execução."));
+            return;
+        }
+        int index = -1;
+        int row = 0;
+        for (Q_Empresa.first(); !Q_Empresa.atEnd(); Q_Empresa.next(), ++row) {
+            if (Q_Empresa.toInt(QStringLiteral("ID_LINHA_PRODUCAO")) == idLinhaProducao) {
+                index = row;
+                break;
+            }
+        }
+        if (index < 0) {
+            Q_Empresa.seek(qMax(0, DBLookupComboBox1->currentIndex()));
+            const QString reason = QStringLiteral("Início automático recusado: a linha de produção %1 não está na lista "
+                                                  "de linhas automatizadas do usuário.")
+                                       .arg(idLinhaProducao);
+            qCWarning(lcStation).noquote() << reason;
+            Monitoragem(reason);
+            return;
+        }
+        DBLookupComboBox1->setCurrentIndex(index);
+        if (dataProducao.isValid())
+            cxDateEdit1->setDate(dataProducao);
+        AtualizarBotaoInicio();
+        if (pnInicio->isEnabled())
+            btnInicioClick();
+        started = isRunning();
+        if (!started)
+            Monitoragem(QStringLiteral("Início automático recusado: a estação não pôde ser iniciada."));
+    });
+    return started;
+}
+
+void TF_ProducaoAutomatizada::stopStation()
+{
+    guarded([&] {
+        if (isRunning())
+            btnInicioClick();
+        else if (!ThreadLeitura)
+            QMetaObject::invokeMethod(this, [this] { Q_EMIT stationStopped(); }, Qt::QueuedConnection);
+    });
+}
+
+void TF_ProducaoAutomatizada::DataPacketLeitorPacket(const QString &Str)
+{
+    guarded([&] { m_mailboxes->vRetornoComPortLeitor.put(trimmedText(Str)); });
+}
+
+void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QString &Str)
+{
+    guarded([&] { m_mailboxes->vRetornoComPortBalanca.put(trimmedText(Str)); });
+}
+
+void TF_ProducaoAutomatizada::ssClientBalancaRead(QAbstractSocket *socket)
+{
+    guarded([&] { m_mailboxes->vRetornossClientBalanca.put(QString::fromLatin1(socket->readAll())); });
+}
+
+void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(QAbstractSocket *socket)
+{
+    guarded([&] { m_mailboxes->vRetornossClientAutomatizacao.put(trimmedText(QString::fromLatin1(socket->readAll()))); });
+}
+
+void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(QAbstractSocket *socket)
+{
+    guarded([&] { m_mailboxes->vRetornossServerAutomatizacao.put(QString::fromLatin1(socket->readAll())); });
+}
+
+} // namespace prodauto::station

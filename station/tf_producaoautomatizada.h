@@ -1,0 +1,167 @@
+#pragma once
+
+#include "tthreadleitura.h"
+
+#include "platform/db/sqlquery.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAbstractSocket;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+namespace prodauto::station {
+
+class JournalModel;
+class WorkstationLog;
+class TF_ProducaoAutomatizada;
+
+// The station form reference: the open production station screen, or null.
+inline QPointer<TF_ProducaoAutomatizada> F_ProducaoAutomatizada;
+
+// The production station screen. The operator picks a production line and the production
+// date and starts the station; a reading thread then takes one package after another,
+// and the screen shows its status line, the day's journal with coloured error rows and,
+// on request, the monitor log. The screen closes only while the station is stopped.
+class TF_ProducaoAutomatizada : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TF_ProducaoAutomatizada(QWidget *parent = nullptr);
+    ~TF_ProducaoAutomatizada() override;
+
+    // Kiosk hooks of the host program.
+    // Selects the line and the date and presses start; false (with the reason in the
+    // log) when the line is not in the list.
+    Q_INVOKABLE bool startKiosk(int idLinhaProducao, QDate dataProducao);
+    // Presses stop when the station runs; stationStopped() follows once the current
+    // package is finished (at once when nothing runs).
+    Q_INVOKABLE void stopStation();
+    bool isRunning() const;
+
+    // How each start makes the reading thread's stages and line equipment.
+    using PartsFactory = std::function<ReadingThreadParts()>;
+    void setPartsFactory(PartsFactory factory);
+
+    // What the reading thread copies of the form at its creation.
+    StationFormCopy readingThreadCopy() const;
+    std::shared_ptr<StationMailboxes> mailboxes() const { return m_mailboxes; }
+    std::shared_ptr<WorkstationLog> workstationLog() const { return m_log; }
+    JournalModel *journalModel() const { return m_journal; }
+
+    // Running state (1) or stopped state (0) of the screen and the reading thread; raises
+    // to its caller.
+    void ControlarExecucao(int estado);
+
+    // Appends a log line (already stamped): into the memo when "Monitorar" is ticked.
+    void appendMonitorLine(const QString &line);
+    // The reading thread ended on an error.
+    void reportThreadError();
+
+    // Form fields.
+    bool vErroThread = false;
+    bool vReiniciaThread = false;
+    int codControleConexao = 0;
+
+    // Controls.
+    QComboBox *DBLookupComboBox1 = nullptr;
+    QDateEdit *cxDateEdit1 = nullptr;
+    QLineEdit *edtestacao = nullptr;
+    QLineEdit *edtprogresso = nullptr;
+    QToolButton *btnatualizar = nullptr;
+    QToolButton *btnTabelaErros = nullptr;
+    QTableView *cxGrid1 = nullptr;
+    QFrame *pnLegenda = nullptr;
+    QFrame *pnERROR_9999 = nullptr;
+    QFrame *pnERROR_0005 = nullptr;
+    QFrame *pnInicio = nullptr;
+    QPushButton *btnInicio = nullptr;
+    QCheckBox *cbMonitorar = nullptr;
+    QCheckBox *cbReiniciaThread = nullptr;
+    QLabel *lblF10 = nullptr;
+    QLabel *lblPararAsuan = nullptr;
+    QFrame *pnlLog = nullptr;
+    QPlainTextEdit *mmMonitorar = nullptr;
+    QTimer *TimerThread = nullptr;
+
+    // Queries of the form, read completely when opened.
+    db::SqlQuery MainTable;
+    db::SqlQuery Q_Empresa;
+    db::SqlQuery Q_Parametros;
+    db::SqlQuery Q_ParametrosProducao;
+    db::SqlQuery Q_Processo;
+    db::SqlQuery Q_ValidaTodasLinhasAplipack;
+    db::SqlQuery Q_ValidaTodasLinhasTorfresma;
+    db::SqlQuery Q_ValidaTodasLinhasWRAutomacao;
+
+Q_SIGNALS:
+    // The station has stopped: the reading thread's loop has ended and its end was handled.
+    void stationStopped();
+
+public Q_SLOTS:
+    void FormShow();
+    void btnInicioClick();
+    void btnatualizarClick();
+    void AtualizarBotaoInicio();
+    void Monitoragem(const QString &FMsg);
+    void ExecutarDepoisThread(QPointer<TThreadLeitura> thread);
+    void TimerThreadTimer();
+
+    // Data of the line equipment, handed to the reading thread.
+    void DataPacketLeitorPacket(const QString &Str);
+    void DataPacketBalancaPacket(const QString &Str);
+    void ssClientBalancaRead(QAbstractSocket *socket);
+    void ssClientAutomatizacaoRead(QAbstractSocket *socket);
+    void ssServerAutomatizacaoClientRead(QAbstractSocket *socket);
+    // Socket errors are handled: the reading thread notices missing data by its own waits.
+    void ssClientBalancaError() {}
+    void ssClientAutomatizacaoError() {}
+    void ssServerAutomatizacaoClientError() {}
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildLayout();
+    void FormKeyDown(QKeyEvent *event);
+    void Q_EmpresaAfterScroll();
+    void edtprogressoChange();
+    void cbMonitorarClick();
+    void setStartPanel(const QColor &colour, bool enabled);
+    void setCloseButton(bool enabled);
+    int selectedLine() const;
+    void stopThreadsForTeardown();
+
+    std::shared_ptr<StationMailboxes> m_mailboxes;
+    std::shared_ptr<WorkstationLog> m_log;
+    JournalModel *m_journal = nullptr;
+    QSplitter *m_centre = nullptr;
+    PartsFactory m_partsFactory;
+    bool m_shown = false;
+};
+
+} // namespace prodauto::station
+
+namespace prodauto {
+// The station screen and its reference, as the module's entry points name them.
+using station::F_ProducaoAutomatizada;
+using station::TF_ProducaoAutomatizada;
+} // namespace prodauto

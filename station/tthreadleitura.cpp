@@ -1,0 +1,376 @@
+#include "tthreadleitura.h"
+
+#include "errortexts.h"
+#include "tf_producaoautomatizada.h"
+#include "stationstatements.h"
+#include "workstationlog.h"
+
+#include "common/apperror.h"
+#include "platform/db/databaseerror.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QMutexLocker>
+#include <QPlainTextEdit>
+
+Q_LOGGING_CATEGORY(lcReadingThread, "prodauto.station.thread")
+
+namespace prodauto::station {
+
+namespace {
+
+QString exceptionMessage(const std::exception &e)
+{
+    if (const auto *dbError = dynamic_cast<const db::DatabaseError *>(&e))
+        return dbError->message();
+    if (const auto *appError = dynamic_cast<const AppError *>(&e))
+        return appError->message();
+    return messageOf(e);
+}
+
+// A number written in a package field ("0000012345"), as a whole number when it is one.
+QVariant numberFromText(const QString &text)
+{
+    bool ok = false;
+    const QString trimmed = text.trimmed();
+    const qlonglong whole = trimmed.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double number = QLocale().toDouble(trimmed, &ok);
+    if (ok)
+        return number;
+    throw AppError(QStringLiteral("'%1' não é um número válido").arg(text));
+}
+
+QVariant textOrNull(const QString &text)
+{
+    // An empty text is stored as null, as the ERP database has always done.
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QVariant dateOrNull(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    const QDateTime when = value.metaType().id() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0))
+                                                                     : value.toDateTime();
+    return when.isValid() ? QVariant(when) : QVariant();
+}
+
+QVariant orNull(const QVariant &value, const QVariant &typedNull)
+{
+    return value.isValid() && !value.isNull() ? value : typedNull;
+}
+
+} // namespace
+
+TThreadLeitura::TThreadLeitura(QLineEdit *AEdit, ReadingThreadParts parts, QObject *parent)
+    : QThread(parent)
+    , FEdit(AEdit)
+    , m_stages(parts.stages ? std::move(parts.stages) : std::make_unique<IdlePackageStages>())
+    , m_equipment(parts.equipment ? std::move(parts.equipment) : std::make_unique<NoLineEquipment>())
+{
+    TF_ProducaoAutomatizada *station = F_ProducaoAutomatizada;
+    if (station) {
+        m_mailboxes = station->mailboxes();
+        m_log = station->workstationLog();
+        m_form = station->readingThreadCopy();
+        // The terminate notification: the form's handler, on the user-interface thread.
+        const QPointer<TThreadLeitura> self(this);
+        connect(this, &QThread::finished, station, [station, self] { station->ExecutarDepoisThread(self); },
+                Qt::QueuedConnection);
+    } else {
+        m_mailboxes = std::make_shared<StationMailboxes>();
+    }
+
+    vEsteira = m_form.Q_Empresa.toString(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
+    vImprimiEtiquetaErro = qint32(m_form.Q_Empresa.toInt(QStringLiteral("IMPRIME_ETIQUETA_ERRO")));
+    if (station)
+        station->mmMonitorar->clear();
+
+    // The thread's queries and its peripherals, or the OPC session of an "Asuan" line.
+    m_prepared = m_equipment->prepare(*this);
+}
+
+TThreadLeitura::~TThreadLeitura()
+{
+    if (isRunning()) {
+        requestTermination();
+        wait();
+    }
+}
+
+void TThreadLeitura::run()
+{
+    Execute();
+}
+
+bool TThreadLeitura::isConveyorWithRepeatCheck() const
+{
+    return vEsteira == vendor::Asuan || vEsteira == vendor::Torfresma || vEsteira == vendor::WRAutomacao;
+}
+
+qint64 TThreadLeitura::stationLine() const
+{
+    return m_form.Q_Empresa.toInt(QStringLiteral("ID_LINHA_PRODUCAO"));
+}
+
+void TThreadLeitura::Execute()
+{
+    queueOnUiThread([this] { Aguardando(); });
+    FStringAnterior.clear();
+    m_random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
+
+    try {
+        while (!isInterruptionRequested()) {
+            LimparVariaveisLeitura();
+            FRetorno = m_stages->GetValue(*this);
+            if (!FRetorno.isEmpty()) {
+                Monitoragem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + FRetorno);
+                queueOnUiThread([this] { Sincronizar(); });
+                if (isConveyorWithRepeatCheck())
+                    FStringAnterior = FRetorno;
+                m_stages->validatePackage(*this);
+                if (vERRO.isEmpty())
+                    m_stages->separateLot(*this);
+                if (vERRO.isEmpty())
+                    m_stages->recordProduction(*this);
+            }
+            if (!vERRO.isEmpty())
+                writeRejection();
+        }
+    } catch (const std::exception &e) {
+        endWithError(exceptionMessage(e));
+    } catch (...) {
+        endWithError(QStringLiteral("Erro desconhecido"));
+    }
+
+    // The end steps, after a stop request or an error.
+    pesagemAtiva = false;
+    queueOnUiThread([this] { m_equipment->close(*this); });
+    Monitoragem(QStringLiteral("Finally do execute \"LiberaQuerys\""));
+    Monitoragem(QStringLiteral("Finally do execute \"Terminate\""));
+    requestInterruption();
+}
+
+void TThreadLeitura::writeRejection()
+{
+    if (isConveyorWithRepeatCheck())
+        FStringAnterior = FRetorno;
+
+    JournalEntry entry;
+    entry.id_linha_producao = vLinhaProducao != 0 ? qint64(vLinhaProducao) : stationLine();
+    entry.string_plc = textOrNull(FRetorno);
+    entry.id_tabela_pcp = numero_op.isEmpty() ? QVariant() : numberFromText(numero_op);
+    entry.mensagem_erro = vERRO;
+    // A pre-label the line never made (ERROR_0004) has no id to refer to.
+    if (!FNumeroCaixa.isEmpty() && vERRO != ERROR_0004)
+        entry.id_pre_etiqueta = numberFromText(FNumeroCaixa);
+    if (vIdLoteEntrada > 0)
+        entry.id_lote_entrada = qint64(vIdLoteEntrada);
+    entry.data_producao = dateOrNull(data_producao);
+    const qint64 id = GravarProducaoAutomatica(entry);
+
+    if (vImprimiEtiquetaErro == 1)
+        m_stages->ImpressaoErro(*this, 1, QString::number(id), idioma_padrao);
+    if (vEsteira == vendor::Torfresma)
+        replyToController(QStringLiteral("400: ") + vERRO);
+    queueOnUiThread([this] { Aguardando(); });
+    queueOnUiThread([this] { ExecutaBotaoAtualizar(); });
+}
+
+void TThreadLeitura::endWithError(const QString &message)
+{
+    Monitoragem(QStringLiteral("ERRO: \"except on E : Exception do\"") + message);
+    vERRO = ERROR_9999;
+    if (vEsteira == vendor::Torfresma || vEsteira == vendor::WRAutomacao)
+        replyToController(QStringLiteral("500: ") + vERRO + QLatin1Char('-') + message);
+    queueOnUiThread([this] { reportThreadError(); });
+
+    JournalEntry entry;
+    // The station's line when the package's line is not known yet, so the row shows on
+    // the station's own grid.
+    entry.id_linha_producao = vLinhaProducao != 0 ? qint64(vLinhaProducao) : stationLine();
+    entry.string_plc = textOrNull(FRetorno);
+    entry.mensagem_erro = QString(vERRO + QLatin1Char('-') + message);
+    try {
+        if (!FNumeroCaixa.isEmpty())
+            entry.id_pre_etiqueta = numberFromText(FNumeroCaixa);
+    } catch (const std::exception &) {
+        // A pre-label that is no number is left out: the row must still be written.
+    }
+    if (vIdLoteEntrada > 0)
+        entry.id_lote_entrada = qint64(vIdLoteEntrada);
+    entry.data_producao = dateOrNull(data_producao);
+    try {
+        GravarProducaoAutomatica(entry);
+    } catch (const std::exception &e) {
+        // The database itself is failing: the workstation log keeps the event.
+        const QString text = QStringLiteral("Falha ao gravar o erro no banco de dados: ") + exceptionMessage(e)
+            + QStringLiteral(" | ") + entry.mensagem_erro.toString();
+        qCCritical(lcReadingThread).noquote() << text;
+        Monitoragem(text);
+    }
+    queueOnUiThread([this] { ExecutaBotaoAtualizar(); });
+}
+
+qint64 TThreadLeitura::GravarProducaoAutomatica(const JournalEntry &entry)
+{
+    db::SqlQuery id;
+    id.setSql(statements::NovoIdProducaoAutomatica(id.dialect()));
+    const qint64 newId = id.exec().toInt(QStringLiteral("ID_PRODUCAO_AUTOMATICA"));
+
+    db::SqlQuery insert;
+    insert.setSql(statements::Q_InsereProducao_Automatica(insert.dialect()));
+    insert.bind(QStringLiteral("id_producao_automatica"), newId)
+        .bind(QStringLiteral("id_linha_producao"), orNull(entry.id_linha_producao, db::typedNull<qlonglong>()))
+        .bind(QStringLiteral("id_pre_etiqueta"), orNull(entry.id_pre_etiqueta, db::typedNull<qlonglong>()))
+        .bind(QStringLiteral("id_lote_entrada"), orNull(entry.id_lote_entrada, db::typedNull<qlonglong>()))
+        .bind(QStringLiteral("data_producao"), orNull(entry.data_producao, db::typedNull<QDateTime>()))
+        .bind(QStringLiteral("string_plc"), orNull(entry.string_plc, db::typedNull<QString>()))
+        .bind(QStringLiteral("mensagem_erro"), orNull(entry.mensagem_erro, db::typedNull<QString>()))
+        .bind(QStringLiteral("id_tabela_pcp"), orNull(entry.id_tabela_pcp, db::typedNull<qlonglong>()))
+        .exec();
+    return newId;
+}
+
+void TThreadLeitura::replyToController(const QString &text)
+{
+    // Controllers take 8-bit text; Latin-1 is the code page of the plants' Portuguese.
+    const QByteArray data = text.toLatin1();
+    queueOnUiThread([this, data] { m_equipment->sendToController(data); });
+}
+
+void TThreadLeitura::reportThreadError()
+{
+    if (TF_ProducaoAutomatizada *station = F_ProducaoAutomatizada)
+        station->reportThreadError();
+}
+
+void TThreadLeitura::Aguardando()
+{
+    QString status;
+    if (vEsteira == vendor::Aplipack) {
+        status = QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
+    } else if (vEsteira == vendor::Asuan) {
+        m_equipment->EscreveItemOPC(TagWrite, 98, QStringLiteral("1"));
+        status = QStringLiteral("ERP Disponível - Aguardando Retorno...");
+    } else {
+        status = QStringLiteral("ERP Disponível - Aguardando...");
+    }
+    if (FEdit)
+        FEdit->setText(status);
+    if (vEsteira == vendor::Asuan)
+        Monitoragem(QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 1"));
+}
+
+void TThreadLeitura::Sincronizar()
+{
+    if (vEsteira == vendor::Aplipack) {
+        if (FEdit)
+            FEdit->setText(QStringLiteral("Executando Processo..."));
+    } else if (vEsteira == vendor::Asuan) {
+        m_equipment->EscreveItemOPC(TagWrite, 98, QStringLiteral("0"));
+        if (FEdit)
+            FEdit->setText(QStringLiteral("Processando Retorno..."));
+        Monitoragem(QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 0"));
+        m_equipment->EscreveItemOPC(TagRead, 99, QStringLiteral("0"));
+        Monitoragem(QStringLiteral("DTR: ") + TagRead + QStringLiteral(" = 0"));
+    } else if (FEdit) {
+        FEdit->setText(QStringLiteral("Lendo Peso..."));
+    }
+}
+
+void TThreadLeitura::ExecutaBotaoAtualizar()
+{
+    if (TF_ProducaoAutomatizada *station = F_ProducaoAutomatizada)
+        station->btnatualizarClick();
+}
+
+void TThreadLeitura::DesconectarThread()
+{
+    const bool conveyor = vEsteira == vendor::Aplipack || vEsteira == vendor::Torfresma
+        || vEsteira == vendor::WRAutomacao || vEsteira == vendor::Asuan;
+    if (!conveyor)
+        pesagemAtiva = false;
+    m_equipment->disconnect(*this);
+}
+
+void TThreadLeitura::LimparVariaveisLeitura()
+{
+    m_mailboxes->vRetornoComPortLeitor.clear();
+    m_mailboxes->vRetornoComPortBalanca.clear();
+    vERRO.clear();
+    FCodigoProduto.clear();
+    FNumeroCaixa.clear();
+    FTemperatura.clear();
+    FTipoLinha.clear();
+    FPecas.clear();
+    FPeso.clear();
+    FPesoUN.clear();
+    FSequencialProduto.clear();
+    FRetorno.clear();
+    numero_op.clear();
+    layout_padrao = true;
+    data_producao = QVariant();
+    data_Validade = QVariant();
+    data_abate = QVariant();
+    vIdLoteEntrada = 0;
+    vPesoPadraoReal = 0;
+    vIdProcesso = 0;
+    vEmpresa = 0;
+}
+
+bool TThreadLeitura::TestaReal(const QString &texto)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    locale.toDouble(texto.trimmed(), &ok);
+    return ok;
+}
+
+QString TThreadLeitura::CompletarZerosEsquerda(const QString &texto, int tamanho)
+{
+    return texto.size() >= tamanho ? texto : QString(tamanho - texto.size(), QLatin1Char('0')) + texto;
+}
+
+void TThreadLeitura::Monitoragem(const QString &FMsg)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString line = monitorLine(now, FMsg);
+    if (m_log)
+        m_log->append(now.date(), line);
+    queueOnUiThread([line] {
+        if (TF_ProducaoAutomatizada *station = F_ProducaoAutomatizada)
+            station->appendMonitorLine(line);
+    });
+}
+
+void TThreadLeitura::requestTermination()
+{
+    requestInterruption();
+    {
+        QMutexLocker lock(&m_stopMutex);
+        m_stopRequested.wakeAll();
+    }
+    m_mailboxes->wakeAll();
+}
+
+bool TThreadLeitura::waitForStop(int timeoutMs) const
+{
+    QMutexLocker lock(&m_stopMutex);
+    if (isInterruptionRequested())
+        return true;
+    m_stopRequested.wait(&m_stopMutex, QDeadlineTimer(timeoutMs));
+    return isInterruptionRequested();
+}
+
+QString IdlePackageStages::GetValue(TThreadLeitura &thread)
+{
+    thread.waitForStop(250);
+    return {};
+}
+
+} // namespace prodauto::station

@@ -1,0 +1,201 @@
+#pragma once
+
+#include "lineequipment.h"
+#include "mailbox.h"
+#include "packagestages.h"
+
+#include "platform/db/sqlquery.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QMutex>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QString>
+#include <QThread>
+#include <QVariant>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <memory>
+
+namespace prodauto::station {
+
+class WorkstationLog;
+class TThreadLeitura;
+
+// The conveyor vendors a production line names in FORNECEDOR_ESTEIRA_AUTOMAT.
+namespace vendor {
+inline const QString Asuan = QStringLiteral("Asuan");
+inline const QString Aplipack = QStringLiteral("Aplipack");
+inline const QString Torfresma = QStringLiteral("Torfresma");
+inline const QString WRAutomacao = QStringLiteral("WR Automação");
+}
+
+// The reading thread reference: the running station's thread, or null. Used on the
+// user-interface thread only.
+inline QPointer<TThreadLeitura> ThreadLeitura;
+
+// What the reading thread reads of the station form, copied on the user-interface thread
+// when the thread is created (the line and the date stay locked while it runs).
+struct StationFormCopy
+{
+    db::SqlQuery Q_Empresa;  // on the selected line's row
+    db::SqlQuery Q_Parametros;
+    db::SqlQuery Q_ParametrosProducao;
+    db::SqlQuery Q_Processo;  // on its current row
+    db::SqlQuery Q_ValidaTodasLinhasAplipack;
+    db::SqlQuery Q_ValidaTodasLinhasTorfresma;
+    db::SqlQuery Q_ValidaTodasLinhasWRAutomacao;
+    QString edtestacao;
+    QDate dataProducao;
+    // The inspection-service number of the package's company, set by validation.
+    int codigoSIF = 0;
+};
+
+// One row of the station journal. A column left unset is written as null: a writer names
+// every value it means, nothing is carried over from an earlier row.
+struct JournalEntry
+{
+    QVariant id_linha_producao;
+    QVariant id_pre_etiqueta;
+    QVariant id_lote_entrada;
+    QVariant data_producao;
+    QVariant string_plc;
+    QVariant mensagem_erro;
+    QVariant id_tabela_pcp;
+};
+
+// The replaceable parts of a reading thread: its package stages and its line equipment.
+struct ReadingThreadParts
+{
+    std::unique_ptr<PackageStages> stages;
+    std::unique_ptr<LineEquipment> equipment;
+};
+
+// The station's worker: one package per cycle, from the line to the journal. Created on
+// the user-interface thread (Create) for the form's selected line, started by the form,
+// and stopped by requestTermination(); the current package always finishes. It has its
+// own database connection ("Data_Base" on this thread) and reaches the form only through
+// calls queued to the user-interface thread.
+class TThreadLeitura : public QThread
+{
+    Q_OBJECT
+
+public:
+    // Create: builds the thread, not started, for the station form's selected line, with
+    // AEdit as its status line. The form owns it (Qt parent).
+    TThreadLeitura(QLineEdit *AEdit, ReadingThreadParts parts, QObject *parent);
+    ~TThreadLeitura() override;
+
+    // False when the line equipment refused the start; the thread must not be started.
+    bool isPrepared() const { return m_prepared; }
+
+    // Status messages, run on the user-interface thread (queued by the loop).
+    void Aguardando();
+    void Sincronizar();
+    // Refreshes the form's grid; user-interface thread.
+    void ExecutaBotaoAtualizar();
+    // Closes the line equipment when the station is stopped; user-interface thread.
+    void DesconectarThread();
+    // Clears the per-package state, here and in the form's reader and scale mailboxes.
+    void LimparVariaveisLeitura();
+
+    // True when the text is a number under the current locale.
+    static bool TestaReal(const QString &texto);
+    // The text preceded by "0"s up to `tamanho` characters.
+    static QString CompletarZerosEsquerda(const QString &texto, int tamanho);
+
+    // A line for the monitor log, from any thread: into the workstation log at once, onto
+    // the form's monitor in the order of the calls.
+    void Monitoragem(const QString &FMsg);
+    // Writes a journal row with a new id and returns the id.
+    static qint64 GravarProducaoAutomatica(const JournalEntry &entry);
+
+    // Asks the loop to end after the current package; wakes every wait. Any thread.
+    void requestTermination();
+    // Waits up to `timeoutMs` for a stop request; true when one was made.
+    bool waitForStop(int timeoutMs) const;
+
+    StationMailboxes &mailboxes() { return *m_mailboxes; }
+    const StationFormCopy &form() const { return m_form; }
+    StationFormCopy &form() { return m_form; }
+    PackageStages &stages() { return *m_stages; }
+    LineEquipment &equipment() { return *m_equipment; }
+    // The loop's random numbers (sampling), seeded from the clock when the loop starts.
+    QRandomGenerator &random() { return m_random; }
+
+    // The package reading returned by GetValue.
+    QString FRetorno;
+    // The form's status line.
+    QPointer<QLineEdit> FEdit;
+    // The previous reading of a conveyor line (repeat detection).
+    QString FStringAnterior;
+    // Fields of the current package.
+    QString FCodigoProduto;
+    QString FSequencialProduto;
+    QString FNumeroCaixa;
+    QString FTemperatura;
+    QString FTipoLinha;
+    QString FPecas;
+    QString FPeso;
+    QString FPesoUN;
+    // Yield flag of the configuration; production, expiry and slaughter dates (null or a
+    // QDateTime).
+    QVariant utiliza_rendimento;
+    QVariant data_producao;
+    QVariant data_Validade;
+    QVariant data_abate;
+    QString Origem;
+    double idioma_padrao = 0;
+    double idioma = 0;
+    double vEmpresa = 0;
+    double vPesoPadraoReal = 0;
+    double vIdProcesso = 0;
+    double vIdLoteEntrada = 0;
+    bool layout_padrao = true;
+    QString numero_op;
+    // OPC tag names of an "Asuan" station.
+    QString TagRead;
+    QString TagWrite;
+    // The error text of the current package; empty = no error.
+    QString vERRO;
+    // The line's conveyor vendor (vendor::…), or empty for a serial scale and reader.
+    QString vEsteira;
+    // A weighing is in progress (read by the equipment on the user-interface thread).
+    std::atomic<bool> pesagemAtiva = false;
+    // 1 = print an error label for a rejected package.
+    qint32 vImprimiEtiquetaErro = 0;
+    // The package's production line.
+    qint32 vLinhaProducao = 0;
+
+protected:
+    void run() override;
+
+private:
+    void Execute();
+    void writeRejection();
+    void endWithError(const QString &message);
+    void reportThreadError();
+    void replyToController(const QString &text);
+    bool isConveyorWithRepeatCheck() const;
+    qint64 stationLine() const;
+
+    template<typename Function>
+    void queueOnUiThread(Function &&function)
+    {
+        QMetaObject::invokeMethod(this, std::forward<Function>(function), Qt::QueuedConnection);
+    }
+
+    std::unique_ptr<PackageStages> m_stages;
+    std::unique_ptr<LineEquipment> m_equipment;
+    std::shared_ptr<StationMailboxes> m_mailboxes;
+    std::shared_ptr<WorkstationLog> m_log;
+    StationFormCopy m_form;
+    QRandomGenerator m_random;
+    mutable QMutex m_stopMutex;
+    mutable QWaitCondition m_stopRequested;
+    bool m_prepared = false;
+};
+
+} // namespace prodauto::station

@@ -1,0 +1,221 @@
+#include "common/datamodule.h"
+#include "common/exceptionguard.h"
+#include "common/kavroutils.h"
+#include "common/operatormessages.h"
+#include "common/tf_erro.h"
+#include "common/tf_mensagempadrao.h"
+#include "host/module.h"
+#include "platform/db/session.h"
+#include "platform/db/sqlquery.h"
+#include "station/tf_producaoautomatizada.h"
+#include "tests/support/testdatabase.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <optional>
+
+using namespace prodauto;
+using db::SqlQuery;
+
+class TestModule : public QObject
+{
+    Q_OBJECT
+
+    std::optional<test::TestDatabase> m_db;
+
+    void writeSessionRows(const QList<std::pair<QString, QString>> &rows)
+    {
+        int order = 0;
+        for (const auto &[name, value] : rows) {
+            SqlQuery(QStringLiteral("Data_Base"),
+                     QStringLiteral("INSERT INTO kavro.kavro_session (name, c_value, n_value) VALUES (:n, :v, :o)"))
+                .bind(QStringLiteral("n"), QString(QStringLiteral("*BDE*") + name))
+                .bind(QStringLiteral("v"), value)
+                .bind(QStringLiteral("o"), ++order)
+                .exec();
+        }
+    }
+
+    static qint64 scalar(const QString &sql)
+    {
+        SqlQuery q(QStringLiteral("Data_Base"), sql);
+        return q.exec().toInt(q.columns().constFirst());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db.emplace();
+        OperatorMessages::instance().setMode(OperatorMessages::Mode::Recording);
+        OperatorMessages::instance().clearRecorded();
+        module::startup();
+    }
+    void cleanup()
+    {
+        module::LibExit();
+        m_db.reset();
+    }
+
+    void dbSyncAdoptsTheHostSession_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<int>("expectedLanguage");
+        QTest::addColumn<int>("expectedCompany");
+        QTest::newRow("spanish, company 7") << "2" << "7" << 2 << 7;
+        QTest::newRow("no language row") << QString() << "3" << 1 << 3;
+        QTest::newRow("company not numeric") << "3" << "matriz" << 3 << 1;
+    }
+
+    void dbSyncAdoptsTheHostSession()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, company);
+        QFETCH(int, expectedLanguage);
+        QFETCH(int, expectedCompany);
+        QList<std::pair<QString, QString>> rows{{QStringLiteral("SERVER NAME"), QStringLiteral("planta")},
+                                                {QStringLiteral("DEFAULT COMPANY"), company}};
+        if (!language.isNull())
+            rows.append({QStringLiteral("LANGUAGE"), language});
+        writeSessionRows(rows);
+
+        module::DBSync(m_db->connectionName());
+
+        QVERIFY(DataModule_Library);
+        QVERIFY(DataModule_Library->Database1.params.contains(QStringLiteral("SERVER NAME=planta")));
+        QCOMPARE(DataModule_Library->siLangDispatcher_Main->activeLanguage(), expectedLanguage);
+        QCOMPARE(kavro::EmpresaAtual().toInt(), expectedCompany);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro.kavro_session")), 0);
+        if (m_db->engine() == db::Engine::PostgreSQL) {
+            SqlQuery role(QStringLiteral("Data_Base"), QStringLiteral("SELECT current_user AS papel FROM dual"));
+            QCOMPARE(role.exec().toString(QStringLiteral("papel")), QStringLiteral("kavro_user"));
+        }
+    }
+
+    // Connections the module opens later (worker threads) get the same preparation.
+    void workerConnectionsTakeTheSessionCompany()
+    {
+        writeSessionRows({{QStringLiteral("DEFAULT COMPANY"), QStringLiteral("5")}});
+        module::DBSync(m_db->connectionName());
+        QVariant company;
+        std::unique_ptr<QThread> worker(QThread::create([&] { company = kavro::EmpresaAtual(); }));
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        QCOMPARE(company.toInt(), 5);
+    }
+
+    void clockCheckBounds_data()
+    {
+        QTest::addColumn<qint64>("serverAheadMs");
+        QTest::addColumn<bool>("compatible");
+        const qint64 limit = 3 * 3600 * 1000;
+        QTest::newRow("same") << qint64(0) << true;
+        QTest::newRow("exactly 0.125 day ahead") << limit << true;
+        QTest::newRow("exactly 0.125 day behind") << -limit << true;
+        QTest::newRow("one second more ahead") << limit + 1000 << false;
+        QTest::newRow("one second more behind") << -limit - 1000 << false;
+    }
+
+    void clockCheckBounds()
+    {
+        QFETCH(qint64, serverAheadMs);
+        QFETCH(bool, compatible);
+        const QDateTime local(QDate(2026, 12, 15), QTime(12, 0));
+        QCOMPARE(module::relogiosCompativeis(local.addMSecs(serverAheadMs), local), compatible);
+    }
+
+    void libExitClearsEveryReference()
+    {
+        module::DBSync(m_db->connectionName());
+        module::Ex_F_ProducaoAutomatizada(false);
+        QVERIFY(F_ProducaoAutomatizada);
+        QPointer<QObject> erro = F_Erro.data();
+        QPointer<QObject> dataModule = DataModule_Library.data();
+        module::LibExit();
+        QVERIFY(!F_ProducaoAutomatizada);
+        QVERIFY(!F_Erro);
+        QVERIFY(!DataModule_Library);
+        QVERIFY(!erro);
+        QVERIFY(!dataModule);
+        QVERIFY(db::DatabaseSession::instance().adoptedConnection().isEmpty());
+    }
+
+    void errorFormTranslatesThroughTheDatabase()
+    {
+        module::DBSync(m_db->connectionName());
+        m_db->exec(QStringLiteral("INSERT INTO kavro.mensagem_erro (id_mensagem_erro, padrao, mensagem) "
+                                  "VALUES (1, '%pk_lote_entrada%', 'Caixa já registrada.')"));
+        handleException(std::runtime_error("ERROR: duplicate key value violates unique constraint \"pk_lote_entrada\""));
+        const auto shown = OperatorMessages::instance().recorded();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, OperatorMessage::Kind::Error);
+        QCOMPARE(shown.first().text, QStringLiteral("Caixa já registrada."));
+        QCOMPARE(F_Erro->Memo1->toPlainText(), QStringLiteral("Caixa já registrada."));
+
+        F_Erro->Copiarinformaestcnicas1Click();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("****** Mensagem Exibida ******\r\nCaixa já registrada.\r\n\r\n"
+                                "****** Mensagem Técnica ******\r\n"
+                                "ERROR: duplicate key value violates unique constraint \"pk_lote_entrada\"\r\n"));
+    }
+
+    // With the database gone the operator still sees the raw message.
+    void errorFormShowsRawMessageWhenTranslationFails()
+    {
+        module::DBSync(m_db->connectionName());
+        db::DatabaseSession::instance().release();
+        m_db->database().close();
+        handleException(std::runtime_error("conexão perdida"));
+        const auto shown = OperatorMessages::instance().recorded();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("conexão perdida"));
+        QCOMPARE(F_Erro->sMensagemTecnica, QStringLiteral("conexão perdida"));
+    }
+
+    void accountingErrorsClearInconsistencies()
+    {
+        module::DBSync(m_db->connectionName());
+        m_db->exec(QStringLiteral("INSERT INTO kavro_fis.inconsistencia_contabil_pendente "
+                                  "(id_inconsistencia_pendente, sessao, codigo_empresa, descricao_erro) VALUES (1, id_sessao(), 1, 'conta sem plano')"));
+        handleException(std::runtime_error("ORA-20001: CTB_ONLINE - lançamento inválido"));
+        QVERIFY(OperatorMessages::instance().recorded().isEmpty());
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_fis.inconsistencia_contabilizacao")), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_fis.inconsistencia_contabil_pendente")), 0);
+    }
+
+    void standardMessageOnScreen()
+    {
+        OperatorMessages::instance().setMode(OperatorMessages::Mode::Interactive);
+        qputenv("PRODAUTO_ERROR_SOUND", "/nonexistent/Erro.wav");
+        QString text;
+        int size = 0;
+        bool onlyOk = false;
+        bool onTop = false;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *form = qobject_cast<TF_MensagemPadrao *>(w);
+                if (!form || !form->isVisible())
+                    continue;
+                text = form->lblMsg->text();
+                size = form->lblMsg->font().pointSize();
+                onlyOk = form->btnOk->isVisible() && !form->btnSim->isVisible() && !form->btnNao->isVisible();
+                onTop = form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                form->btnOk->click();
+            }
+        });
+        MensagemPadrao(QStringLiteral("   Etiqueta não impressa   "), 26, true);
+        OperatorMessages::instance().setMode(OperatorMessages::Mode::Recording);
+        QCOMPARE(text, QStringLiteral("Etiqueta não impressa"));
+        QCOMPARE(size, 26);
+        QVERIFY(onlyOk);
+        QVERIFY(onTop);
+    }
+};
+
+QTEST_MAIN(TestModule)
+#include "tst_module.moc"

@@ -1,0 +1,116 @@
+#include "hostoptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace prodauto::host {
+
+void preparePlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+bool HostOptions::parse(const QStringList &arguments, QString *error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Opens the automated production station."));
+    parser.addHelpOption();
+    const QCommandLineOption settingsFile(QStringLiteral("settings"),
+        QStringLiteral("Settings file (INI): [database] engine, folder, host, port, name, user, password; [station] language, company."),
+        QStringLiteral("file"));
+    const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database folder (the default engine)."), QStringLiteral("folder"));
+    const QCommandLineOption pgHost(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL server (host name or socket folder)."), QStringLiteral("host"));
+    const QCommandLineOption pgPort(QStringLiteral("pg-port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"));
+    const QCommandLineOption pgDatabase(QStringLiteral("pg-database"), QStringLiteral("PostgreSQL database."), QStringLiteral("name"));
+    const QCommandLineOption pgUser(QStringLiteral("pg-user"), QStringLiteral("PostgreSQL user (password from PRODAUTO_DB_PASSWORD or the settings file)."), QStringLiteral("user"));
+    const QCommandLineOption modalOption(QStringLiteral("modal"), QStringLiteral("Open the station modally (with the clock check)."));
+    const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("1 Portuguese, 2 Spanish, 3 English."), QStringLiteral("n"));
+    const QCommandLineOption companyOption(QStringLiteral("company"), QStringLiteral("Default company."), QStringLiteral("code"));
+    const QCommandLineOption lineOption(QStringLiteral("line"), QStringLiteral("Kiosk: start the station on this production line."), QStringLiteral("id"));
+    const QCommandLineOption dateOption(QStringLiteral("date"), QStringLiteral("Kiosk: production date (YYYY-MM-DD, default today)."), QStringLiteral("date"));
+    const QCommandLineOption moduleOption(QStringLiteral("module"), QStringLiteral("The station module (default: libprodauto.so beside this program)."), QStringLiteral("path"));
+    parser.addOptions({settingsFile, sqlite, pgHost, pgPort, pgDatabase, pgUser, modalOption, languageOption, companyOption,
+                       lineOption, dateOption, moduleOption});
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+
+    // Settings file first; the command line and the environment override it.
+    QSettings file(parser.value(settingsFile), QSettings::IniFormat);
+    const bool hasFile = parser.isSet(settingsFile);
+    auto setting = [&](const char *key, const QString &fallback = {}) {
+        return hasFile ? file.value(QLatin1String(key), fallback).toString() : fallback;
+    };
+
+    const QString engine = setting("database/engine", QStringLiteral("sqlite"));
+    const bool postgres = parser.isSet(pgDatabase) || (!parser.isSet(sqlite) && engine == QLatin1String("postgresql"));
+    if (postgres) {
+        database.kind = db::ConnectionSettings::Kind::PostgreSQL;
+        database.host = parser.isSet(pgHost) ? parser.value(pgHost) : setting("database/host", QStringLiteral("localhost"));
+        database.port = (parser.isSet(pgPort) ? parser.value(pgPort) : setting("database/port", QStringLiteral("5432"))).toInt();
+        database.databaseName = parser.isSet(pgDatabase) ? parser.value(pgDatabase) : setting("database/name");
+        database.userName = parser.isSet(pgUser) ? parser.value(pgUser) : setting("database/user");
+        database.password = qEnvironmentVariableIsSet("PRODAUTO_DB_PASSWORD") ? qEnvironmentVariable("PRODAUTO_DB_PASSWORD")
+                                                                             : setting("database/password");
+        if (database.databaseName.isEmpty()) {
+            *error = QStringLiteral("name the PostgreSQL database (--pg-database or [database] name)");
+            return false;
+        }
+    } else {
+        database.kind = db::ConnectionSettings::Kind::SQLite;
+        database.dataFolder = parser.isSet(sqlite) ? parser.value(sqlite)
+            : setting("database/folder",
+                      QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("data")));
+    }
+
+    bool ok = true;
+    language = (parser.isSet(QStringLiteral("language")) ? parser.value(QStringLiteral("language")) : setting("station/language", QStringLiteral("1"))).toInt(&ok);
+    if (!ok || language < 1 || language > 3) {
+        *error = QStringLiteral("--language takes 1, 2 or 3");
+        return false;
+    }
+    company = (parser.isSet(QStringLiteral("company")) ? parser.value(QStringLiteral("company")) : setting("station/company", QStringLiteral("1"))).toInt(&ok);
+    if (!ok) {
+        *error = QStringLiteral("--company takes a company code");
+        return false;
+    }
+    this->modal = parser.isSet(QStringLiteral("modal"));
+    if (parser.isSet(QStringLiteral("line"))) {
+        kioskLine = parser.value(QStringLiteral("line")).toInt(&ok);
+        if (!ok || kioskLine < 0) {
+            *error = QStringLiteral("--line takes a production line id");
+            return false;
+        }
+        if (this->modal) {
+            *error = QStringLiteral("--line starts a kiosk station, which is not modal");
+            return false;
+        }
+    }
+    kioskDate = parser.isSet(QStringLiteral("date")) ? QDate::fromString(parser.value(QStringLiteral("date")), Qt::ISODate)
+                                                    : QDate::currentDate();
+    if (!kioskDate.isValid()) {
+        *error = QStringLiteral("--date takes YYYY-MM-DD");
+        return false;
+    }
+    modulePath = parser.isSet(QStringLiteral("module"))
+        ? parser.value(QStringLiteral("module"))
+        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libprodauto.so"));
+    return true;
+}
+
+QString HostOptions::serverName() const
+{
+    if (database.kind == db::ConnectionSettings::Kind::SQLite)
+        return database.dataFolder;
+    return QStringLiteral("%1:%2/%3").arg(database.host).arg(database.port).arg(database.databaseName);
+}
+
+} // namespace prodauto::host

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace prodauto::host {
+
+// Without a display (a service, SSH, CI) the station runs on the offscreen platform.
+void preparePlatform();
+
+// What the host program was asked to do.
+struct HostOptions
+{
+    db::ConnectionSettings database;
+    QString modulePath;
+    bool modal = false;
+    int language = 1;
+    int company = 1;
+    int kioskLine = -1;         // -1: no kiosk start
+    QDate kioskDate;
+
+    // Parses the command line (and the settings file it names); false with a message on
+    // a bad option.
+    bool parse(const QStringList &arguments, QString *error);
+    // What the session rows call the server: the PostgreSQL host and database, or the
+    // SQLite data folder.
+    QString serverName() const;
+};
+
+} // namespace prodauto::host

@@ -1,0 +1,161 @@
+// prodauto-host: the program that plays the ERP executable for the production station
+// module. It opens the ERP database, hands its connection parameters to the module
+// through the session rows, loads libprodauto.so and calls its entry points in order:
+// DBSync, Ex_F_ProducaoAutomatizada, LibExit.
+//
+// A line workstation that starts at boot uses the kiosk options: the station opens on a
+// line and date and starts at once; SIGTERM or SIGINT stop it cleanly (the package under
+// way finishes) and the program exits 0.
+
+#include "hostoptions.h"
+#include "signalwatcher.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/sqlquery.h"
+
+#include <QApplication>
+#include <QLibrary>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+Q_LOGGING_CATEGORY(lcHost, "prodauto.host")
+
+using namespace prodauto;
+
+namespace {
+
+constexpr auto connectionName = "host";
+
+using DBSyncFn = void (*)(void *, const char *);
+using OpenFn = void (*)(void *, bool);
+using ExitFn = void (*)();
+
+QWidget *stationForm()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("F_ProducaoAutomatizada"))
+            return w;
+    }
+    return nullptr;
+}
+
+// The session rows the module reads (and deletes) when it adopts the connection. The
+// password is never among them: the module works on this open connection and its clones.
+void writeSessionRows(const host::HostOptions &options)
+{
+    const QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("SERVER NAME"), options.serverName()},
+        {QStringLiteral("USER NAME"), options.database.userName},
+        {QStringLiteral("LANGUAGE"), QString::number(options.language)},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)},
+    };
+    db::SqlQuery q(QString::fromLatin1(connectionName),
+                   QStringLiteral("INSERT INTO kavro.kavro_session (name, c_value, n_value) VALUES (:name, :valor, :ordem)"));
+    int order = 0;
+    for (const auto &[name, value] : rows)
+        q.bind(QStringLiteral("name"), QString(QStringLiteral("*BDE*") + name))
+            .bind(QStringLiteral("valor"), value)
+            .bind(QStringLiteral("ordem"), ++order)
+            .exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    host::preparePlatform();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("prodauto"));
+    QApplication::setOrganizationName(QStringLiteral("prodauto"));
+
+    host::HostOptions options;
+    QString error;
+    if (!options.parse(app.arguments(), &error)) {
+        std::fprintf(stderr, "prodauto-host: %s\n", qPrintable(error));
+        return 2;
+    }
+
+    try {
+        db::open(options.database, QString::fromLatin1(connectionName));
+        writeSessionRows(options);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "prodauto-host: database: %s\n", e.what());
+        return 1;
+    }
+
+    QLibrary module(options.modulePath);
+    module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!module.load()) {
+        std::fprintf(stderr, "prodauto-host: %s\n", qPrintable(module.errorString()));
+        return 1;
+    }
+    const auto dbSync = reinterpret_cast<DBSyncFn>(module.resolve("DBSync"));
+    const auto open = reinterpret_cast<OpenFn>(module.resolve("Ex_F_ProducaoAutomatizada"));
+    const auto libExit = reinterpret_cast<ExitFn>(module.resolve("LibExit"));
+    if (!dbSync || !open || !libExit) {
+        std::fprintf(stderr, "prodauto-host: %s is not a station module\n", qPrintable(options.modulePath));
+        return 1;
+    }
+
+    try {
+        dbSync(nullptr, connectionName);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "prodauto-host: DBSync: %s\n", e.what());
+        libExit();
+        return 1;
+    }
+
+    int status = 0;
+    if (options.modal) {
+        open(nullptr, true);
+    } else {
+        open(nullptr, false);
+        QPointer<QWidget> form = stationForm();
+        if (!form) {
+            std::fprintf(stderr, "prodauto-host: the station screen did not open\n");
+            libExit();
+            return 1;
+        }
+        QObject::connect(form, &QObject::destroyed, &app, &QApplication::quit);
+
+        if (options.kioskLine >= 0) {
+            bool started = false;
+            QMetaObject::invokeMethod(form, "startKiosk", Qt::DirectConnection, Q_RETURN_ARG(bool, started),
+                                      Q_ARG(int, options.kioskLine), Q_ARG(QDate, options.kioskDate));
+            if (!started) {
+                std::fprintf(stderr, "prodauto-host: line %d cannot be started on this workstation\n", options.kioskLine);
+                status = 1;
+                form->close();
+            }
+        }
+
+        // SIGTERM / SIGINT: stop the station (the package under way finishes), then close.
+        host::SignalWatcher signals;
+        QObject::connect(&signals, &host::SignalWatcher::stopRequested, &app, [&] {
+            qCInfo(lcHost) << "stop requested";
+            if (!form) {
+                app.quit();
+                return;
+            }
+            QObject::connect(form, SIGNAL(stationStopped()), form, SLOT(close()));
+            QMetaObject::invokeMethod(form, "stopStation");
+            // A station that was not running has nothing to wait for.
+            QTimer::singleShot(0, form, [&] {
+                if (form)
+                    form->close();
+            });
+        });
+        if (form)
+            app.exec();
+    }
+    libExit();
+    // The module stays loaded until the process ends: the database connection still holds
+    // functions it registered.
+    QSqlDatabase::database(QString::fromLatin1(connectionName), false).close();
+    return status;
+}
