@@ -1,4 +1,5 @@
 #include "conversions.h"
+#include "peripheralparameters.h"
 
 #include <QDir>
 #include <QLocale>
@@ -31,6 +32,30 @@ QString PastaTrabalho()
     const QString folder = QDir::tempPath() + QStringLiteral("/LUMETRA/");
     QDir().mkpath(folder);
     return folder;
+}
+
+TParidadePeriferico parityFromText(const QString &text)
+{
+    const QString upper = QLocale().toUpper(text);
+    if (upper == u"NENHUM")
+        return TParidadePeriferico::ppNenhum;
+    if (upper == u"PAR")
+        return TParidadePeriferico::ppPar;
+    if (upper == u"ÍMPAR")
+        return TParidadePeriferico::ppImpar;
+    if (upper == u"MARCA")
+        return TParidadePeriferico::ppMarca;
+    return TParidadePeriferico::ppEspaco;
+}
+
+TControleFluxo flowControlFromText(const QString &text)
+{
+    const QString upper = QLocale().toUpper(text);
+    if (upper == u"HARDWARE")
+        return TControleFluxo::cfHardware;
+    if (upper == u"SOFTWARE")
+        return TControleFluxo::cfSoftware;
+    return TControleFluxo::cfNenhum;
 }
 
 } // namespace prodauto::peripherals

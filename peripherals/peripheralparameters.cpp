@@ -47,30 +47,6 @@ private:
 
 } // namespace
 
-TParidadePeriferico parityFromText(const QString &text)
-{
-    const QString upper = QLocale().toUpper(text);
-    if (upper == u"NENHUM")
-        return TParidadePeriferico::ppNenhum;
-    if (upper == u"PAR")
-        return TParidadePeriferico::ppPar;
-    if (upper == u"ÍMPAR")
-        return TParidadePeriferico::ppImpar;
-    if (upper == u"MARCA")
-        return TParidadePeriferico::ppMarca;
-    return TParidadePeriferico::ppEspaco;
-}
-
-TControleFluxo flowControlFromText(const QString &text)
-{
-    const QString upper = QLocale().toUpper(text);
-    if (upper == u"HARDWARE")
-        return TControleFluxo::cfHardware;
-    if (upper == u"SOFTWARE")
-        return TControleFluxo::cfSoftware;
-    return TControleFluxo::cfNenhum;
-}
-
 QString peripheralParametersStatement()
 {
     return QStringLiteral(R"(SELECT /*ROTINASBALANCA*/

@@ -166,54 +166,57 @@ void prepareConnection(QSqlDatabase &db)
         throw DatabaseError(QStringLiteral("Driver de banco de dados não suportado: %1").arg(db.driverName()));
 }
 
+namespace {
+
+// Opens a configured connection and prepares it; on any failure the connection name is
+// released again and the error raised.
+QSqlDatabase openAndPrepare(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    QString message;
+    if (db.open()) {
+        try {
+            prepareConnection(db);
+            return db;
+        } catch (const DatabaseError &e) {
+            message = e.message();
+        }
+        db.close();
+    } else {
+        message = errorText(db.lastError());
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+    throw DatabaseError(message);
+}
+
+} // namespace
+
 QSqlDatabase openSqlite(const QString &dataFolder, const QString &connectionName, int busyTimeoutMs)
 {
     if (!QDir().mkpath(dataFolder))
         throw DatabaseError(QStringLiteral("Não foi possível criar a pasta de dados %1").arg(dataFolder));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(QDir(dataFolder).absoluteFilePath(QStringLiteral("prodauto.db")));
-    db.setUserName(QStringLiteral("prodauto")); // the database user usuario_banco() reports
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!db.open()) {
-        const QString message = errorText(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        throw DatabaseError(message);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(QDir(dataFolder).absoluteFilePath(QStringLiteral("prodauto.db")));
+        // A predictable session user for the ERP's per-user rows (SQLite has no logins).
+        db.setUserName(QStringLiteral("prodauto"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     }
-    try {
-        prepareConnection(db);
-    } catch (...) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        throw;
-    }
-    return db;
+    return openAndPrepare(connectionName);
 }
 
 QSqlDatabase openPostgres(const ConnectionSettings &settings, const QString &connectionName)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
-    db.setDatabaseName(settings.databaseName);
-    db.setUserName(settings.userName);
-    db.setPassword(settings.password);
-    if (!db.open()) {
-        const QString message = errorText(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        throw DatabaseError(message);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+        db.setHostName(settings.host);
+        db.setPort(settings.port);
+        db.setDatabaseName(settings.databaseName);
+        db.setUserName(settings.userName);
+        db.setPassword(settings.password);
     }
-    try {
-        prepareConnection(db);
-    } catch (...) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        throw;
-    }
-    return db;
+    return openAndPrepare(connectionName);
 }
 
 QSqlDatabase open(const ConnectionSettings &settings, const QString &connectionName)
