@@ -6,6 +6,7 @@
 #include "common/operatormessages.h"
 #include "common/tf_erro.h"
 #include "common/tf_mensagempadrao.h"
+#include "rules/stationstages.h"
 #include "station/tf_producaoautomatizada.h"
 
 #include "platform/db/session.h"
@@ -100,6 +101,7 @@ void Ex_F_ProducaoAutomatizada(bool modal)
 {
     auto *form = new TF_ProducaoAutomatizada;
     form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setPartsFactory(rules::makeStationParts);
     F_ProducaoAutomatizada = form;
     if (!modal) {
         form->showMaximized();

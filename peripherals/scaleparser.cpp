@@ -70,8 +70,12 @@ void TBalanca::geraStringLeitura(const QString &str, QString &frame)
         return;
     }
     FStringSerial += str;
-    if (FStringSerial.size() < size)
+    if (FStringSerial.size() < size) {
+        // Still short of a frame; the cap holds here too (a frame size beyond it never fills).
+        if (FStringSerial.size() > maximumBufferSize)
+            FStringSerial.remove(0, FStringSerial.size() - maximumBufferSize);
         return;
+    }
 
     const char16_t start = char16_t(FCaracterInicioString & 0xFFFF);
     const qsizetype at = FStringSerial.indexOf(QChar(start));

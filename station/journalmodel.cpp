@@ -1,5 +1,7 @@
 #include "journalmodel.h"
 
+#include <QCoreApplication>
+
 #include "errortexts.h"
 
 #include "platform/db/dialect.h"
@@ -15,24 +17,24 @@ namespace {
 
 struct ColumnFormat
 {
-    const char16_t *caption;
+    const char *caption;   // translated in the "JournalModel" context
     const char *field;
     bool weight;       // shown with three decimals and group marks
     bool alignRight;   // numbers: header and cells to the right
 };
 
 constexpr std::array<ColumnFormat, JournalModel::ColumnCount> columnFormats{{
-    {u"Registro", "data_criacao", false, false},
-    {u"Serial", "id_pre_etiqueta", false, false},
-    {u"Produto", "codigo_produto", false, false},
-    {u"Descrição", "descproduto", false, false},
-    {u"Peso Bruto", "peso", true, true},
-    {u"Tara", "tara", true, true},
-    {u"Peso Liquido", "peso_liquido", true, true},
-    {u"Qtd", "qtd_pecas", false, true},
-    {u"OP", "op", false, true},
-    {u"Número", "numero_caixa", false, false},
-    {u"Mensagem", "mensagem", false, false},
+    {QT_TRANSLATE_NOOP("JournalModel", "Registro"), "data_criacao", false, false},
+    {QT_TRANSLATE_NOOP("JournalModel", "Serial"), "id_pre_etiqueta", false, false},
+    {QT_TRANSLATE_NOOP("JournalModel", "Produto"), "codigo_produto", false, false},
+    {QT_TRANSLATE_NOOP("JournalModel", "Descrição"), "descproduto", false, false},
+    {QT_TRANSLATE_NOOP("JournalModel", "Peso Bruto"), "peso", true, true},
+    {QT_TRANSLATE_NOOP("JournalModel", "Tara"), "tara", true, true},
+    {QT_TRANSLATE_NOOP("JournalModel", "Peso Liquido"), "peso_liquido", true, true},
+    {QT_TRANSLATE_NOOP("JournalModel", "Qtd"), "qtd_pecas", false, true},
+    {QT_TRANSLATE_NOOP("JournalModel", "OP"), "op", false, true},
+    {QT_TRANSLATE_NOOP("JournalModel", "Número"), "numero_caixa", false, false},
+    {QT_TRANSLATE_NOOP("JournalModel", "Mensagem"), "mensagem", false, false},
 }};
 
 // A whole number as the database gave it (an integer, a numeric text or a double).
@@ -144,7 +146,7 @@ QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int 
         return QAbstractTableModel::headerData(section, orientation, role);
     const ColumnFormat &format = columnFormats[size_t(section)];
     if (role == Qt::DisplayRole)
-        return QString::fromUtf16(format.caption);
+        return QCoreApplication::translate("JournalModel", format.caption);
     if (role == Qt::TextAlignmentRole)
         return format.alignRight ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     return {};

@@ -85,7 +85,7 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent)
 {
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Produção Automática - Asuan"));
+    setWindowTitle(tr("Produção Automática - Asuan"));
     setCloseButton(true);
     buildLayout();
     F_ProducaoAutomatizada = this;
@@ -136,9 +136,9 @@ void TF_ProducaoAutomatizada::buildLayout()
     QFont statusFont(QStringLiteral("Tahoma"));
     statusFont.setPointSize(24);
     edtprogresso->setFont(statusFont);
-    headerLayout->addWidget(captionLabel(QStringLiteral("Linha de Produção"), header), 0, 0);
-    headerLayout->addWidget(captionLabel(QStringLiteral("Data de Produção"), header), 0, 1);
-    headerLayout->addWidget(captionLabel(QStringLiteral("Estação de Trabalho"), header), 0, 2);
+    headerLayout->addWidget(captionLabel(tr("Linha de Produção"), header), 0, 0);
+    headerLayout->addWidget(captionLabel(tr("Data de Produção"), header), 0, 1);
+    headerLayout->addWidget(captionLabel(tr("Estação de Trabalho"), header), 0, 2);
     headerLayout->addWidget(DBLookupComboBox1, 1, 0);
     headerLayout->addWidget(cxDateEdit1, 1, 1);
     headerLayout->addWidget(edtestacao, 1, 2);
@@ -151,12 +151,12 @@ void TF_ProducaoAutomatizada::buildLayout()
     auto *tools = new QVBoxLayout;
     btnatualizar = new QToolButton(this);
     btnatualizar->setObjectName(QStringLiteral("btnatualizar"));
-    btnatualizar->setToolTip(QStringLiteral("Atualizar registros"));
+    btnatualizar->setToolTip(tr("Atualizar registros"));
     btnatualizar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     btnatualizar->setIconSize(QSize(32, 32));
     btnTabelaErros = new QToolButton(this);
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
-    btnTabelaErros->setToolTip(QStringLiteral("Imprimir tabela de erros"));
+    btnTabelaErros->setToolTip(tr("Imprimir tabela de erros"));
     btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     btnTabelaErros->setIconSize(QSize(32, 32));
     // The error table sheet is printed by the report preview, which this screen does not
@@ -223,21 +223,21 @@ void TF_ProducaoAutomatizada::buildLayout()
     pnLegenda->setObjectName(QStringLiteral("pnLegenda"));
     pnLegenda->setFrameShape(QFrame::StyledPanel);
     auto *legend = new QHBoxLayout(pnLegenda);
-    legend->addWidget(captionLabel(QStringLiteral("Legendas:"), pnLegenda));
+    legend->addWidget(captionLabel(tr("Legendas:"), pnLegenda));
     pnERROR_9999 = colourPanel(pnLegenda, QStringLiteral("pnERROR_9999"), JournalModel::generalErrorColour());
     pnERROR_9999->setFixedSize(22, 16);
     legend->addWidget(pnERROR_9999);
-    legend->addWidget(new QLabel(QStringLiteral("Erros gerais"), pnLegenda));
+    legend->addWidget(new QLabel(tr("Erros gerais"), pnLegenda));
     legend->addSpacing(12);
     pnERROR_0005 = colourPanel(pnLegenda, QStringLiteral("pnERROR_0005"), JournalModel::usedBoxColour());
     pnERROR_0005->setFixedSize(22, 16);
     legend->addWidget(pnERROR_0005);
-    legend->addWidget(new QLabel(QStringLiteral("Caixa já utilizada"), pnLegenda));
+    legend->addWidget(new QLabel(tr("Caixa já utilizada"), pnLegenda));
     legend->addStretch();
     lblF10 = new QLabel(QStringLiteral("F10"), pnLegenda);
     lblF10->setObjectName(QStringLiteral("lblF10"));
     lblF10->hide();
-    lblPararAsuan = new QLabel(QStringLiteral("Parar Automação Asuan"), pnLegenda);
+    lblPararAsuan = new QLabel(tr("Parar Automação Asuan"), pnLegenda);
     lblPararAsuan->setObjectName(QStringLiteral("lblPararAsuan"));
     lblPararAsuan->hide();
     legend->addWidget(lblF10);
@@ -257,9 +257,9 @@ void TF_ProducaoAutomatizada::buildLayout()
     pnInicio->setEnabled(false);
     legend->addWidget(pnInicio);
 
-    cbMonitorar = new QCheckBox(QStringLiteral("Monitorar"), pnLegenda);
+    cbMonitorar = new QCheckBox(tr("Monitorar"), pnLegenda);
     cbMonitorar->setObjectName(QStringLiteral("cbMonitorar"));
-    cbReiniciaThread = new QCheckBox(QStringLiteral("Reiniciar Processo Automaticamente"), pnLegenda);
+    cbReiniciaThread = new QCheckBox(tr("Reiniciar Processo Automaticamente"), pnLegenda);
     cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
     cbReiniciaThread->setChecked(false);
     cbReiniciaThread->hide();
@@ -344,8 +344,8 @@ void TF_ProducaoAutomatizada::FormShow()
         }
 
         setWindowTitle(Q_Empresa.toString(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")) == vendor::Asuan
-                           ? QStringLiteral("Produção Automática - Asuan")
-                           : QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
+                           ? tr("Produção Automática - Asuan")
+                           : tr("Produção Automática - Conexão Balança/Leitor Serial"));
         AtualizarBotaoInicio();
         cxDateEdit1->setDate(kavro::DataHoraServidor().date());
         edtestacao->setText(kavro::NomeTerminal());

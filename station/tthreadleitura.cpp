@@ -84,8 +84,11 @@ TThreadLeitura::TThreadLeitura(QLineEdit *AEdit, ReadingThreadParts parts, QObje
         m_mailboxes = std::make_shared<StationMailboxes>();
     }
 
-    vEsteira = m_form.Q_Empresa.toString(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
-    vImprimiEtiquetaErro = qint32(m_form.Q_Empresa.toInt(QStringLiteral("IMPRIME_ETIQUETA_ERRO")));
+    // Without a station form (a thread built for the package rules alone) there is no line row.
+    if (m_form.Q_Empresa.hasColumn(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"))) {
+        vEsteira = m_form.Q_Empresa.toString(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
+        vImprimiEtiquetaErro = qint32(m_form.Q_Empresa.toInt(QStringLiteral("IMPRIME_ETIQUETA_ERRO")));
+    }
     if (station)
         station->mmMonitorar->clear();
 

@@ -7,6 +7,7 @@
 #include "platform/db/sqlquery.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPointer>
@@ -168,6 +169,56 @@ public:
     qint32 vImprimiEtiquetaErro = 0;
     // The package's production line.
     qint32 vLinhaProducao = 0;
+
+    // The thread's own copies of the form's queries (same SQL, this thread's connection).
+    db::SqlQuery Q_DetalhesProduto;
+    db::SqlQuery Q_OrdemProducao;
+    db::SqlQuery Q_Prioridade_OP;
+    db::SqlQuery Q_OrdemProducaoDefault;
+    db::SqlQuery Q_Tara;
+    db::SqlQuery Q_Aux;
+    db::SqlQuery Q_LinhaProducao;
+
+    // Process type of the line and its origin letter; lot number and lot operation; sex.
+    QString Operacao;
+    QString v_origem;
+    QString numero_lote;
+    QString operacao_lote;
+    QString sexo;
+    // The printed date of the package (null or a QDateTime) and the production date.
+    QVariant data_impressa;
+    QDateTime p_data;
+    // Order, lot, warehouse, packaging and standard-weight values of the package.
+    double generica = 0;
+    double vIdTabelaPcP = -1;
+    double parametro_lote = 0;
+    double codigo_almoxarifado = 0;
+    double peso_embalagem_externa = 0;
+    double tara_embalagem = 0;
+    double peso_embalagem_agregado = 0;
+    double taraAgregada = 0;
+    double vUtilizaEmbalagemPlastica = 0;
+    double pesopadraoMinimo = 0;
+    double pesopadraoMaximo = 0;
+    // The weight to record (kg), movement type, piece and weight limits and tares.
+    double Peso_Gravar = 0;
+    double tipo_movimento = 0;
+    double peca_minima = 0;
+    double peca_maxima = 0;
+    double peso_maximo = 0;
+    double peso_minimo = 0;
+    double p_tara = 0;
+    double p_pesoCarretilha = 0;
+    double p_pesoGancheira = 0;
+    // Kind of the movement.
+    bool reimpressao = false;
+    bool reprocessa = false;
+    bool producao = false;
+    // The order item carries its own label date; piece control against raw material;
+    // the destination prints the production date as slaughter date.
+    bool data_etiqueta_informada_op = false;
+    bool utilizaControlePC = false;
+    bool DataProducaoDataAbate = false;
 
 protected:
     void run() override;

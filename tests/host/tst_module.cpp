@@ -89,6 +89,10 @@ private Q_SLOTS:
         QVERIFY(DataModule_Library);
         QVERIFY(DataModule_Library->Database1.params.contains(QStringLiteral("SERVER NAME=planta")));
         QCOMPARE(DataModule_Library->siLangDispatcher_Main->activeLanguage(), expectedLanguage);
+        const QString caption = QCoreApplication::translate("prodauto::station::TF_ProducaoAutomatizada", "Linha de Produção");
+        const QString expectedCaption[] = {QStringLiteral("Linha de Produção"), QStringLiteral("Línea de Producción"),
+                                           QStringLiteral("Production Line")};
+        QCOMPARE(caption, expectedCaption[expectedLanguage - 1]);
         QCOMPARE(kavro::EmpresaAtual().toInt(), expectedCompany);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro.kavro_session")), 0);
         if (m_db->engine() == db::Engine::PostgreSQL) {

@@ -283,6 +283,9 @@ private Q_SLOTS:
         QTest::newRow("incomplete frame beyond 200")
             << qint16(250) << 2 << QStringList{QString(100, u'a') + stx + QString(200, u'b')}
             << QStringList{""} << QString(200, u'b');
+        QTest::newRow("frame size beyond the cap, fed in small chunks")
+            << qint16(250) << 2 << QStringList{QString(150, u'a'), QString(60, u'b')}
+            << QStringList{"old", "old"} << QString(140, u'a') + QString(60, u'b');
     }
     void reassembly()
     {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "arquivoetiquetas.h"
+#include "labelprinter.h"
+
+#include <QString>
+
+namespace prodauto::labels {
+
+// The station's label printer: prints the primary or secondary layout of the job's current
+// copy. A template layout (NOVO_LAYOUT = 1) goes through ImprimirEtiquetaZPL; a field layout
+// is composed line by line from its registers and fields and either written to a print file
+// in the work folder's "KAVRO/" directory and sent from there, or, when it has a field of
+// type "U", sent as one text. Every label that reaches a printer is kept in the archive.
+class LayoutPrinter final : public LabelPrinter
+{
+public:
+    explicit LayoutPrinter(LabelArchive archive = LabelArchive::standard());
+
+    LabelPrintResult imprimirLayout(TGeraEtiquetaTesteira &job, bool secundario) override;
+
+    // The folder of the print files ("KAVRO/" in the work folder), created when missing.
+    static QString pastaArquivosImpressao();
+
+private:
+    struct Layout
+    {
+        double id = 0;
+        QString descricao;
+        QString sql;
+        bool ativo = true;
+    };
+
+    LabelPrintResult printTemplateLayout(TGeraEtiquetaTesteira &job, const Layout &layout);
+    LabelPrintResult printFieldLayout(TGeraEtiquetaTesteira &job, const Layout &layout);
+
+    LabelArchive m_archive;
+};
+
+} // namespace prodauto::labels

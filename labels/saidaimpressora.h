@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/printing/printresult.h"
+
+#include <QString>
+
+namespace prodauto::labels {
+
+class TGeraEtiquetaTesteira;
+
+// Moving a finished label to its printer. The port name (the request's portaImpressora)
+// chooses the way:
+//   "GENERIC" (any case)   a raw job on the first CUPS queue whose name holds the selector,
+//                          else on the default destination;
+//   "TSPRN" (and "PRN" for print files)   a raw job on the default destination;
+//   "socket://host:port"   raw TCP to a network label printer;
+//   anything else          a device or file written directly.
+
+// Sends a label text (UTF-8, plus CR LF when written to a port). A blank text sends nothing.
+// Throws AppError "Problemas ao abrir conexão com a porta <porta> da impressora !" when the
+// text did not reach the printer.
+void EnviarTextoImpressora(const QString &texto, const QString &porta);
+
+// A raw job titled "Spooler Document Name" holding the UTF-8 bytes of the data, on the first
+// queue whose name contains the selector (ignoring case), else on the default destination.
+printing::PrintResult ImprimirRawSpooler(const QString &seletor, const QString &dados);
+
+// Sends a print file (Latin-1 lines) to a port as one line followed by CR LF. True when
+// anything failed; every failure is shown to the operator through the job (font 20, error
+// sound). A print file that does not exist counts as a failure without a message.
+bool ImprimirArquivoPorta(TGeraEtiquetaTesteira &job, const QString &arquivo, const QString &porta);
+
+// Sends a print file to a CUPS queue (the default destination when `impressora` is empty) as
+// one raw job, byte for byte. 0 when the job was handed to the scheduler, else the error code;
+// every failure is shown to the operator through the job (font 9, error sound).
+int ImprimirArquivoSpool(TGeraEtiquetaTesteira &job, const QString &arquivo, const QString &impressora = {});
+
+} // namespace prodauto::labels

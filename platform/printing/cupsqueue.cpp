@@ -1,0 +1,145 @@
+#include "cupsqueue.h"
+
+#include <cups/cups.h>
+
+#include <memory>
+
+namespace prodauto::printing {
+
+namespace {
+
+// The destination list of the scheduler, freed with the object.
+class DestinationList
+{
+public:
+    DestinationList() { m_count = cupsGetDests2(CUPS_HTTP_DEFAULT, &m_dests); }
+    ~DestinationList() { cupsFreeDests(m_count, m_dests); }
+    DestinationList(const DestinationList &) = delete;
+    DestinationList &operator=(const DestinationList &) = delete;
+
+    int count() const { return m_count; }
+    const cups_dest_t &at(int i) const { return m_dests[i]; }
+    // Queues only: instances of a queue ("queue/instance") are not queues of their own.
+    bool isQueue(int i) const { return m_dests[i].instance == nullptr; }
+
+    const cups_dest_t *byName(const QString &name) const
+    {
+        const QByteArray utf8 = name.toUtf8();
+        return cupsGetDest(utf8.constData(), nullptr, m_count, m_dests);
+    }
+    const cups_dest_t *defaultDestination() const { return cupsGetDest(nullptr, nullptr, m_count, m_dests); }
+
+private:
+    cups_dest_t *m_dests = nullptr;
+    int m_count = 0;
+};
+
+QString option(const cups_dest_t &dest, const char *name)
+{
+    return QString::fromUtf8(cupsGetOption(name, dest.num_options, dest.options));
+}
+
+QString lastCupsError()
+{
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+// A job created on a queue; cancelled unless it was handed over complete.
+class JobGuard
+{
+public:
+    JobGuard(const QByteArray &queue, int id)
+        : m_queue(queue)
+        , m_id(id)
+    {
+    }
+    ~JobGuard()
+    {
+        if (m_id > 0 && !m_done)
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, m_queue.constData(), m_id, 0);
+    }
+    JobGuard(const JobGuard &) = delete;
+    JobGuard &operator=(const JobGuard &) = delete;
+
+    void release() { m_done = true; }
+
+private:
+    QByteArray m_queue;
+    int m_id;
+    bool m_done = false;
+};
+
+} // namespace
+
+QStringList CupsQueues::names()
+{
+    const DestinationList list;
+    QStringList result;
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.isQueue(i))
+            result << QString::fromUtf8(list.at(i).name);
+    }
+    return result;
+}
+
+std::optional<QString> CupsQueues::findByFragment(const QString &fragment)
+{
+    const QString wanted = fragment.toUpper();
+    for (const QString &name : names()) {
+        if (name.toUpper().contains(wanted))
+            return name;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> CupsQueues::defaultQueue()
+{
+    const DestinationList list;
+    const cups_dest_t *dest = list.defaultDestination();
+    if (!dest)
+        return std::nullopt;
+    return QString::fromUtf8(dest->name);
+}
+
+PrintResult CupsQueues::sendRaw(const QString &queue, const QByteArray &data, const QString &title)
+{
+    using Stage = PrintResult::Stage;
+    QByteArray name;
+    {
+        const DestinationList list;
+        const cups_dest_t *dest = queue.isEmpty() ? list.defaultDestination() : list.byName(queue);
+        if (!dest) {
+            return PrintResult::failure(Stage::Destination, IPP_STATUS_ERROR_NOT_FOUND,
+                                        queue.isEmpty() ? QStringLiteral("no default print queue")
+                                                        : QStringLiteral("print queue \"%1\" not found").arg(queue));
+        }
+        name = dest->name;
+        // printer-state 5: stopped. Its jobs would wait there, and the label would be lost.
+        if (option(*dest, "printer-state") == QLatin1String("5")) {
+            return PrintResult::failure(Stage::Open, IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED,
+                                        QStringLiteral("print queue \"%1\" is stopped").arg(QString::fromUtf8(name)));
+        }
+    }
+
+    const QByteArray jobTitle = title.toUtf8();
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), 0, nullptr);
+    if (job <= 0)
+        return PrintResult::failure(Stage::Open, int(cupsLastError()), lastCupsError());
+    JobGuard guard(name, job);
+
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, jobTitle.constData(), CUPS_FORMAT_RAW, 1)
+        != HTTP_STATUS_CONTINUE) {
+        return PrintResult::failure(Stage::Open, int(cupsLastError()), lastCupsError());
+    }
+    if (!data.isEmpty()
+        && cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) != HTTP_STATUS_CONTINUE) {
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
+        return PrintResult::failure(Stage::Write, int(cupsLastError()), lastCupsError());
+    }
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) != IPP_STATUS_OK)
+        return PrintResult::failure(Stage::Close, int(cupsLastError()), lastCupsError());
+    guard.release();
+    return PrintResult::success();
+}
+
+} // namespace prodauto::printing

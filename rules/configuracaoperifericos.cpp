@@ -1,0 +1,443 @@
+#include "configuracaoperifericos.h"
+
+#include "station/mailbox.h"
+#include "station/tf_producaoautomatizada.h"
+#include "station/tthreadleitura.h"
+
+#include "common/kavroutils.h"
+#include "common/operatormessages.h"
+#include "peripherals/peripheralports.h"
+#include "peripherals/sockets.h"
+#include "platform/db/dialect.h"
+#include "platform/serial/packetsplitter.h"
+#include "platform/serial/serialport.h"
+
+#include <QLoggingCategory>
+#include <QTcpSocket>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcLineEquipment, "prodauto.rules.equipment")
+
+namespace prodauto::rules {
+
+using peripherals::ClientSocket;
+using peripherals::ServerSocket;
+using serial::DataPacket;
+using serial::SerialPort;
+using station::TThreadLeitura;
+
+namespace statements {
+
+namespace {
+// The port of a scale item, or its "address:port" when it is reached over TCP/IP.
+QString itemAddress(const QString &alias)
+{
+    return QStringLiteral("COALESCE(%1.porta, %1.ip || CASE WHEN %1.ip_porta IS NOT NULL "
+                          "THEN ':' || CAST(%1.ip_porta AS varchar(10)) ELSE '' END)")
+        .arg(alias);
+}
+
+// Ascending with nulls last on both engines.
+QString nullsLast(const QString &column)
+{
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN 1 ELSE 0 END, %1").arg(column);
+}
+} // namespace
+
+QString Q_LinhaProducao(const db::Dialect &d)
+{
+    return QStringLiteral(
+               "SELECT l.id_linha_producao, l.codigo_empresa, l.descricao, l.codigo_almoxarifado_producao,\n"
+               "       l.fornecedor_esteira_automat, l.utiliza_esteira_automatizada, l.id_layout_pre_etq_produto,\n"
+               "       l.id_layout_pre_etq_quantidade, l.tipo_processo, l.codigo_fabrica,\n"
+               "       l.desativar_controle_pc_produz, l.permite_selecionar_op, l.lote_abate_etiqueta_op_destino,\n"
+               "       l.informar_qtde_pecas, l.possui_etapas_producao, l.localiza_op_said_prod_codbarra,\n"
+               "       l.identifica_produto_produzir, l.permite_alt_dt_impres_sd_prd, l.id_layout_etq_entrada_desossa,\n"
+               "       l.id_layout_pre_etq_erro, l.imprime_etiqueta_erro, l.timeout_pesagem, l.host_automatizacao,\n"
+               "       l.port_automatizacao\n"
+               "  FROM kavro_pcp.linha_producao l\n"
+               "  JOIN kavro_fis.empresa e ON e.codigo_empresa = l.codigo_empresa\n"
+               " WHERE l.id_linha_producao = :id_linha_producao\n"
+               "   AND e.codigo_empresa IN (SELECT x.codigo_empresa FROM kavro.empresas_permitidas x)\n"
+               "   AND l.ativa = 1\n"
+               "   AND l.utiliza_esteira_automatizada = 1\n"
+               "   AND EXISTS (SELECT 1 FROM kavro_pcp.usuario_linha_producao u\n"
+               "                WHERE u.id_linha_producao = l.id_linha_producao\n"
+               "                  AND u.usuario = TRIM(%1))")
+        .arg(d.databaseUser());
+}
+
+QString Q_Balanca()
+{
+    return QStringLiteral(
+               "/*ROTINASBALANCA*/\n"
+               "SELECT pbi.descricao_balanca, b.id_balanca, pbi.id_parametro_balanca_item, pbi.porta,\n"
+               "       pbi.id_parametro_balanca, tmp.indice, pbi.padrao, p.codigo_empresa, b.nome_modelo_balanca\n"
+               "  FROM kavro_pcp.parametro_balanca_item pbi\n"
+               "  JOIN kavro_pcp.balanca b ON b.id_balanca = pbi.id_balanca\n"
+               "  JOIN kavro_pcp.parametro_balanca p ON p.id_parametro_balanca = pbi.id_parametro_balanca\n"
+               "  JOIN (SELECT ROW_NUMBER() OVER (ORDER BY %2, %3, %4) - 1 AS indice,\n"
+               "               %1 AS porta\n"
+               "          FROM kavro_pcp.parametro_balanca_item x\n"
+               "          JOIN kavro_pcp.parametro_balanca xp ON xp.id_parametro_balanca = x.id_parametro_balanca\n"
+               "         WHERE xp.codigo_empresa = :CODIGO_EMPRESA\n"
+               "           AND xp.estacao = :NOME_ESTACAO\n"
+               "         GROUP BY x.porta, x.ip_porta, x.ip) tmp ON tmp.porta = %5\n"
+               " WHERE pbi.padrao = 1\n"
+               "   AND p.codigo_empresa = :CODIGO_EMPRESA\n"
+               "   AND p.estacao = :NOME_ESTACAO\n"
+               " ORDER BY pbi.padrao DESC, pbi.id_parametro_balanca_item")
+        .arg(itemAddress(QStringLiteral("x")), nullsLast(QStringLiteral("x.porta")),
+             nullsLast(QStringLiteral("x.ip_porta")), nullsLast(QStringLiteral("x.ip")),
+             itemAddress(QStringLiteral("pbi")));
+}
+
+QString Q_ListaBalanca()
+{
+    return QStringLiteral("/*ROTINASBALANCA*/\n"
+                          "SELECT ROW_NUMBER() OVER (ORDER BY %1) - 1 AS indice,\n"
+                          "       pbi.porta,\n"
+                          "       MIN(pbi.id_parametro_balanca_item) AS id_parametro_balanca_item\n"
+                          "  FROM kavro_pcp.parametro_balanca_item pbi\n"
+                          "  JOIN kavro_pcp.parametro_balanca pb ON pb.id_parametro_balanca = pbi.id_parametro_balanca\n"
+                          " WHERE pb.codigo_empresa = :CODIGO_EMPRESA\n"
+                          "   AND pb.estacao = :NOME_ESTACAO\n"
+                          " GROUP BY pbi.porta\n"
+                          " ORDER BY 1")
+        .arg(nullsLast(QStringLiteral("pbi.porta")));
+}
+
+QString preLabelById()
+{
+    return QStringLiteral(" select pe.id_pre_etiqueta\n"
+                          "      , pe.id_linha_producao\n"
+                          "      , pe.amostra\n"
+                          "      , pe.data_coleta_amostra\n"
+                          "   from kavro_pcp.pre_Etiqueta pe\n"
+                          " where  pe.id_pre_etiqueta    = :id_pre_etiqueta");
+}
+
+QString preLabelByAlphanumericId()
+{
+    return QStringLiteral(" select pe.id_pre_etiqueta\n"
+                          "      , pe.id_linha_producao\n"
+                          "      , pe.amostra\n"
+                          "      , pe.data_coleta_amostra\n"
+                          "   from kavro_pcp.pre_Etiqueta pe\n"
+                          " where  pe.id_alfa    = :vIdAlfanumerico      ");
+}
+
+} // namespace statements
+
+void LineResources::CriaQuerys()
+{
+    Q_Balanca.setSql(statements::Q_Balanca());
+    Q_ListaBalanca.setSql(statements::Q_ListaBalanca());
+    Q_LinhaProducao.setSql(statements::Q_LinhaProducao(Q_LinhaProducao.dialect()));
+    Q_Aux.setSql(QString());
+}
+
+namespace {
+
+void warn(const QString &text)
+{
+    OperatorMessages::instance().warning(QStringLiteral(".:: Advertência ::."), text);
+}
+
+QString characterOf(qint32 code)
+{
+    return code == 0 ? QString() : QString(QChar(char16_t(code)));
+}
+
+} // namespace
+
+StationLineEquipment::StationLineEquipment(std::shared_ptr<LineResources> resources)
+    : m_resources(std::move(resources))
+    , m_devices(std::make_unique<QObject>())
+{
+}
+
+StationLineEquipment::~StationLineEquipment() = default;
+
+bool StationLineEquipment::prepare(TThreadLeitura &thread)
+{
+    m_mailboxes = &thread.mailboxes();
+    m_resources->CriaQuerys();
+    if (thread.vEsteira == station::vendor::Asuan) {
+        // The OPC session of an "Asuan" line is opened by its own client; nothing to
+        // open here.
+        return true;
+    }
+    return VerificarPerifericos(thread);
+}
+
+bool StationLineEquipment::VerificarPerifericos(TThreadLeitura &thread)
+{
+    LineResources &r = *m_resources;
+    const station::StationFormCopy &form = thread.form();
+    const bool allLines = form.Q_Empresa.toString(QStringLiteral("DESCRICAO")) == QLatin1String("TODAS");
+
+    r.Q_LinhaProducao.clearBindings();
+    r.Q_LinhaProducao.bind(QStringLiteral("id_linha_producao"),
+                           allLines ? qint64(0) : form.Q_Empresa.toInt(QStringLiteral("ID_LINHA_PRODUCAO")))
+        .exec();
+    r.vHabilitado_UE = form.Q_Parametros.toInt(QStringLiteral("HABILITADO_UE")) == 1;
+
+    // The vendor of the pseudo-line: the first kind of conveyor line the user has.
+    const db::SqlQuery *vendorLines = nullptr;
+    if (allLines) {
+        if (!form.Q_ValidaTodasLinhasAplipack.isEmpty()) {
+            thread.vEsteira = station::vendor::Aplipack;
+            vendorLines = &form.Q_ValidaTodasLinhasAplipack;
+        } else if (!form.Q_ValidaTodasLinhasTorfresma.isEmpty()) {
+            thread.vEsteira = station::vendor::Torfresma;
+            vendorLines = &form.Q_ValidaTodasLinhasTorfresma;
+        } else if (!form.Q_ValidaTodasLinhasWRAutomacao.isEmpty()) {
+            thread.vEsteira = station::vendor::WRAutomacao;
+            vendorLines = &form.Q_ValidaTodasLinhasWRAutomacao;
+        }
+    }
+    // The connection settings: the line's own, or those of the vendor's first line.
+    const auto setting = [&](const QString &column) {
+        if (!vendorLines)
+            return r.Q_LinhaProducao.value(column);
+        db::SqlQuery first = *vendorLines;
+        first.first();
+        return first.value(column);
+    };
+
+    if (thread.vEsteira == station::vendor::Aplipack) {
+        openControllerClient(setting(QStringLiteral("HOST_AUTOMATIZACAO")).toString(),
+                             setting(QStringLiteral("PORT_AUTOMATIZACAO")).toInt());
+        return true;
+    }
+    if (thread.vEsteira == station::vendor::Torfresma || thread.vEsteira == station::vendor::WRAutomacao) {
+        openControllerServer(setting(QStringLiteral("PORT_AUTOMATIZACAO")).toInt());
+        return true;
+    }
+
+    // A scale station: the barcode reader and the scale of the workstation.
+    ComPortLeitor = new SerialPort(m_devices.get());
+    DataPacketLeitor = new DataPacket(m_devices.get());
+    QObject::connect(DataPacketLeitor, &DataPacket::packetReceived, m_devices.get(),
+                     [mailboxes = m_mailboxes](const QString &packet) {
+                         mailboxes->vRetornoComPortLeitor.put(station::trimmedText(packet));
+                     });
+
+    const qint64 company = form.Q_Empresa.toInt(QStringLiteral("CODIGO_EMPRESA"));
+    r.Q_Balanca.clearBindings();
+    r.Q_Balanca.bind(QStringLiteral("NOME_ESTACAO"), kavro::NomeTerminal())
+        .bind(QStringLiteral("CODIGO_EMPRESA"), company)
+        .exec();
+    if (r.Q_Balanca.isEmpty()) {
+        warn(QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
+        return false;
+    }
+    r.Q_Balanca.first();
+
+    makeScaleDevices();
+    r.parametrizado = true;
+    r.parametroPeriferico = peripherals::CarregarParametrizacaoPeriferico(
+        qint32(company), kavro::NomeTerminal(), qint32(r.Q_Balanca.toInt(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM"))));
+
+    CriaListaBalanca(thread);
+    SetarConfiguracaoLeitor();
+    if (r.parametroPeriferico.TipoRotinaBalanca == QLatin1String("G"))
+        SetarConfiguracaoBalancaGenerica();
+    thread.pesagemAtiva = false;
+    SetarConfiguracaoBalanca();
+    return true;
+}
+
+void StationLineEquipment::openControllerClient(const QString &host, int port)
+{
+    ssClientAutomatizacao = new ClientSocket(m_devices.get());
+    QObject::connect(ssClientAutomatizacao, &ClientSocket::dataReceived, m_devices.get(),
+                     [mailboxes = m_mailboxes](const QByteArray &data) {
+                         mailboxes->vRetornossClientAutomatizacao.put(station::trimmedText(QString::fromLatin1(data)));
+                     });
+    if (!ssClientAutomatizacao->isActive()) {
+        ssClientAutomatizacao->close();
+        QThread::msleep(250);
+        ssClientAutomatizacao->setHost(host);
+        ssClientAutomatizacao->setPort(port);
+        if (!ssClientAutomatizacao->open())
+            warn(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + ssClientAutomatizacao->errorString());
+    }
+    peripherals::VerificarConexaoSocket(ssClientAutomatizacao);
+}
+
+void StationLineEquipment::openControllerServer(int port)
+{
+    ssServerAutomatizacao = new ServerSocket(m_devices.get());
+    QObject::connect(ssServerAutomatizacao, &ServerSocket::clientRead, m_devices.get(),
+                     [mailboxes = m_mailboxes](QTcpSocket *, const QByteArray &data) {
+                         mailboxes->vRetornossServerAutomatizacao.put(QString::fromLatin1(data));
+                     });
+    if (!ssServerAutomatizacao->isActive()) {
+        ssServerAutomatizacao->close();
+        QThread::msleep(250);
+        ssServerAutomatizacao->setPort(port);
+        if (!ssServerAutomatizacao->open())
+            warn(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + ssServerAutomatizacao->errorString());
+    }
+}
+
+void StationLineEquipment::makeScaleDevices()
+{
+    ComPortBalanca = new SerialPort(m_devices.get());
+    DataPacketBalanca = new DataPacket(m_devices.get());
+    QObject::connect(DataPacketBalanca, &DataPacket::packetReceived, m_devices.get(),
+                     [mailboxes = m_mailboxes](const QString &packet) {
+                         mailboxes->vRetornoComPortBalanca.put(station::trimmedText(packet));
+                     });
+    ssClientBalanca = new ClientSocket(m_devices.get());
+    QObject::connect(ssClientBalanca, &ClientSocket::dataReceived, m_devices.get(),
+                     [mailboxes = m_mailboxes](const QByteArray &data) {
+                         mailboxes->vRetornossClientBalanca.put(QString::fromLatin1(data));
+                     });
+    m_resources->objBalanca = peripherals::TBalanca();
+}
+
+void StationLineEquipment::CriaListaBalanca(const TThreadLeitura &thread)
+{
+    if (m_hasScaleList)
+        return;
+    m_hasScaleList = true;
+    LineResources &r = *m_resources;
+    const qint64 company = thread.form().Q_Empresa.toInt(QStringLiteral("CODIGO_EMPRESA"));
+    r.Q_ListaBalanca.clearBindings();
+    r.Q_ListaBalanca.bind(QStringLiteral("CODIGO_EMPRESA"), company)
+        .bind(QStringLiteral("NOME_ESTACAO"), kavro::NomeTerminal())
+        .exec();
+    // Each row's parameters decide its kind of connection only: the scale keeps the
+    // parameters of the workstation's default item, loaded before.
+    for (r.Q_ListaBalanca.first(); !r.Q_ListaBalanca.atEnd(); r.Q_ListaBalanca.next()) {
+        const peripherals::TParametrizacaoPeriferico item = peripherals::CarregarParametrizacaoPeriferico(
+            qint32(company), kavro::NomeTerminal(),
+            qint32(r.Q_ListaBalanca.toInt(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM"))));
+        if (item.balancaComunicacao == QLatin1String("S"))
+            FListaDeBalanca << QPointer<QObject>(new SerialPort(m_devices.get()));
+        else if (item.balancaComunicacao == QLatin1String("I"))
+            FListaDeBalanca << QPointer<QObject>(new ClientSocket(m_devices.get()));
+    }
+}
+
+SerialPort *StationLineEquipment::RetornaBalanca(int index) const
+{
+    if (index < 0 || index >= FListaDeBalanca.size())
+        return nullptr;
+    return qobject_cast<SerialPort *>(FListaDeBalanca.at(index).data());
+}
+
+void StationLineEquipment::SetarConfiguracaoBalanca()
+{
+    LineResources &r = *m_resources;
+    peripherals::TParametrizacaoPeriferico &p = r.parametroPeriferico;
+    if (p.balancaComunicacao == QLatin1String("S")) {
+        peripherals::FecharPeriferico(ssClientBalanca);
+        // The serial scale is the list's port of the default item; its packets go to the
+        // scale's mailbox.
+        ComPortBalanca = RetornaBalanca(int(r.Q_Balanca.toInt(QStringLiteral("INDICE"))));
+        DataPacketBalanca->setComPort(ComPortBalanca);
+        DataPacketBalanca->setStartString(characterOf(p.CaracterInicio));
+        DataPacketBalanca->setStopString(characterOf(p.CaracterFim));
+        if (ComPortBalanca && ComPortBalanca->isOpen())
+            ComPortBalanca->close();
+        peripherals::AbrirPortaBalanca(ComPortBalanca, p);
+        p.id_parametro_balanca_item = r.Q_Balanca.value(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM"));
+        if (ComPortBalanca)
+            peripherals::DetectarPortaSerialBalanca(p, *ComPortBalanca);
+    } else if (p.balancaComunicacao == QLatin1String("I") && !ssClientBalanca->isActive()) {
+        peripherals::FecharPeriferico(ComPortBalanca);
+        peripherals::AbrirPortaBalanca(ssClientBalanca, p);
+        peripherals::VerificarConexaoSocket(ssClientBalanca);
+    }
+}
+
+void StationLineEquipment::SetarConfiguracaoBalancaGenerica()
+{
+    const peripherals::TParametrizacaoPeriferico &p = m_resources->parametroPeriferico;
+    peripherals::TBalanca &b = m_resources->objBalanca;
+    b.setPosicaoCaracterEstabilizacao(qint16(p.PosicoesInicioEstab));
+    b.setCaracterPesoEstavel(p.CaracterEstab);
+    b.setPosicaoInicioPeso(qint16(p.PosicoesInicioPeso));
+    b.setTamanhoPeso(qint16(p.TamanhoString));
+    b.setCasasDecimaisPeso(qint16(p.NumeroDecimais));
+    b.setUtilizaEstabilizacaoBalanca(qint16(p.UtilizaEstabilizacaoBalanca));
+    b.setQuantidadeVerificacoesPeso(qint16(p.QuantidadeVerificacaoPeso));
+    b.setUtilizaProtocoloPrt1(p.protocoloBalancaPrix == 1);
+    b.setTamanhoBuffer(qint16(p.TamanhoBuffer));
+    b.setCaracterInicioString(p.CaracterInicio);
+}
+
+void StationLineEquipment::SetarConfiguracaoLeitor()
+{
+    peripherals::AbrirPortaLeitor(ComPortLeitor, DataPacketLeitor, m_resources->parametroPeriferico);
+}
+
+void StationLineEquipment::disconnect(TThreadLeitura &)
+{
+    peripherals::FecharPeriferico(ssClientAutomatizacao);
+    peripherals::FecharPeriferico(ssServerAutomatizacao);
+}
+
+void StationLineEquipment::close(TThreadLeitura &)
+{
+    const QList<QObject *> devices{ComPortLeitor, ComPortBalanca, ssClientBalanca, ssClientAutomatizacao,
+                                   ssServerAutomatizacao};
+    for (QObject *device : devices)
+        peripherals::FecharPeriferico(device);
+    for (const QPointer<QObject> &entry : std::as_const(FListaDeBalanca))
+        peripherals::FecharPeriferico(entry);
+    LiberaQuerys();
+}
+
+void StationLineEquipment::LiberaQuerys()
+{
+    ComPortLeitor = nullptr;
+    DataPacketLeitor = nullptr;
+    ComPortBalanca = nullptr;
+    DataPacketBalanca = nullptr;
+    ssClientBalanca = nullptr;
+    ssClientAutomatizacao = nullptr;
+    ssServerAutomatizacao = nullptr;
+    FListaDeBalanca.clear();
+    // The devices go with the thread's end; a restart makes a new set.
+    m_devices = std::make_unique<QObject>();
+}
+
+void StationLineEquipment::sendToController(const QByteArray &data)
+{
+    if (!ssServerAutomatizacao)
+        return;
+    const QList<QTcpSocket *> clients = ssServerAutomatizacao->connections();
+    if (clients.isEmpty()) {
+        qCInfo(lcLineEquipment).noquote() << "no controller connected for the reply" << QString::fromLatin1(data);
+        return;
+    }
+    clients.constFirst()->write(data);
+}
+
+void StationLineEquipment::EscreveItemOPC(const QString &, int, const QString &)
+{
+    // The OPC items of an "Asuan" line are written by its OPC client.
+}
+
+std::shared_ptr<QSemaphore> StationLineEquipment::clearReadBuffers()
+{
+    auto done = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        m_devices.get(),
+        [this, done] {
+            if (ComPortLeitor && ComPortLeitor->isOpen())
+                ComPortLeitor->clear();
+            if (ComPortBalanca && ComPortBalanca->isOpen())
+                ComPortBalanca->clear();
+            done->release();
+        },
+        Qt::QueuedConnection);
+    return done;
+}
+
+} // namespace prodauto::rules

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "station/lineequipment.h"
+
+#include "peripherals/peripheralparameters.h"
+#include "peripherals/scaleparser.h"
+#include "peripherals/sockets.h"
+#include "platform/db/sqlquery.h"
+#include "platform/serial/packetsplitter.h"
+#include "platform/serial/serialport.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSemaphore>
+
+#include <memory>
+
+class QObject;
+
+namespace prodauto::db {
+class Dialect;
+}
+namespace prodauto::station {
+struct StationMailboxes;
+}
+
+namespace prodauto::rules {
+
+// The statements of the line and scale set-up, one portable text each.
+namespace statements {
+// The production line :id_linha_producao when it is active, automated, of a company the
+// session may use and assigned to the database user.
+QString Q_LinhaProducao(const db::Dialect &dialect);
+// The workstation's default scale items (:CODIGO_EMPRESA, :NOME_ESTACAO), with INDICE
+// numbering the distinct ports or addresses of the workstation from 0.
+QString Q_Balanca();
+// One row per distinct serial port name of the workstation's scale items, from 0.
+QString Q_ListaBalanca();
+// The pre-label lookups of the package reading: by id, or by the alphanumeric id.
+QString preLabelById();
+QString preLabelByAlphanumericId();
+} // namespace statements
+
+// What the set-up of a reading thread prepares on the user-interface thread and the
+// package reading then uses on the reading thread: the thread's own statements, the
+// peripheral parameters and the scale string parser. Written only before the thread
+// starts; afterwards the reading thread alone touches it.
+struct LineResources
+{
+    // CriaQuerys: the thread's statements. They name "Data_Base", so each runs on the
+    // connection of the thread that executes it.
+    void CriaQuerys();
+
+    db::SqlQuery Q_Balanca;
+    db::SqlQuery Q_ListaBalanca;
+    db::SqlQuery Q_LinhaProducao;
+    db::SqlQuery Q_Aux;
+
+    peripherals::TParametrizacaoPeriferico parametroPeriferico;
+    peripherals::TBalanca objBalanca;
+    bool parametrizado = false;
+    bool vHabilitado_UE = false;
+};
+
+// The line equipment of a station: the conveyor controller's client or server socket,
+// or the barcode reader and the scale (serial or TCP/IP). Every device lives on the
+// user-interface thread and hands what it receives to the form's mailboxes; the reading
+// thread reaches the devices only through calls queued here.
+class StationLineEquipment : public station::LineEquipment
+{
+public:
+    explicit StationLineEquipment(std::shared_ptr<LineResources> resources);
+    ~StationLineEquipment() override;
+
+    bool prepare(station::TThreadLeitura &thread) override;
+    void disconnect(station::TThreadLeitura &thread) override;
+    void close(station::TThreadLeitura &thread) override;
+    void sendToController(const QByteArray &data) override;
+    void EscreveItemOPC(const QString &tag, int classe, const QString &valor) override;
+
+    // From any thread: empties what waits in the reader and serial scale ports on the
+    // user-interface thread; the semaphore is released once that is done.
+    std::shared_ptr<QSemaphore> clearReadBuffers();
+
+    // The set-up steps.
+    bool VerificarPerifericos(station::TThreadLeitura &thread);
+    void CriaListaBalanca(const station::TThreadLeitura &thread);
+    serial::SerialPort *RetornaBalanca(int index) const;
+    void SetarConfiguracaoBalanca();
+    void SetarConfiguracaoBalancaGenerica();
+    void SetarConfiguracaoLeitor();
+    void LiberaQuerys();
+
+    // The devices, for inspection; null until made.
+    peripherals::ServerSocket *serverSocket() const { return ssServerAutomatizacao; }
+    peripherals::ClientSocket *controllerSocket() const { return ssClientAutomatizacao; }
+    int scaleListSize() const { return int(FListaDeBalanca.size()); }
+    serial::SerialPort *scalePort() const { return ComPortBalanca; }
+
+private:
+    void openControllerClient(const QString &host, int port);
+    void openControllerServer(int port);
+    void makeScaleDevices();
+
+    std::shared_ptr<LineResources> m_resources;
+    station::StationMailboxes *m_mailboxes = nullptr;  // the thread's; outlives the devices
+    // Parent of every device; deleted with the equipment, on the user-interface thread.
+    std::unique_ptr<QObject> m_devices;
+    bool m_hasScaleList = false;
+
+    QPointer<serial::SerialPort> ComPortLeitor;
+    QPointer<serial::DataPacket> DataPacketLeitor;
+    QPointer<serial::SerialPort> ComPortBalanca;
+    QPointer<serial::DataPacket> DataPacketBalanca;
+    QPointer<peripherals::ClientSocket> ssClientBalanca;
+    QPointer<peripherals::ClientSocket> ssClientAutomatizacao;
+    QPointer<peripherals::ServerSocket> ssServerAutomatizacao;
+    QList<QPointer<QObject>> FListaDeBalanca;
+};
+
+} // namespace prodauto::rules

@@ -1,0 +1,323 @@
+#include "leiturapacote.h"
+
+#include "configuracaoperifericos.h"
+
+#include "station/errortexts.h"
+#include "station/mailbox.h"
+#include "station/tthreadleitura.h"
+
+#include "common/apperror.h"
+#include "common/operatormessages.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace prodauto::rules {
+
+using station::TThreadLeitura;
+
+namespace {
+
+// How long one wait for the line lasts before it looks at the stop request again.
+constexpr int pollMs = 250;
+// The pace of the weighing passes.
+constexpr int weighingPassMs = 20;
+
+const QString emptyScalePackage = QString(29, QLatin1Char('0')) + QLatin1Char('g');
+
+bool allZeros(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QLatin1Char('0'); });
+}
+
+} // namespace
+
+LeituraPacote::LeituraPacote(std::shared_ptr<LineResources> resources)
+    : m_resources(std::move(resources))
+{
+}
+
+QString LeituraPacote::gramsText(double kilograms)
+{
+    // To the milligram, so 12.345 kg is 12345 g and not 12344.999…
+    const double grams = std::round(kilograms * 1000.0 * 1000.0) / 1000.0;
+    return QString::number(grams, 'f', 3).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+QString LeituraPacote::GetValue(TThreadLeitura &thread)
+{
+    thread.vERRO.clear();
+    thread.Monitoragem(QStringLiteral("Inicio GetValue"));
+    if (thread.vEsteira == station::vendor::Aplipack)
+        return readAplipack(thread);
+    if (thread.vEsteira == station::vendor::Torfresma)
+        return readServerController(thread, true);
+    if (thread.vEsteira == station::vendor::WRAutomacao)
+        return readServerController(thread, false);
+    if (thread.vEsteira == station::vendor::Asuan)
+        return readAsuan(thread);
+    return readScaleStation(thread);
+}
+
+QString LeituraPacote::readScaleStation(TThreadLeitura &thread)
+{
+    QString reading;
+    station::Mailbox &reader = thread.mailboxes().vRetornoComPortLeitor;
+    while (!thread.isInterruptionRequested()) {
+        if (const auto value = reader.waitFor([](const QString &text) { return !text.isEmpty(); }, pollMs)) {
+            reading = *value;
+            break;
+        }
+    }
+    if (reading.isEmpty()) {
+        clearReadBuffers(thread);
+        return {};
+    }
+
+    if (reading.size() != 25) {
+        thread.vERRO = station::ERROR_0019 + QStringLiteral(": ") + reading;
+        clearReadBuffers(thread);
+        return emptyScalePackage;
+    }
+    QString package = reading;
+
+    const QString preLabel = package.mid(9, 10);
+    if (preLabel.trimmed().isEmpty() || preLabel == QLatin1String("0000000000")) {
+        thread.vERRO = station::ERROR_0001;
+    } else {
+        bool numeric = false;
+        const qlonglong id = preLabel.trimmed().toLongLong(&numeric);
+        db::SqlQuery &aux = m_resources->Q_Aux;
+        bool found = false;
+        if (numeric) {
+            aux.setSql(statements::preLabelById());
+            aux.bind(QStringLiteral("id_pre_etiqueta"), id).exec();
+            found = !aux.isEmpty();
+        }
+        if (!found)
+            thread.vERRO = station::ERROR_0004;
+        else
+            thread.vLinhaProducao = qint32(aux.toInt(QStringLiteral("id_linha_producao")));
+    }
+
+    if (thread.vERRO.isEmpty()) {
+        if (lineIsAvailable(thread.vLinhaProducao)) {
+            m_vLimite = int(m_resources->Q_LinhaProducao.toInt(QStringLiteral("timeout_pesagem")));
+            thread.vImprimiEtiquetaErro = qint32(m_resources->Q_LinhaProducao.toInt(QStringLiteral("imprime_etiqueta_erro")));
+        } else {
+            thread.vERRO = station::ERROR_0014;
+        }
+    }
+
+    if (thread.vERRO.isEmpty()) {
+        const QString weight = weigh(thread);
+        if (thread.isInterruptionRequested()) {
+            // Stopped while weighing: the box was not weighed, it is read again.
+            package.clear();
+        } else if (!weight.isEmpty()) {
+            package += gramsText(weight.toDouble()) + QLatin1Char('g');
+        } else {
+            thread.vERRO = station::ERROR_0002;
+        }
+    }
+    clearReadBuffers(thread);
+    return package;
+}
+
+QString LeituraPacote::weigh(TThreadLeitura &thread)
+{
+    LineResources &r = *m_resources;
+    station::StationMailboxes &slots = thread.mailboxes();
+    const bool tcpScale = r.parametroPeriferico.balancaComunicacao == QLatin1String("I");
+    thread.pesagemAtiva = true;
+    QMetaObject::invokeMethod(&thread, [&thread] { thread.Sincronizar(); }, Qt::QueuedConnection);
+    // What the scale sent before this box was read is no weight of this one: a scale
+    // that has gone silent must not weigh it with an old frame.
+    if (tcpScale)
+        slots.vRetornossClientBalanca.clear();
+    else
+        slots.vRetornoComPortBalanca.clear();
+
+    QString weight;
+    QElapsedTimer window;
+    window.start();
+    do {
+        if (!tcpScale) {
+            weight = station::trimmedText(slots.vRetornoComPortBalanca.value());
+            if (!weight.isEmpty())
+                weight = LeituraGenerica(thread, weight);
+        } else {
+            r.objBalanca.setUltimaLeituraBalanca(QDateTime::currentDateTime());
+            QString frame;
+            r.objBalanca.geraStringLeitura(slots.vRetornossClientBalanca.value(), frame);
+            weight = frame.isEmpty() ? QString() : LeituraGenerica(thread, frame);
+        }
+        const qint64 left = m_vLimite - window.elapsed();
+        if (left > 0 && thread.waitForStop(int(qMin<qint64>(left, weighingPassMs))))
+            break;
+    } while (window.elapsed() < m_vLimite);
+    thread.pesagemAtiva = false;
+    return weight;
+}
+
+QString LeituraPacote::LeituraGenerica(TThreadLeitura &thread, const QString &leitura)
+{
+    if (!thread.pesagemAtiva)
+        return {};
+    LineResources &r = *m_resources;
+    m_pesoGravar = 0;
+    if (r.parametroPeriferico.TempoEspera > 0)
+        thread.waitForStop(r.parametroPeriferico.TempoEspera);
+    try {
+        r.objBalanca.processarString(leitura);
+        m_pesoGravar = double(r.objBalanca.Peso());
+        return QString::number(m_pesoGravar, 'g', 15);
+    } catch (const std::exception &e) {
+        OperatorMessages::instance().warning(QStringLiteral("Erro"),
+                                             QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:") + messageOf(e));
+        return {};
+    }
+}
+
+std::optional<QString> LeituraPacote::waitForMessage(TThreadLeitura &thread, station::Mailbox &slot,
+                                                     const QString &consumed) const
+{
+    const auto isNew = [&consumed](const QString &text) {
+        const QString message = station::trimmedText(text);
+        return !message.isEmpty() && message != consumed;
+    };
+    while (!thread.isInterruptionRequested()) {
+        if (const auto value = slot.waitFor(isNew, pollMs))
+            return station::trimmedText(*value);
+    }
+    return std::nullopt;
+}
+
+QString LeituraPacote::readAplipack(TThreadLeitura &thread)
+{
+    station::StationMailboxes &slots = thread.mailboxes();
+    const std::optional<QString> received =
+        waitForMessage(thread, slots.vRetornossClientAutomatizacao, slots.vControleValor.value());
+    const QString message = received.value_or(QString());
+    thread.Monitoragem(QStringLiteral("Retorno PLC: ") + message);
+    if (!received)
+        return {};
+    // Consumed like any other message: a "NO LEIDO" left standing would be read again on
+    // every cycle.
+    slots.vControleValor.put(message);
+    if (message.contains(QLatin1String("NO LEIDO"))) {
+        thread.vERRO = station::ERROR_0023;
+        return {};
+    }
+
+    const QString alphanumericId = message.mid(2, 7).trimmed();
+    const QString productCode = message.mid(10, 6).trimmed();
+    const QString pieces = message.mid(16, 3);
+    const QString kilograms = message.mid(20, 5).trimmed();
+    bool isWeight = false;
+    const double weight = kilograms.toDouble(&isWeight);
+    const QString grams = isWeight && weight > 0 ? gramsText(weight) : QString();
+
+    if (alphanumericId.isEmpty() || allZeros(alphanumericId))
+        thread.vERRO = station::ERROR_0001;
+    else if (grams.isEmpty())
+        thread.vERRO = station::ERROR_0002;
+
+    QString preLabel;
+    if (thread.vERRO.isEmpty()) {
+        db::SqlQuery &aux = m_resources->Q_Aux;
+        aux.setSql(statements::preLabelByAlphanumericId());
+        aux.bind(QStringLiteral("vIdAlfanumerico"), alphanumericId).exec();
+        if (aux.isEmpty()) {
+            thread.vERRO = station::ERROR_0004;
+        } else {
+            preLabel = aux.toString(QStringLiteral("id_pre_etiqueta"));
+            thread.vLinhaProducao = qint32(aux.toInt(QStringLiteral("id_linha_producao")));
+        }
+    }
+    if (thread.vERRO.isEmpty()) {
+        if (lineIsAvailable(thread.vLinhaProducao))
+            thread.vImprimiEtiquetaErro = qint32(m_resources->Q_LinhaProducao.toInt(QStringLiteral("imprime_etiqueta_erro")));
+        else
+            thread.vERRO = station::ERROR_0014;
+    }
+    if (!thread.vERRO.isEmpty())
+        return {};
+
+    bool numeric = false;
+    const qlonglong product = productCode.toLongLong(&numeric);
+    if (!numeric)
+        throw AppError(QStringLiteral("'%1' não é um número válido").arg(productCode));
+    return TThreadLeitura::CompletarZerosEsquerda(QString::number(product), 9)
+        + TThreadLeitura::CompletarZerosEsquerda(preLabel, 10) + QStringLiteral("R1") + pieces + QLatin1Char('%')
+        + grams + QLatin1Char('g');
+}
+
+QString LeituraPacote::readServerController(TThreadLeitura &thread, bool torfresma)
+{
+    station::StationMailboxes &slots = thread.mailboxes();
+    const std::optional<QString> received =
+        waitForMessage(thread, slots.vRetornossServerAutomatizacao, slots.vControleValor.value());
+    if (!received)
+        return {};
+    const QString &message = *received;
+
+    if (torfresma) {
+        if (message.contains(QLatin1String("ERRO1")))
+            thread.vERRO = station::ERROR_0024;
+        else if (message.contains(QLatin1String("ERRO2")))
+            thread.vERRO = station::ERROR_0025;
+        else if (message.contains(QLatin1String("ERRO3")))
+            thread.vERRO = station::ERROR_0026;
+        else if (message.contains(QLatin1String("ERRO4")))
+            thread.vERRO = station::ERROR_0027;
+    } else if (message.contains(QLatin1String("NO READ"))) {
+        thread.vERRO = station::ERROR_0028;
+    }
+    if (!thread.vERRO.isEmpty()) {
+        slots.vControleValor.clear();
+        slots.vRetornossServerAutomatizacao.clear();
+    }
+
+    // The same package again is no new package.
+    const QString package = message != thread.FStringAnterior ? message : QString();
+    slots.vControleValor.put(message);
+    thread.Monitoragem(QStringLiteral("FStringAnterior   = ") + thread.FStringAnterior);
+    thread.Monitoragem(QStringLiteral("String Lida Atual = ") + message);
+    return package;
+}
+
+QString LeituraPacote::readAsuan(TThreadLeitura &thread)
+{
+    // The identifier and data tags of an "Asuan" conveyor come through its OPC client,
+    // which reads them here; without it no package arrives.
+    thread.waitForStop(pollMs);
+    return {};
+}
+
+bool LeituraPacote::lineIsAvailable(qint64 line)
+{
+    db::SqlQuery &q = m_resources->Q_LinhaProducao;
+    q.clearBindings();
+    q.bind(QStringLiteral("id_linha_producao"), line).exec();
+    return !q.isEmpty();
+}
+
+void LeituraPacote::clearReadBuffers(TThreadLeitura &thread) const
+{
+    // Done before the next package is awaited: a reading that comes after this must not
+    // be cleared away.
+    if (auto *equipment = dynamic_cast<StationLineEquipment *>(&thread.equipment())) {
+        const std::shared_ptr<QSemaphore> done = equipment->clearReadBuffers();
+        while (!done->tryAcquire(1, 50) && !thread.isInterruptionRequested()) {
+        }
+    }
+}
+
+} // namespace prodauto::rules

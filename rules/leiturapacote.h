@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace prodauto::station {
+class Mailbox;
+class TThreadLeitura;
+} // namespace prodauto::station
+
+namespace prodauto::rules {
+
+struct LineResources;
+
+// Takes the next package from the line, the way the line's conveyor vendor delivers it:
+// the barcode reader and the scale of a scale station, or one message of an Aplipack,
+// Torfresma or WR Automação controller. Runs on the reading thread; every wait ends
+// promptly when the thread is asked to stop, with an empty package.
+class LeituraPacote
+{
+public:
+    explicit LeituraPacote(std::shared_ptr<LineResources> resources);
+
+    // The package string (product code, pre-label, temperature, line kind, pieces, "%",
+    // grams, "g"), or empty when no package was taken; thread.vERRO tells what failed.
+    QString GetValue(station::TThreadLeitura &thread);
+    // The weight in kilograms a scale reading holds, as text; empty when no weighing is
+    // active or the reading could not be read.
+    QString LeituraGenerica(station::TThreadLeitura &thread, const QString &leitura);
+
+    // The last weighing window in milliseconds and the last weight read, in kilograms.
+    int vLimite() const { return m_vLimite; }
+    double Peso_Gravar() const { return m_pesoGravar; }
+
+    // Grams of a weight in kilograms, as the package writes them ("12345" for 12.345).
+    static QString gramsText(double kilograms);
+
+private:
+    QString readScaleStation(station::TThreadLeitura &thread);
+    QString weigh(station::TThreadLeitura &thread);
+    QString readAplipack(station::TThreadLeitura &thread);
+    QString readServerController(station::TThreadLeitura &thread, bool torfresma);
+    QString readAsuan(station::TThreadLeitura &thread);
+    std::optional<QString> waitForMessage(station::TThreadLeitura &thread, station::Mailbox &slot,
+                                          const QString &consumed) const;
+    bool lineIsAvailable(qint64 line);
+    void clearReadBuffers(station::TThreadLeitura &thread) const;
+
+    std::shared_ptr<LineResources> m_resources;
+    int m_vLimite = 0;
+    double m_pesoGravar = 0;
+};
+
+} // namespace prodauto::rules

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace prodauto::station {
+class TThreadLeitura;
+}
+
+namespace prodauto::db {
+class Dialect;
+}
+
+// Production order resolution and the product context of the current package: which
+// order and order item a package belongs to, and the item's lot, limits, dates and piece
+// control. Everything runs on the reading thread, on the thread's fields and queries; the
+// station form's parameter, company and process rows come from the thread's own copies.
+namespace prodauto::rules {
+
+// The key under which the candidate orders of the current package sit in kavro.clausula_in.
+inline constexpr int CandidateOrdersKey = 9;
+
+// The production day for the server's date and time: the day before when the company's
+// day starts later than the time of day ('HH:MM' texts compared as text); the server's
+// date when horaInicioDia is empty.
+QDate productionDay(const QDateTime &serverTime, const QString &horaInicioDia);
+
+// Resolves the order and item of `codigo` and loads the product context; sets vERRO to
+// ERROR_0006 (no order) or ERROR_0016 (item concluded). "0" or empty: nothing happens.
+void CarregaDetalhesProduto(station::TThreadLeitura &thread, const QString &codigo);
+// The part of CarregaDetalhesProduto after BuscaOrdemProducao: the resolved item's
+// situation, product context, tare and piece control.
+void loadResolvedItem(station::TThreadLeitura &thread, const QString &codigo);
+// Fills the candidate order list and opens Q_OrdemProducao; ERROR_0006 when empty.
+void BuscaOrdemProducao(station::TThreadLeitura &thread, const QString &codigo);
+// Priority query again, with the trimmed product code.
+void BuscaOrdemPrioridade(station::TThreadLeitura &thread);
+// Movement type and the production, slaughter and printed dates of the package.
+void DefineDataProducao(station::TThreadLeitura &thread);
+// Closes the order item once its planned quantity has been produced.
+void VerificaQuantidadeProduzida(station::TThreadLeitura &thread);
+
+namespace statements {
+// The company's default order, then the line's orders programmed for :data, by priority.
+QString Q_OrdemProducaoDefault();
+// The line's active orders for the product, by priority.
+QString Q_Prioridade_OP(const db::Dialect &dialect);
+// Every candidate order of the list, with the product's first open item (or all of them
+// when the line lets the operator choose the order).
+QString Q_OrdemProducao();
+// Product, item, lot parameter, sales order and layout data of one item.
+QString Q_DetalhesProduto(const db::Dialect &dialect);
+QString SituacaoItem();
+QString DestinoMercadoInterno();
+QString DestinoOrdemVenda();
+QString QuantidadeProduzidaUnidades();
+QString QuantidadeProduzidaPeso();
+QString ConcluirItem();
+} // namespace statements
+
+} // namespace prodauto::rules

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "configuracaoperifericos.h"
+#include "leiturapacote.h"
+
+#include "station/packagestages.h"
+#include "station/tthreadleitura.h"
+
+#include <memory>
+
+namespace prodauto::rules {
+
+// The stages of a real station: the package comes from the line's equipment; the
+// validation, lot and production stages follow.
+class StationPackageStages : public station::PackageStages
+{
+public:
+    explicit StationPackageStages(std::shared_ptr<LineResources> resources);
+
+    QString GetValue(station::TThreadLeitura &thread) override;
+    void validatePackage(station::TThreadLeitura &thread) override;
+    void separateLot(station::TThreadLeitura &thread) override;
+    void recordProduction(station::TThreadLeitura &thread) override;
+    bool ImpressaoErro(station::TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) override;
+
+    LineResources &resources() const { return *m_resources; }
+
+private:
+    std::shared_ptr<LineResources> m_resources;
+    LeituraPacote m_leitura;
+};
+
+// The parts of one start of a real station: its equipment and its stages, sharing the
+// thread's statements, peripheral parameters and scale parser.
+station::ReadingThreadParts makeStationParts();
+
+} // namespace prodauto::rules

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace prodauto::station {
+class TThreadLeitura;
+}
+
+namespace prodauto::rules {
+
+// The validation stage of a package: splits thread.FRetorno into the package's fields and
+// runs the checks in their fixed order (pre-label, line, weight, pieces, order, limits,
+// remaining raw-material pieces). The first failing check sets thread.vERRO and the later
+// ones are skipped. Changes nothing in the database. A product code, pre-label serial or
+// piece count that is not a number raises.
+void ValidarPacote(station::TThreadLeitura &thread);
+
+namespace statements {
+QString PreEtiquetaProduzida();
+QString PreEtiquetaLinha();
+QString SifEmpresa();
+// The pieces the order item may still produce (:ID_ITEM_TABELA_PCP, :CODIGO_PRODUTO).
+QString Q_ValidarEtiqueta();
+} // namespace statements
+
+} // namespace prodauto::rules

@@ -1,0 +1,255 @@
+// Label transports against a private CUPS scheduler, real files and a TCP listener.
+#include "labels/geraetiquetatesteira.h"
+#include "labels/saidaimpressora.h"
+
+#include "common/apperror.h"
+#include "common/operatormessages.h"
+#include "tests/support/printtestsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+#include <optional>
+
+using namespace prodauto;
+using namespace prodauto::labels;
+using namespace prodauto::test;
+
+namespace {
+
+QList<OperatorMessage> messages()
+{
+    QList<OperatorMessage> list;
+    for (const OperatorMessage &m : OperatorMessages::instance().recorded()) {
+        if (m.kind == OperatorMessage::Kind::Standard)
+            list << m;
+    }
+    return list;
+}
+
+// The error EnviarTextoImpressora raised; empty when it raised none.
+QString sendText(const QString &texto, const QString &porta)
+{
+    try {
+        EnviarTextoImpressora(texto, porta);
+        return {};
+    } catch (const AppError &e) {
+        return e.message();
+    }
+}
+
+// Runs a piece of work on a thread of its own whose CUPS client looks for the scheduler at
+// an address where none listens.
+template<typename Work>
+void withoutScheduler(Work work)
+{
+    const QByteArray saved = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", "/nonexistent/prodauto/cups.sock");
+    std::thread worker(work);
+    worker.join();
+    qputenv("CUPS_SERVER", saved);
+}
+
+const QString Zpl = QStringLiteral("^XA^FDAÇÃO 20,350 kg^FS^XZ");
+
+} // namespace
+
+class TestPrintOutput : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        OperatorMessages::instance().setMode(OperatorMessages::Mode::Recording);
+        OperatorMessages::instance().clearRecorded();
+        QVERIFY(m_dir.isValid());
+    }
+
+    // Text labels: UTF-8 plus CR LF on ports and files, the raw text on the spooler.
+    void textReachesEveryKindOfPort()
+    {
+        const QByteArray utf8 = Zpl.toUtf8();
+
+        const QString file = m_dir.filePath(QStringLiteral("lpt1"));
+        QCOMPARE(sendText(Zpl, file), QString());
+        QCOMPARE(readAll(file), utf8 + "\r\n");
+
+        // A second label replaces the first: the port is rewritten.
+        QCOMPARE(sendText(QStringLiteral("^XA^XZ"), file), QString());
+        QCOMPARE(readAll(file), QByteArray("^XA^XZ\r\n"));
+
+        // "generic" in any case: a raw job on the first queue named like it, no CR LF added.
+        clearQueueOutput(ZebraOut);
+        QCOMPARE(sendText(Zpl, QStringLiteral("generic")), QString());
+        QCOMPARE_QUEUE_OUTPUT(ZebraOut, utf8);
+
+        // "TSPRN": the default destination, written like a port.
+        clearQueueOutput(ZebraOut);
+        QCOMPARE(sendText(Zpl, QStringLiteral("TSPRN")), QString());
+        QCOMPARE_QUEUE_OUTPUT(ZebraOut, utf8 + "\r\n");
+
+        // "tsprn" in lower case is a file of that name.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        const auto lowerCase = sendText(Zpl, QStringLiteral("tsprn"));
+        QDir::setCurrent(previous);
+        QCOMPARE(lowerCase, QString());
+        QCOMPARE(readAll(m_dir.filePath(QStringLiteral("tsprn"))), utf8 + "\r\n");
+
+        // A network label printer over raw TCP.
+        TcpLabelPrinter printer;
+        QVERIFY(printer.port() != 0);
+        QCOMPARE(sendText(Zpl, printer.address()), QString());
+        QCOMPARE(printer.received(), utf8 + "\r\n");
+    }
+
+    void blankTextSendsNothing()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("blank"));
+        QCOMPARE(sendText(QStringLiteral(" \r\n\t "), file), QString());
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(sendText(QString(), QStringLiteral("/nonexistent/dir/lp0")), QString());
+    }
+
+    void textFailuresRaiseThePortMessage_data()
+    {
+        QTest::addColumn<QString>("porta");
+        QTest::newRow("missing device") << QStringLiteral("/nonexistent/dir/lp0");
+        QTest::newRow("nobody listening") << QStringLiteral("socket://127.0.0.1:%1").arg(closedPort());
+        QTest::newRow("bad address") << QStringLiteral("socket://");
+    }
+    void textFailuresRaiseThePortMessage()
+    {
+        QFETCH(QString, porta);
+        QCOMPARE(sendText(Zpl, porta), QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta));
+    }
+
+    // A label for a queue that cannot print is reported, not counted as printed.
+    void spoolerFailuresAreReported()
+    {
+        const printing::PrintResult stopped = ImprimirRawSpooler(QStringLiteral("stopped"), Zpl);
+        QVERIFY(!stopped.ok());
+        QVERIFY(!QFile::exists(cupsOutput(StoppedOut)));
+
+        QString error;
+        bool portFailed = false;
+        const QString file = m_dir.filePath(QStringLiteral("generic.txt"));
+        QVERIFY(writeFile(file, "^XA\r\n^XZ\r\n"));
+        withoutScheduler([&] {
+            error = sendText(Zpl, QStringLiteral("GENERIC"));
+            TGeraEtiquetaTesteira job(TEtiqueta{}, false, nullptr);
+            portFailed = ImprimirArquivoPorta(job, file, QStringLiteral("Generic"));
+        });
+        QCOMPARE(error, QStringLiteral("Problemas ao abrir conexão com a porta GENERIC da impressora !"));
+        QVERIFY(portFailed);
+        const QList<OperatorMessage> shown = messages();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).text, QStringLiteral("Problemas ao abrir conexão com a porta Generic da impressora !"));
+        QCOMPARE(shown.at(0).fontSize, 20);
+        QVERIFY(shown.at(0).sound);
+    }
+
+    // A print file to a port leaves as one line; through the spooler byte for byte.
+    void printFileToPortAndSpooler()
+    {
+        const QByteArray content = "^XA\r\n^FDPE\xC7" "AS: 3^FS\r\n^XZ\r\n";  // Latin-1
+        const QString file = m_dir.filePath(QStringLiteral("etiqueta_7"));
+        QVERIFY(writeFile(file, content));
+        TGeraEtiquetaTesteira job(TEtiqueta{}, false, nullptr);
+
+        const QString port = m_dir.filePath(QStringLiteral("port"));
+        QVERIFY(!ImprimirArquivoPorta(job, file, port));
+        QCOMPARE(readAll(port), QByteArray("^XA^FDPE\xC7" "AS: 3^FS^XZ\r\n"));
+
+        TcpLabelPrinter printer;
+        QVERIFY(!ImprimirArquivoPorta(job, file, printer.address()));
+        QCOMPARE(printer.received(), QByteArray("^XA^FDPE\xC7" "AS: 3^FS^XZ\r\n"));
+
+        clearQueueOutput(ZebraOut);
+        QVERIFY(!ImprimirArquivoPorta(job, file, QStringLiteral("PRN")));
+        QCOMPARE_QUEUE_OUTPUT(ZebraOut, "^XA^FDPE\xC7" "AS: 3^FS^XZ\r\n");
+
+        // The raw spooler takes the joined text as UTF-8, without CR LF.
+        clearQueueOutput(ZebraOut);
+        QVERIFY(!ImprimirArquivoPorta(job, file, QStringLiteral("generic")));
+        QCOMPARE_QUEUE_OUTPUT(ZebraOut, QStringLiteral("^XA^FDPEÇAS: 3^FS^XZ").toUtf8());
+
+        clearQueueOutput(OfficeOut);
+        QCOMPARE(ImprimirArquivoSpool(job, file, QStringLiteral("Office")), 0);
+        QCOMPARE_QUEUE_OUTPUT(OfficeOut, content);
+
+        clearQueueOutput(ZebraOut);
+        QCOMPARE(ImprimirArquivoSpool(job, file), 0);
+        QCOMPARE_QUEUE_OUTPUT(ZebraOut, content);
+        QCOMPARE(messages().size(), 0);
+    }
+
+    void missingPrintFile()
+    {
+        TGeraEtiquetaTesteira job(TEtiqueta{}, false, nullptr);
+        const QString port = m_dir.filePath(QStringLiteral("port-missing"));
+        QVERIFY(ImprimirArquivoPorta(job, m_dir.filePath(QStringLiteral("nothing")), port));
+        QVERIFY(job.disparaSomErro);
+        QVERIFY(!QFile::exists(port));
+        QCOMPARE(messages().size(), 0);
+
+        QVERIFY(ImprimirArquivoSpool(job, m_dir.filePath(QStringLiteral("nothing"))) != 0);
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages().at(0).text.startsWith(QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!\r\rCódigo Técnico do Erro => ")));
+        QCOMPARE(messages().at(0).fontSize, 9);
+    }
+
+    void portFailuresShowTheirMessage()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("etiqueta_8"));
+        QVERIFY(writeFile(file, "^XA\r\n^XZ\r\n"));
+        TGeraEtiquetaTesteira job(TEtiqueta{}, false, nullptr);
+        QVERIFY(ImprimirArquivoPorta(job, file, QStringLiteral("/nonexistent/dir/lp0")));
+        QCOMPARE(messages().size(), 1);
+        QCOMPARE(messages().at(0).text, QStringLiteral("Problemas ao abrir a porta /nonexistent/dir/lp0 da impressora !"));
+        QCOMPARE(messages().at(0).fontSize, 20);
+        QVERIFY(messages().at(0).sound);
+    }
+
+    void spoolFailuresShowTheirMessage_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing queue") << QStringLiteral("Nope")
+                                       << QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use impressão diretamente para porta da Impressora selecionando por exemplo a porta \"LPT1\"!");
+        QTest::newRow("stopped queue") << QStringLiteral("Stopped_Zebra")
+                                       << QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!\r\rCódigo Técnico do Erro => ");
+        QTest::newRow("refusing queue") << QStringLiteral("Refusing_Zebra")
+                                        << QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!\r\rCódigo Técnico do Erro => ");
+    }
+    void spoolFailuresShowTheirMessage()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, message);
+        const QString file = m_dir.filePath(QStringLiteral("etiqueta_9"));
+        QVERIFY(writeFile(file, "^XA\r\n^XZ\r\n"));
+        TGeraEtiquetaTesteira job(TEtiqueta{}, false, nullptr);
+        const int code = ImprimirArquivoSpool(job, file, queue);
+        QVERIFY(code != 0);
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages().at(0).text.startsWith(message), qPrintable(messages().at(0).text));
+        if (message.endsWith(QStringLiteral("=> ")))
+            QCOMPARE(messages().at(0).text.mid(message.size()), QString::number(code));
+        QCOMPARE(messages().at(0).fontSize, 9);
+        QVERIFY(messages().at(0).sound);
+    }
+
+private:
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestPrintOutput)
+#include "tst_print_output.moc"

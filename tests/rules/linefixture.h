@@ -1,0 +1,187 @@
+#pragma once
+
+// What the line equipment suites share: a station on the demo plant whose stages are
+// the real ones, with every package GetValue hands over (or rejects) kept for the test.
+
+#include "rules/stationstages.h"
+#include "station/tf_producaoautomatizada.h"
+#include "tools/sim/simulators.h"
+
+#include "common/operatormessages.h"
+#include "tests/support/testdatabase.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+namespace prodauto::test {
+
+// A package as GetValue ended it: the reading text and the error text.
+struct Outcome
+{
+    QString reading;
+    QString error;
+};
+
+struct OutcomeLog
+{
+    QMutex mutex;
+    QList<Outcome> outcomes;
+    int calls = 0;  // GetValue calls begun: the thread waits for a package
+
+    int count()
+    {
+        QMutexLocker lock(&mutex);
+        return int(outcomes.size());
+    }
+    Outcome at(int index)
+    {
+        QMutexLocker lock(&mutex);
+        return outcomes.value(index);
+    }
+};
+
+// The station's own package reading, keeping what GetValue gave. The later stages are
+// left out: what validation makes of a reading is the validation suites' matter.
+class RecordingStages : public rules::StationPackageStages
+{
+public:
+    RecordingStages(std::shared_ptr<rules::LineResources> resources, std::shared_ptr<OutcomeLog> log)
+        : StationPackageStages(std::move(resources))
+        , m_log(std::move(log))
+    {
+    }
+    QString GetValue(station::TThreadLeitura &thread) override
+    {
+        {
+            QMutexLocker lock(&m_log->mutex);
+            ++m_log->calls;
+        }
+        const QString reading = StationPackageStages::GetValue(thread);
+        if (!reading.isEmpty() || !thread.vERRO.isEmpty()) {
+            QMutexLocker lock(&m_log->mutex);
+            m_log->outcomes << Outcome{reading, thread.vERRO};
+        }
+        return reading;
+    }
+    void validatePackage(station::TThreadLeitura &) override {}
+
+private:
+    std::shared_ptr<OutcomeLog> m_log;
+};
+
+// A loopback port nobody listens on right now.
+inline quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+inline sim::Logger quietLogger()
+{
+    return [](const QString &) {};
+}
+
+// The demo plant, a station form with the real equipment and recording stages.
+class LineStation
+{
+public:
+    LineStation()
+        : log(std::make_shared<OutcomeLog>())
+    {
+        qputenv("PRODAUTO_LOG_DIR", logDir.path().toUtf8());
+        qputenv("PRODAUTO_SERIAL_DIR", serialDir.path().toUtf8());
+        qputenv("ClientName", "ESTACAO-DEMO");
+        OperatorMessages::instance().clearRecorded();
+        db.emplace(TestDatabase::Content::Demo);
+    }
+    ~LineStation()
+    {
+        if (form) {
+            stop();
+            delete form.data();
+        }
+    }
+
+    void open()
+    {
+        form = new station::TF_ProducaoAutomatizada;
+        form->setPartsFactory([log = log] {
+            auto resources = std::make_shared<rules::LineResources>();
+            station::ReadingThreadParts parts;
+            parts.stages = std::make_unique<RecordingStages>(resources, log);
+            parts.equipment = std::make_unique<rules::StationLineEquipment>(resources);
+            return parts;
+        });
+        form->show();
+    }
+
+    bool start(int line)
+    {
+        if (!form)
+            open();
+        return form->startKiosk(line, QDate::currentDate()) && form->isRunning();
+    }
+
+    void stop()
+    {
+        if (!form || !form->isRunning())
+            return;
+        QSignalSpy stopped(form.data(), &station::TF_ProducaoAutomatizada::stationStopped);
+        form->stopStation();
+        QVERIFY(stopped.wait(15000));
+    }
+
+    rules::StationLineEquipment *equipment() const
+    {
+        station::TThreadLeitura *thread = station::ThreadLeitura;
+        return thread ? dynamic_cast<rules::StationLineEquipment *>(&thread->equipment()) : nullptr;
+    }
+
+    // Waits until GetValue has ended `count` packages.
+    bool waitForOutcomes(int count, int timeoutMs = 20000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (log->count() < count && !deadline.hasExpired())
+            QTest::qWait(10);
+        return log->count() >= count;
+    }
+
+    // Waits until the thread has come back for the package after `count` packages: the
+    // loop empties the reader's mailbox before it asks, so a reading sent earlier is lost.
+    bool waitUntilWaitingFor(int count, int timeoutMs = 20000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        const auto calls = [&] {
+            QMutexLocker lock(&log->mutex);
+            return log->calls;
+        };
+        while (calls() <= count && !deadline.hasExpired())
+            QTest::qWait(10);
+        return calls() > count;
+    }
+
+    QStringList warnings() const
+    {
+        QStringList texts;
+        for (const OperatorMessage &m : OperatorMessages::instance().recorded())
+            texts << m.text;
+        return texts;
+    }
+
+    QTemporaryDir logDir;
+    QTemporaryDir serialDir;
+    std::optional<TestDatabase> db;
+    std::shared_ptr<OutcomeLog> log;
+    QPointer<station::TF_ProducaoAutomatizada> form;
+};
+
+} // namespace prodauto::test

@@ -1,0 +1,163 @@
+// Conveyor controllers against the simulated ones over loopback sockets: Aplipack (the
+// station is the client), Torfresma and WR Automação (the station listens), and the
+// "TODAS" pseudo-line. The demo plant's lines 2, 3 and 4 on ports chosen here.
+
+#include "linefixture.h"
+
+#include "station/errortexts.h"
+#include "peripherals/sockets.h"
+
+using namespace prodauto;
+using namespace prodauto::station;
+
+class TestLineControllers : public QObject
+{
+    Q_OBJECT
+
+    static void setLinePort(test::LineStation &station, int line, quint16 port)
+    {
+        station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1 "
+                                        "WHERE id_linha_producao = %2")
+                             .arg(port)
+                             .arg(line));
+    }
+
+private Q_SLOTS:
+    void aplipack()
+    {
+        test::LineStation station;
+        const quint16 port = test::freePort();
+        setLinePort(station, 2, port);
+        sim::TcpServerEndpoint controller;
+        QVERIFY(controller.listen(port));
+        QVERIFY(station.start(2));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.peerCount(), 1, 10000);
+
+        controller.send("01NO LEIDO");
+        QVERIFY(station.waitForOutcomes(1));
+        QCOMPARE(station.log->at(0).reading, QString());
+        QCOMPARE(station.log->at(0).error, ERROR_0023);
+
+        const QString message = sim::aplipackMessage(QStringLiteral("AP02001"), 10205, 5, 22.5);
+        QCOMPARE(message, QStringLiteral("01AP02001 010205005 22.50"));
+        controller.send(message.toLatin1());
+        QVERIFY(station.waitForOutcomes(2));
+        QCOMPARE(station.log->at(1).reading, QStringLiteral("000010205" "0007002001" "R1" "005" "%" "22500g"));
+        QCOMPARE(station.log->at(1).error, QString());
+
+        // A box the line never labelled, and one without weight.
+        controller.send(sim::aplipackMessage(QStringLiteral("ZZ99999"), 10205, 5, 22.5).toLatin1());
+        QVERIFY(station.waitForOutcomes(3));
+        QCOMPARE(station.log->at(2).error, ERROR_0004);
+        controller.send(sim::aplipackMessage(QStringLiteral("AP02002"), 10205, 5, 0).toLatin1());
+        QVERIFY(station.waitForOutcomes(4));
+        QCOMPARE(station.log->at(3).error, ERROR_0002);
+        // The "NO LEIDO" was taken once, not on every cycle after it.
+        QCOMPARE(station.log->count(), 4);
+    }
+
+    void torfresma()
+    {
+        test::LineStation station;
+        const quint16 port = test::freePort();
+        setLinePort(station, 3, port);
+        QVERIFY(station.start(3));
+        peripherals::ServerSocket *server = station.equipment()->serverSocket();
+        QVERIFY(server);
+        QCOMPARE(server->serverPort(), port);
+        QStringList chunks;
+        connect(server, &peripherals::ServerSocket::clientRead, this,
+                [&chunks](QTcpSocket *, const QByteArray &data) { chunks << QString::fromLatin1(data); });
+
+        sim::TcpClientEndpoint controller(QStringLiteral("127.0.0.1"), port);
+        QList<QByteArray> replies;
+        connect(&controller, &sim::Endpoint::received, this, [&replies](const QByteArray &data) { replies << data; });
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isReady(), 10000);
+
+        // A reader error: journaled with its text, the slots emptied, the controller told.
+        controller.send("ERRO2");
+        QVERIFY(station.waitForOutcomes(1));
+        QCOMPARE(station.log->at(0).error, ERROR_0025);
+        QCOMPARE(station.log->at(0).reading, QStringLiteral("ERRO2"));
+        QCOMPARE(station.form->mailboxes()->vRetornossServerAutomatizacao.value(), QString());
+        const QByteArray expectedReply = (QStringLiteral("400: ") + ERROR_0025).toLatin1();
+        QTRY_VERIFY_WITH_TIMEOUT(replies.join().contains(expectedReply), 10000);
+        QCOMPARE(replies.join(), expectedReply);
+
+        // A package, the same message again (no new package), then another package.
+        const QString first = QStringLiteral("0000104010007003001R1008%12500g");
+        const QString second = QStringLiteral("0000104010007003002R1009%13100g");
+        controller.send(first.toLatin1());
+        QVERIFY(station.waitForOutcomes(2));
+        QCOMPARE(station.log->at(1).reading, first);
+        QCOMPARE(station.log->at(1).error, QString());
+        const qsizetype before = chunks.size();
+        controller.send(first.toLatin1());
+        QTRY_VERIFY_WITH_TIMEOUT(chunks.size() > before, 10000);
+        QCOMPARE(chunks.last(), first);
+        controller.send(second.toLatin1());
+        QVERIFY(station.waitForOutcomes(3));
+        QCOMPARE(station.log->at(2).reading, second);
+
+        // The controller goes away and comes back: served again, replies on the new link.
+        replies.clear();
+        controller.dropConnection();
+        QTRY_COMPARE_WITH_TIMEOUT(controller.connectionCount(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isReady(), 10000);
+        controller.send("ERRO4");
+        QVERIFY(station.waitForOutcomes(4));
+        QCOMPARE(station.log->at(3).error, ERROR_0027);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.join(), (QStringLiteral("400: ") + ERROR_0027).toLatin1(), 10000);
+        QCOMPARE(station.log->count(), 4);
+    }
+
+    void wrAutomacao()
+    {
+        test::LineStation station;
+        const quint16 port = test::freePort();
+        setLinePort(station, 4, port);
+        QVERIFY(station.start(4));
+        sim::TcpClientEndpoint controller(QStringLiteral("127.0.0.1"), port);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isReady(), 10000);
+
+        controller.send("NO READ");
+        QVERIFY(station.waitForOutcomes(1));
+        QCOMPARE(station.log->at(0).error, ERROR_0028);
+
+        // Torfresma's error words mean nothing to this vendor: passed on as the reading.
+        controller.send("ERRO2");
+        QVERIFY(station.waitForOutcomes(2));
+        QCOMPARE(station.log->at(1).reading, QStringLiteral("ERRO2"));
+        QCOMPARE(station.log->at(1).error, QString());
+
+        const QString package = QStringLiteral("0000105010007004001R1010%10000g");
+        controller.send(package.toLatin1());
+        QVERIFY(station.waitForOutcomes(3));
+        QCOMPARE(station.log->at(2).reading, package);
+        QCOMPARE(station.log->at(2).error, QString());
+    }
+
+    void allLinesWithoutAplipackListensOnTheFirstTorfresmaLine()
+    {
+        test::LineStation station;
+        const quint16 torfresmaPort = test::freePort();
+        const quint16 wrPort = test::freePort();
+        setLinePort(station, 3, torfresmaPort);
+        setLinePort(station, 4, wrPort);
+        station.db->exec(QStringLiteral("DELETE FROM kavro_pcp.usuario_linha_producao WHERE id_linha_producao = 2"));
+        QVERIFY(station.start(0));
+        QCOMPARE(ThreadLeitura->vEsteira, vendor::Torfresma);
+        QVERIFY(station.equipment()->serverSocket());
+        QCOMPARE(station.equipment()->serverSocket()->serverPort(), torfresmaPort);
+        QVERIFY(!station.equipment()->controllerSocket());
+
+        sim::TcpClientEndpoint controller(QStringLiteral("127.0.0.1"), torfresmaPort);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isReady(), 10000);
+        controller.send("ERRO1");
+        QVERIFY(station.waitForOutcomes(1));
+        QCOMPARE(station.log->at(0).error, ERROR_0024);
+    }
+};
+
+QTEST_MAIN(TestLineControllers)
+#include "tst_line_controllers.moc"

@@ -1,0 +1,129 @@
+// A scale station against the simulated reader and scale: serial ones on pseudo-terminals
+// made by socat, a TCP/IP scale on a loopback port. The demo plant's line 1 (serial
+// scale COM3, reader COM4) and line 6 (TCP/IP scale, reader COM4).
+
+#include "linefixture.h"
+
+#include "station/errortexts.h"
+
+using namespace prodauto;
+using namespace prodauto::station;
+
+namespace {
+// A pre-label reading of 25 characters: product, pre-label, 'R', '1', '0', pieces, '%'.
+QString reading(const QString &preLabel)
+{
+    return QStringLiteral("000010101") + preLabel + QStringLiteral("R1003%");
+}
+} // namespace
+
+class TestLineScale : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void serialScaleStation()
+    {
+        test::LineStation station;
+        // A short weighing window keeps the test quick; the station waits all of it.
+        station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET timeout_pesagem = 400 "
+                                        "WHERE id_linha_producao = 1"));
+        sim::SerialEndpoint readerPort;
+        sim::SerialEndpoint scalePort;
+        QVERIFY2(scalePort.createPty(station.serialDir.path() + QStringLiteral("/COM3")), qPrintable(scalePort.errorString()));
+        QVERIFY2(readerPort.createPty(station.serialDir.path() + QStringLiteral("/COM4")), qPrintable(readerPort.errorString()));
+        sim::ScaleSimulator scale(&scalePort, test::quietLogger(), 20);
+        QVERIFY(station.start(1));
+        QCOMPARE(station.equipment()->scaleListSize(), 2);  // COM3 and the reserve COM5
+
+        struct Case
+        {
+            const char *name;
+            std::optional<double> weight;  // none: the scale is silent
+            QString sent;
+            QString package;
+            QString error;
+        };
+        const QString zeros = QString(29, QLatin1Char('0')) + QLatin1Char('g');
+        const QList<Case> cases{
+            {"silent scale", std::nullopt, reading(QStringLiteral("0007001002")), reading(QStringLiteral("0007001002")),
+             ERROR_0002},
+            {"weighed", 12.345, reading(QStringLiteral("0007001001")),
+             reading(QStringLiteral("0007001001")) + QStringLiteral("12345g"), QString()},
+            {"24 characters", 12.345, QStringLiteral("000010101000700100R1003%"), zeros,
+             ERROR_0019 + QStringLiteral(": 000010101000700100R1003%")},
+            {"pre-label zeros", 12.345, reading(QStringLiteral("0000000000")), reading(QStringLiteral("0000000000")),
+             ERROR_0001},
+            {"unknown pre-label", 12.345, reading(QStringLiteral("0009999999")), reading(QStringLiteral("0009999999")),
+             ERROR_0004},
+            {"another weight", 20.8, reading(QStringLiteral("0007001003")),
+             reading(QStringLiteral("0007001003")) + QStringLiteral("20800g"), QString()},
+            {"scale fell silent", std::nullopt, reading(QStringLiteral("0007001004")), reading(QStringLiteral("0007001004")),
+             ERROR_0002},
+        };
+        int expected = 0;
+        for (const Case &c : cases) {
+            if (c.weight)
+                scale.setWeight(*c.weight, true);
+            else if (!scale.isSilent())
+                scale.setSilent();
+            QVERIFY(station.waitUntilWaitingFor(expected));
+            readerPort.send(c.sent.toLatin1() + "\n");
+            ++expected;
+            QVERIFY2(station.waitForOutcomes(expected), c.name);
+            const test::Outcome outcome = station.log->at(expected - 1);
+            QVERIFY2(outcome.reading == c.package, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), outcome.reading)));
+            QVERIFY2(outcome.error == c.error, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), outcome.error)));
+        }
+        station.stop();
+        QVERIFY(!station.form->isRunning());
+    }
+
+    void tcpScaleStation()
+    {
+        test::LineStation station;
+        const quint16 port = test::freePort();
+        station.db->exec(QStringLiteral("UPDATE kavro_pcp.parametro_balanca_item SET ip_porta = %1 "
+                                        "WHERE id_parametro_balanca_item = 21;\n"
+                                        "UPDATE kavro_pcp.linha_producao SET timeout_pesagem = 400 "
+                                        "WHERE id_linha_producao = 6")
+                             .arg(port));
+        sim::TcpServerEndpoint scaleServer;
+        QVERIFY(scaleServer.listen(port));
+        sim::SerialEndpoint readerPort;
+        QVERIFY2(readerPort.createPty(station.serialDir.path() + QStringLiteral("/COM4")), qPrintable(readerPort.errorString()));
+        sim::ScaleSimulator scale(&scaleServer, test::quietLogger(), 20);
+        QVERIFY(station.start(6));
+        QTRY_COMPARE_WITH_TIMEOUT(scaleServer.peerCount(), 1, 10000);
+
+        scale.setWeight(12.345, true);
+        QVERIFY(station.waitUntilWaitingFor(0));
+        const QString sent = QStringLiteral("000010070") + QStringLiteral("0007006001") + QStringLiteral("R1003%");
+        readerPort.send(sent.toLatin1() + "\n");
+        QVERIFY(station.waitForOutcomes(1));
+        QCOMPARE(station.log->at(0).reading, sent + QStringLiteral("12345g"));
+        QCOMPARE(station.log->at(0).error, QString());
+
+        // A scale that stops sending gives no weight, not the last box's.
+        scale.setSilent();
+        const QString second = QStringLiteral("000010070") + QStringLiteral("0007006002") + QStringLiteral("R1003%");
+        QVERIFY(station.waitUntilWaitingFor(1));
+        readerPort.send(second.toLatin1() + "\n");
+        QVERIFY(station.waitForOutcomes(2));
+        QCOMPARE(station.log->at(1).error, ERROR_0002);
+    }
+
+    void noScaleItemsAbortsTheStart()
+    {
+        test::LineStation station;
+        qputenv("ClientName", "ESTACAO-SEM-BALANCA");
+        station.open();
+        QVERIFY(!station.start(1));
+        QVERIFY(!station.form->isRunning());
+        QVERIFY(station.warnings().contains(
+            QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.")));
+    }
+};
+
+QTEST_MAIN(TestLineScale)
+#include "tst_line_scale.moc"
