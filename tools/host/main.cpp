@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
             if (!started) {
                 std::fprintf(stderr, "prodauto-host: line %d cannot be started on this workstation\n", options.kioskLine);
                 status = 1;
-                form->close();
+                delete form.data();
             }
         }
 

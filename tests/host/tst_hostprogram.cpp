@@ -1,0 +1,92 @@
+// The host program as a line workstation runs it: kiosk start on a line, SIGTERM stops
+// the station cleanly and the program exits 0.
+
+#include "platform/db/connection.h"
+#include "platform/db/sqlquery.h"
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace prodauto;
+
+class TestHostProgram : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    quint16 m_port = 0;
+
+    QProcess *startHost(const QStringList &arguments)
+    {
+        auto *host = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ClientName"), QStringLiteral("ESTACAO-DEMO"));
+        env.insert(QStringLiteral("PRODAUTO_LOG_DIR"), m_data.filePath(QStringLiteral("log")));
+        host->setProcessEnvironment(env);
+        host->setProcessChannelMode(QProcess::MergedChannels);
+        host->start(QStringLiteral(PRODAUTO_HOST_BINARY), QStringList{QStringLiteral("--sqlite"), m_data.path()} + arguments);
+        return host;
+    }
+
+    bool listening() const
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, m_port);
+        return probe.waitForConnected(200);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_data.isValid());
+        // A free port for the demo's Torfresma line, where the station itself listens.
+        {
+            QTcpServer finder;
+            QVERIFY(finder.listen(QHostAddress::LocalHost));
+            m_port = finder.serverPort();
+        }
+        {
+            QSqlDatabase db = db::openSqlite(m_data.path(), QStringLiteral("setup"));
+            db::installSeed(db, QDate::currentDate());
+            db::SqlQuery(QStringLiteral("setup"),
+                         QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = :porta "
+                                        "WHERE id_linha_producao = 3"))
+                .bind(QStringLiteral("porta"), m_port)
+                .exec();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    }
+
+    void kioskStartAndStopOnSigterm()
+    {
+        QProcess *host = startHost({QStringLiteral("--line"), QStringLiteral("3")});
+        QVERIFY(host->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(listening() || host->state() == QProcess::NotRunning, 30000);
+        QVERIFY2(host->state() == QProcess::Running, host->readAll().constData());
+
+        ::kill(pid_t(host->processId()), SIGTERM);
+        QVERIFY(host->waitForFinished(30000));
+        const QByteArray output = host->readAll();
+        QCOMPARE(host->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(host->exitCode() == 0, output.constData());
+        QVERIFY(!listening());
+    }
+
+    void unknownLineIsRefused()
+    {
+        QProcess *host = startHost({QStringLiteral("--line"), QStringLiteral("4242")});
+        QVERIFY(host->waitForFinished(30000));
+        QCOMPARE(host->exitCode(), 1);
+        QVERIFY(host->readAll().contains("line 4242 cannot be started"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostProgram)
+#include "tst_hostprogram.moc"
