@@ -1,10 +1,9 @@
 #include "geraetiquetatesteira.h"
 
-#include "numberformat.h"
+#include "numerocaixa.h"
 #include "secaoimpressao.h"
 
 #include "common/apperror.h"
-#include "common/kavroutils.h"
 #include "common/operatormessages.h"
 #include "platform/db/sqlquery.h"
 
@@ -203,45 +202,8 @@ bool TGeraEtiquetaTesteira::makeCopy()
 
 QString TGeraEtiquetaTesteira::ObterNumeroCaixa()
 {
-    try {
-        SqlQuery q(dataBaseNameThread);
-        q.addLine(QStringLiteral(" select /*PRG #8214*/         lp.codigo_fabrica "));
-        q.addLine(QStringLiteral("   from kavro_pcp.linha_producao lp "));
-        q.addLine(QStringLiteral("  where lp.id_linha_producao = :id_linha_producao "));
-        q.bind(QStringLiteral("id_linha_producao"), etiqueta.idLinhaProducao).exec();
-        etiqueta.codigoFabricaCodBar = q.toString(QStringLiteral("codigo_fabrica"));
-    } catch (const std::exception &) {
-        // The factory code keeps its value.
-    }
-
-    try {
-        const QVariant empresa = kavro::BuscaValor(QStringLiteral("KAVRO_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
-                                                   QStringLiteral("ID_LINHA_PRODUCAO"), etiqueta.idLinhaProducao);
-        SqlQuery q(dataBaseNameThread);
-        q.addLine(QStringLiteral(" select /*PRG #8214*/ p.*, "));
-        q.addLine(QStringLiteral("        e.sif, "));
-        q.addLine(QStringLiteral("        p.imprime_empresa "));
-        q.addLine(QStringLiteral("   from kavro_pcp.parametro_numero_etiqueta p "));
-        q.addLine(QStringLiteral("   join kavro_fis.empresa e on e.codigo_empresa = p.codigo_empresa "));
-        q.addLine(QStringLiteral("  where e.codigo_empresa = :codigo_empresa "));
-        q.bind(QStringLiteral("codigo_empresa"), empresa.isNull() ? QVariant() : QVariant(empresa.toDouble())).exec();
-
-        const double numero = kavro::ProximoValorSequencia(QStringLiteral("KAVRO_PCP.SQ_NUMERO_CAIXA"));
-        QString formato = q.toString(QStringLiteral("formato_numero_caixa"));
-        if (formato.isEmpty())
-            formato = QStringLiteral("00000000");
-        QString numeroCaixa = formatFloat(formato, numero);
-        if (q.toInt(QStringLiteral("imprime_empresa")) == 1) {
-            bool ok = false;
-            const double fabrica = QLocale().toDouble(etiqueta.codigoFabricaCodBar.trimmed(), &ok);
-            if (!ok)
-                return {};
-            numeroCaixa += formatFloat(QStringLiteral("000"), fabrica);
-        }
-        return numeroCaixa;
-    } catch (const std::exception &) {
-        return {};
-    }
+    // A factory code that cannot be read keeps the request's value.
+    return nextBoxNumber(dataBaseNameThread, etiqueta.idLinhaProducao, etiqueta.codigoFabricaCodBar);
 }
 
 void TGeraEtiquetaTesteira::RegistrarSegundaVia()

@@ -416,7 +416,11 @@ void StationLineEquipment::sendToController(const QByteArray &data)
         qCInfo(lcLineEquipment).noquote() << "no controller connected for the reply" << QString::fromLatin1(data);
         return;
     }
-    clients.constFirst()->write(data);
+    // Handed to the system at once: the station may close the link right after a reply
+    // (an error ends it), and closing drops what is still buffered.
+    QTcpSocket *controller = clients.constFirst();
+    controller->write(data);
+    controller->flush();
 }
 
 void StationLineEquipment::EscreveItemOPC(const QString &, int, const QString &)

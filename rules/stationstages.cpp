@@ -1,12 +1,17 @@
 #include "stationstages.h"
 
+#include "entradaproducao.h"
+#include "etiquetaproducao.h"
 #include "validacaopacote.h"
+
+#include "labels/imprimirlayout.h"
 
 namespace prodauto::rules {
 
 StationPackageStages::StationPackageStages(std::shared_ptr<LineResources> resources)
     : m_resources(resources)
     , m_leitura(std::move(resources))
+    , m_impressora(std::make_shared<labels::LayoutPrinter>())
 {
 }
 
@@ -20,16 +25,28 @@ void StationPackageStages::validatePackage(station::TThreadLeitura &thread)
     ValidarPacote(thread);
 }
 
-// No separation lots yet.
-void StationPackageStages::separateLot(station::TThreadLeitura &) {}
-
-// No production entry yet.
-void StationPackageStages::recordProduction(station::TThreadLeitura &) {}
-
-// No error labels yet.
-bool StationPackageStages::ImpressaoErro(station::TThreadLeitura &, int, const QString &, double)
+void StationPackageStages::separateLot(station::TThreadLeitura &thread)
 {
-    return false;
+    m_lote.separar(thread);
+}
+
+void StationPackageStages::recordProduction(station::TThreadLeitura &thread)
+{
+    GravarEntradaProducao(thread);
+}
+
+void StationPackageStages::requestLabel(station::TThreadLeitura &thread)
+{
+    ImprimeEtiqueta(thread, 1, thread.numero_caixa, m_impressora);
+    if (thread.vEsteira == station::vendor::Torfresma)
+        thread.replyToController(QStringLiteral("200: Transação OK"));
+    thread.queueWaitingAndRefresh();
+}
+
+bool StationPackageStages::ImpressaoErro(station::TThreadLeitura &thread, int qtd, const QString &NumeroCaixa,
+                                         double idioma)
+{
+    return rules::ImpressaoErro(thread, qtd, NumeroCaixa, idioma, m_impressora);
 }
 
 station::ReadingThreadParts makeStationParts()

@@ -2,16 +2,21 @@
 
 #include "configuracaoperifericos.h"
 #include "leiturapacote.h"
+#include "loteseparacao.h"
 
 #include "station/packagestages.h"
 #include "station/tthreadleitura.h"
 
 #include <memory>
 
+namespace prodauto::labels {
+class LabelPrinter;
+}
+
 namespace prodauto::rules {
 
 // The stages of a real station: the package comes from the line's equipment; the
-// validation, lot and production stages follow.
+// validation, lot, production and label stages follow. Labels go to the line's printer.
 class StationPackageStages : public station::PackageStages
 {
 public:
@@ -21,6 +26,7 @@ public:
     void validatePackage(station::TThreadLeitura &thread) override;
     void separateLot(station::TThreadLeitura &thread) override;
     void recordProduction(station::TThreadLeitura &thread) override;
+    void requestLabel(station::TThreadLeitura &thread) override;
     bool ImpressaoErro(station::TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) override;
 
     LineResources &resources() const { return *m_resources; }
@@ -28,6 +34,8 @@ public:
 private:
     std::shared_ptr<LineResources> m_resources;
     LeituraPacote m_leitura;
+    LoteSeparacao m_lote;
+    std::shared_ptr<labels::LabelPrinter> m_impressora;
 };
 
 // The parts of one start of a real station: its equipment and its stages, sharing the

@@ -7,11 +7,14 @@ namespace prodauto::station {
 class TThreadLeitura;
 
 // The per-package stages the reading thread runs, in this order, for every package:
-// GetValue takes the package from the line; validatePackage, separateLot and
-// recordProduction each run only while the thread's vERRO is empty; a rejected package
-// may get an error label through ImpressaoErro. Every stage works on the thread's fields
-// and runs on the reading thread; a database or conversion failure raises and ends the
-// station with an ERROR_9999 journal row.
+// GetValue takes the package from the line; validatePackage, separateLot,
+// recordProduction and requestLabel each run only while the thread's vERRO is empty; a
+// rejected package may get an error label through ImpressaoErro. separateLot and
+// recordProduction write inside one transaction of the reading thread's connection, which
+// the loop commits before requestLabel (the label job reads what they wrote) and rolls back
+// when either raises. Every stage works on the thread's fields and runs on the reading
+// thread; a database or conversion failure raises and ends the station with an ERROR_9999
+// journal row.
 class PackageStages
 {
 public:
@@ -25,8 +28,12 @@ public:
     virtual void validatePackage(TThreadLeitura &thread) = 0;
     // Puts the box into its order's separation lot and may divert it as a sample.
     virtual void separateLot(TThreadLeitura &thread) = 0;
-    // Records the production entry and its journal row and requests the label.
+    // Records the production entry, closes the order item when it is complete and writes
+    // the journal row.
     virtual void recordProduction(TThreadLeitura &thread) = 0;
+    // Prints the label of the recorded package and tells the line it was taken. A label
+    // that cannot be requested sets vERRO (ERROR_9992).
+    virtual void requestLabel(TThreadLeitura &thread) = 0;
     // Prints an error label for journal row `NumeroCaixa`; true when the label request
     // ran to its end.
     virtual bool ImpressaoErro(TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) = 0;
@@ -42,6 +49,7 @@ public:
     void validatePackage(TThreadLeitura &) override {}
     void separateLot(TThreadLeitura &) override {}
     void recordProduction(TThreadLeitura &) override {}
+    void requestLabel(TThreadLeitura &) override {}
     bool ImpressaoErro(TThreadLeitura &, int, const QString &, double) override { return false; }
 };
 

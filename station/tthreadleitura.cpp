@@ -7,6 +7,7 @@
 
 #include "common/apperror.h"
 #include "platform/db/databaseerror.h"
+#include "platform/db/transaction.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -134,11 +135,7 @@ void TThreadLeitura::Execute()
                 queueOnUiThread([this] { Sincronizar(); });
                 if (isConveyorWithRepeatCheck())
                     FStringAnterior = FRetorno;
-                m_stages->validatePackage(*this);
-                if (vERRO.isEmpty())
-                    m_stages->separateLot(*this);
-                if (vERRO.isEmpty())
-                    m_stages->recordProduction(*this);
+                processPackage();
             }
             if (!vERRO.isEmpty())
                 writeRejection();
@@ -155,6 +152,30 @@ void TThreadLeitura::Execute()
     Monitoragem(QStringLiteral("Finally do execute \"LiberaQuerys\""));
     Monitoragem(QStringLiteral("Finally do execute \"Terminate\""));
     requestInterruption();
+}
+
+void TThreadLeitura::processPackage()
+{
+    m_stages->validatePackage(*this);
+    if (!vERRO.isEmpty())
+        return;
+    {
+        // The lot, the pre-label, the entry, the order item and the journal row of a package
+        // are written together or not at all, before its label is asked for: a failure
+        // leaves nothing behind, and the package produces once when it is read again.
+        db::Transaction pacote;
+        try {
+            m_stages->separateLot(*this);
+            if (vERRO.isEmpty())
+                m_stages->recordProduction(*this);
+            pacote.commit();
+        } catch (...) {
+            vIdLoteEntrada = 0;  // rolled back with the rest
+            throw;
+        }
+    }
+    if (vERRO.isEmpty())
+        m_stages->requestLabel(*this);
 }
 
 void TThreadLeitura::writeRejection()
@@ -179,6 +200,11 @@ void TThreadLeitura::writeRejection()
         m_stages->ImpressaoErro(*this, 1, QString::number(id), idioma_padrao);
     if (vEsteira == vendor::Torfresma)
         replyToController(QStringLiteral("400: ") + vERRO);
+    queueWaitingAndRefresh();
+}
+
+void TThreadLeitura::queueWaitingAndRefresh()
+{
     queueOnUiThread([this] { Aguardando(); });
     queueOnUiThread([this] { ExecutaBotaoAtualizar(); });
 }

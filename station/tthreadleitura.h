@@ -20,6 +20,10 @@
 #include <atomic>
 #include <memory>
 
+namespace prodauto::labels {
+class LabelJobHandle;
+}
+
 namespace prodauto::station {
 
 class WorkstationLog;
@@ -113,6 +117,11 @@ public:
     // Writes a journal row with a new id and returns the id.
     static qint64 GravarProducaoAutomatica(const JournalEntry &entry);
 
+    // Sends a text to the line's conveyor controller (8-bit), from the user-interface thread.
+    void replyToController(const QString &text);
+    // Queues the waiting status, then the grid refresh: the end of a package.
+    void queueWaitingAndRefresh();
+
     // Asks the loop to end after the current package; wakes every wait. Any thread.
     void requestTermination();
     // Waits up to `timeoutMs` for a stop request; true when one was made.
@@ -178,6 +187,14 @@ public:
     db::SqlQuery Q_Tara;
     db::SqlQuery Q_Aux;
     db::SqlQuery Q_LinhaProducao;
+    db::SqlQuery Q_Layout_Ordem;
+    db::SqlQuery Q_Layout;
+
+    // The last label job started, until the next one.
+    std::shared_ptr<labels::LabelJobHandle> v_gera_etiqueta;
+    // Box number and movement species of the package's production entry.
+    QString numero_caixa;
+    QString v_especieMovimento;
 
     // Process type of the line and its origin letter; lot number and lot operation; sex.
     QString Operacao;
@@ -228,7 +245,7 @@ private:
     void writeRejection();
     void endWithError(const QString &message);
     void reportThreadError();
-    void replyToController(const QString &text);
+    void processPackage();
     bool isConveyorWithRepeatCheck() const;
     qint64 stationLine() const;
 

@@ -27,6 +27,11 @@ public:
         return QStringLiteral("(CAST(%1 AS timestamp) + (%2) * INTERVAL '1 day')").arg(e, days);
     }
     QString beginWrite() const override { return QStringLiteral("BEGIN"); }
+    QString transactionLock() const override
+    {
+        return QStringLiteral("SELECT 1 AS travado FROM (SELECT pg_advisory_xact_lock(CAST(:espaco AS integer), "
+                              "CAST(:chave AS integer))) x");
+    }
 };
 
 class SqliteDialect final : public Dialect
@@ -49,6 +54,8 @@ public:
     }
     // Take the write lock at once: two readers that both try to upgrade would deadlock.
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    // The write lock that BEGIN IMMEDIATE took already keeps every other writer out.
+    QString transactionLock() const override { return {}; }
 };
 
 } // namespace

@@ -35,6 +35,9 @@ public:
     static QString routineName(const QString &routine);
     // Statement that starts a transaction that will write.
     virtual QString beginWrite() const = 0;
+    // Statement that takes the named lock (:espaco, :chave), held until the transaction
+    // ends; empty when a write transaction already excludes every other writer.
+    virtual QString transactionLock() const = 0;
 
     static const Dialect &forEngine(Engine engine);
     static const Dialect &of(const QSqlDatabase &db);

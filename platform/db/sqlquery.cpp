@@ -47,6 +47,14 @@ void SqlQuery::clearBindings()
     m_bindings.clear();
 }
 
+QVariant SqlQuery::boundValue(const QString &name) const
+{
+    QString key = name.toLower();
+    if (key.startsWith(QLatin1Char(':')))
+        key.remove(0, 1);
+    return m_bindings.value(key);
+}
+
 QVariant toDatabaseValue(const QVariant &value)
 {
     switch (value.metaType().id()) {

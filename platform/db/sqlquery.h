@@ -37,6 +37,8 @@ public:
     void addLine(const QString &line);
     SqlQuery &bind(const QString &name, const QVariant &value);
     void clearBindings();
+    // The value bound to a parameter (any case, with or without ':'); invalid when unbound.
+    QVariant boundValue(const QString &name) const;
 
     // Runs the statement; returns *this so a single value can be read off at once.
     SqlQuery &exec();

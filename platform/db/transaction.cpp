@@ -3,6 +3,7 @@
 #include "databaseerror.h"
 #include "dialect.h"
 #include "session.h"
+#include "sqlquery.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,6 +47,16 @@ void Transaction::run(const QString &statement)
         const QSqlError e = q.lastError();
         throw DatabaseError(e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed(), statement);
     }
+}
+
+void holdTransactionLock(qint32 space, qint32 key, const QString &connection)
+{
+    SqlQuery lock(connection);
+    const QString statement = lock.dialect().transactionLock();
+    if (statement.isEmpty())
+        return;
+    lock.setSql(statement);
+    lock.bind(QStringLiteral("espaco"), space).bind(QStringLiteral("chave"), key).exec();
 }
 
 } // namespace prodauto::db

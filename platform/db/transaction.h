@@ -25,4 +25,9 @@ private:
     bool m_active = false;
 };
 
+// Waits for, then holds until the current transaction of `connection` ends, the lock named
+// by (space, key): writers that take the same name run one after the other, across
+// connections and processes. Only inside a transaction.
+void holdTransactionLock(qint32 space, qint32 key, const QString &connection = QStringLiteral("Data_Base"));
+
 } // namespace prodauto::db

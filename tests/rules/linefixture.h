@@ -47,14 +47,21 @@ struct OutcomeLog
     }
 };
 
-// The station's own package reading, keeping what GetValue gave. The later stages are
-// left out: what validation makes of a reading is the validation suites' matter.
+// Which stages follow the package reading.
+enum class Road {
+    ReadingOnly,  // validation and the rest are the other suites' matter
+    Whole,        // validation, lots, production and labels as in a real station
+};
+
+// The station's own package reading, keeping what GetValue gave; the later stages run
+// only for the whole road.
 class RecordingStages : public rules::StationPackageStages
 {
 public:
-    RecordingStages(std::shared_ptr<rules::LineResources> resources, std::shared_ptr<OutcomeLog> log)
+    RecordingStages(std::shared_ptr<rules::LineResources> resources, std::shared_ptr<OutcomeLog> log, Road road)
         : StationPackageStages(std::move(resources))
         , m_log(std::move(log))
+        , m_road(road)
     {
     }
     QString GetValue(station::TThreadLeitura &thread) override
@@ -70,10 +77,34 @@ public:
         }
         return reading;
     }
-    void validatePackage(station::TThreadLeitura &) override {}
+    void validatePackage(station::TThreadLeitura &thread) override
+    {
+        if (m_road == Road::Whole)
+            StationPackageStages::validatePackage(thread);
+    }
+    void separateLot(station::TThreadLeitura &thread) override
+    {
+        if (m_road == Road::Whole)
+            StationPackageStages::separateLot(thread);
+    }
+    void recordProduction(station::TThreadLeitura &thread) override
+    {
+        if (m_road == Road::Whole)
+            StationPackageStages::recordProduction(thread);
+    }
+    void requestLabel(station::TThreadLeitura &thread) override
+    {
+        if (m_road == Road::Whole)
+            StationPackageStages::requestLabel(thread);
+    }
+    bool ImpressaoErro(station::TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) override
+    {
+        return m_road == Road::Whole && StationPackageStages::ImpressaoErro(thread, qtd, NumeroCaixa, idioma);
+    }
 
 private:
     std::shared_ptr<OutcomeLog> m_log;
+    Road m_road;
 };
 
 // A loopback port nobody listens on right now.
@@ -94,8 +125,9 @@ inline sim::Logger quietLogger()
 class LineStation
 {
 public:
-    LineStation()
+    explicit LineStation(Road road = Road::ReadingOnly)
         : log(std::make_shared<OutcomeLog>())
+        , road(road)
     {
         qputenv("PRODAUTO_LOG_DIR", logDir.path().toUtf8());
         qputenv("PRODAUTO_SERIAL_DIR", serialDir.path().toUtf8());
@@ -114,10 +146,10 @@ public:
     void open()
     {
         form = new station::TF_ProducaoAutomatizada;
-        form->setPartsFactory([log = log] {
+        form->setPartsFactory([log = log, road = road] {
             auto resources = std::make_shared<rules::LineResources>();
             station::ReadingThreadParts parts;
-            parts.stages = std::make_unique<RecordingStages>(resources, log);
+            parts.stages = std::make_unique<RecordingStages>(resources, log, road);
             parts.equipment = std::make_unique<rules::StationLineEquipment>(resources);
             return parts;
         });
@@ -181,6 +213,7 @@ public:
     QTemporaryDir serialDir;
     std::optional<TestDatabase> db;
     std::shared_ptr<OutcomeLog> log;
+    Road road;
     QPointer<station::TF_ProducaoAutomatizada> form;
 };
 

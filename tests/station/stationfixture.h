@@ -140,6 +140,7 @@ public:
         if (m_current.record)
             m_current.record(thread);
     }
+    void requestLabel(station::TThreadLeitura &) override {}
     bool ImpressaoErro(station::TThreadLeitura &, int qtd, const QString &NumeroCaixa, double) override
     {
         QMutexLocker lock(&m_log->mutex);

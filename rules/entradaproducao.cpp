@@ -1,0 +1,156 @@
+#include "entradaproducao.h"
+
+#include "etiquetaproducao.h"
+#include "ordemproducao.h"
+
+#include "common/apperror.h"
+#include "common/kavroutils.h"
+#include "platform/db/sqlquery.h"
+#include "station/tthreadleitura.h"
+
+#include <QDateTime>
+
+namespace prodauto::rules {
+
+using db::SqlQuery;
+using station::TThreadLeitura;
+
+namespace statements {
+
+QString NovoIdLoteEntrada(const QString &sequenceExpression)
+{
+    return QStringLiteral(" select %1 id_lote_entrada ").arg(sequenceExpression);
+}
+
+QString Q_InsereLoteEntrada(const QString &userExpression)
+{
+    // A standard weight or process of 0 means none: stored as null.
+    return QStringLiteral(
+               "INSERT INTO kavro_pcp.lote_entrada\n"
+               "  (id_lote_entrada, numero_caixa, data_producao, sequencial_produto, peso, tipo_movimento,\n"
+               "   especie_movimento, data_validade, quantidade, tipo_embalagem, tara_total, estorno, segunda_via,\n"
+               "   reprocessamento, reimpressao, producao, liberado, codigo_almoxarifado, tara_embalagem, tara_caixa,\n"
+               "   data_etiqueta, usuario_criacao, id_idioma, data_impressa, sexo, origem, nome_terminal, id_tabela_pcp,\n"
+               "   id_item_tabela_pcp, id_parametro_lote, id_linha_producao, codigo_sif, utiliza_processo_producao,\n"
+               "   peso_recipiente, qtde_vara, tara_total_vara, id_ordem_venda, data_abate, peso_padrao_real,\n"
+               "   id_processo)\n"
+               "VALUES\n"
+               "  (:id_lote_entrada, :numero_caixa, :data_producao, :sequencial_produto, :peso, :tipo_movimento,\n"
+               "   :especie_movimento, :data_validade, :quantidade, :tipo_embalagem, :tara_total, 0, 0,\n"
+               "   :reprocessamento, :reimpressao, 1, 0, :codigo_almoxarifado, :tara_embalagem, :tara_caixa,\n"
+               "   :data_etiqueta, %1, :id_idioma, :data_impressa, :sexo, :origem, :nome_terminal, :id_tabela_pcp,\n"
+               "   :id_item_tabela_pcp, :id_parametro_lote, :id_linha_producao, :codigo_sif, 0,\n"
+               "   0, 0, 0, :id_ordem_venda, :data_abate, NULLIF(CAST(:peso_padrao_real AS NUMERIC), 0),\n"
+               "   NULLIF(CAST(:id_processo AS NUMERIC), 0))")
+        .arg(userExpression);
+}
+
+} // namespace statements
+
+namespace {
+
+qint64 wholeNumber(const QString &text, const char *what)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw AppError(QStringLiteral("%1 '%2' não é um número válido").arg(QLatin1String(what), text));
+    return value;
+}
+
+QVariant dateTimeOrNull(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return db::typedNull<QDateTime>();
+    return value.toDateTime();
+}
+
+QVariant dateOrNull(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return db::typedNull<QDateTime>();
+    return QDateTime(value.toDateTime().date(), QTime(0, 0));
+}
+
+// An empty text is stored as null, as the ERP database has always done.
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? db::typedNull<QString>() : QVariant(text);
+}
+
+QVariant orNull(const QVariant &value, const QVariant &typedNull)
+{
+    return value.isValid() && !value.isNull() ? value : typedNull;
+}
+
+} // namespace
+
+void GravarEntradaProducao(TThreadLeitura &thread)
+{
+    const db::SqlQuery &detalhes = thread.Q_DetalhesProduto;
+    const db::SqlQuery &parametros = thread.form().Q_Parametros;
+    const QVariant tipoProducao = parametros.sql().isEmpty() ? QVariant() : parametros.value(QStringLiteral("producao"));
+
+    SqlQuery id(QStringLiteral("Data_Base"));
+    id.setSql(statements::NovoIdLoteEntrada(id.dialect().nextValue(QStringLiteral("kavro_pcp.sq_lote_entrada"))));
+    thread.vIdLoteEntrada = double(id.exec().toInt(QStringLiteral("id_lote_entrada")));
+
+    const QVariant especie = kavro::BuscaValor(QStringLiteral("KAVRO_MAT.TIPO_MOVIMENTACAO"), QStringLiteral("CODIGO_ESPECIE"),
+                                               QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), tipoProducao);
+    thread.v_especieMovimento = especie.isNull() ? QString() : especie.toString();
+
+    thread.Monitoragem(QStringLiteral("Gerando Numero Caixa"));
+    thread.numero_caixa = GeraNumeroCaixa(thread);
+    thread.Monitoragem(QStringLiteral("Gerado Numero Caixa:") + thread.numero_caixa);
+
+    SqlQuery insert(QStringLiteral("Data_Base"));
+    insert.setSql(statements::Q_InsereLoteEntrada(insert.dialect().databaseUser()));
+    insert.bind(QStringLiteral("id_lote_entrada"), qint64(thread.vIdLoteEntrada))
+        .bind(QStringLiteral("numero_caixa"), textOrNull(thread.numero_caixa))
+        .bind(QStringLiteral("data_producao"), dateTimeOrNull(thread.data_producao))
+        .bind(QStringLiteral("sequencial_produto"), wholeNumber(thread.FSequencialProduto, "Produto"))
+        .bind(QStringLiteral("peso"), thread.Peso_Gravar)
+        .bind(QStringLiteral("tipo_movimento"), orNull(tipoProducao, db::typedNull<double>()))
+        .bind(QStringLiteral("especie_movimento"), textOrNull(thread.v_especieMovimento))
+        .bind(QStringLiteral("data_validade"), dateTimeOrNull(thread.data_Validade))
+        .bind(QStringLiteral("quantidade"), wholeNumber(thread.FPecas, "Peças"))
+        .bind(QStringLiteral("tipo_embalagem"), QStringLiteral("1"))
+        .bind(QStringLiteral("tara_total"), thread.p_tara)
+        .bind(QStringLiteral("reprocessamento"), thread.reprocessa ? 1 : 0)
+        .bind(QStringLiteral("reimpressao"), thread.reimpressao ? 1 : 0)
+        .bind(QStringLiteral("codigo_almoxarifado"), thread.codigo_almoxarifado)
+        .bind(QStringLiteral("tara_embalagem"), thread.tara_embalagem)
+        .bind(QStringLiteral("tara_caixa"), thread.peso_embalagem_externa)
+        .bind(QStringLiteral("data_etiqueta"), kavro::DataHoraServidor())
+        .bind(QStringLiteral("id_idioma"), thread.idioma != 0 ? thread.idioma : thread.idioma_padrao)
+        .bind(QStringLiteral("data_impressa"), dateTimeOrNull(thread.data_impressa))
+        .bind(QStringLiteral("sexo"), textOrNull(thread.sexo))
+        .bind(QStringLiteral("origem"), textOrNull(thread.Origem))
+        .bind(QStringLiteral("nome_terminal"), textOrNull(thread.form().edtestacao))
+        .bind(QStringLiteral("id_tabela_pcp"),
+              orNull(detalhes.boundValue(QStringLiteral("ORDEM_PRODUCAO")), db::typedNull<qlonglong>()))
+        .bind(QStringLiteral("id_item_tabela_pcp"),
+              orNull(detalhes.boundValue(QStringLiteral("ID_ITEM_TABELA_PCP")), db::typedNull<qlonglong>()))
+        .bind(QStringLiteral("id_parametro_lote"), thread.parametro_lote)
+        .bind(QStringLiteral("id_linha_producao"), thread.vLinhaProducao)
+        .bind(QStringLiteral("codigo_sif"), QString::number(thread.form().codigoSIF))
+        .bind(QStringLiteral("id_ordem_venda"), orNull(detalhes.value(QStringLiteral("id_ordem_venda")), db::typedNull<qlonglong>()))
+        .bind(QStringLiteral("data_abate"), dateOrNull(thread.data_abate))
+        .bind(QStringLiteral("peso_padrao_real"), thread.vPesoPadraoReal)
+        .bind(QStringLiteral("id_processo"), thread.vIdProcesso)
+        .exec();
+
+    VerificaQuantidadeProduzida(thread);
+
+    station::JournalEntry entry;
+    entry.id_pre_etiqueta = wholeNumber(thread.FNumeroCaixa, "Pré-etiqueta");
+    entry.id_lote_entrada = qint64(thread.vIdLoteEntrada);
+    entry.data_producao = dateTimeOrNull(thread.data_producao);
+    entry.id_linha_producao = qint64(thread.vLinhaProducao);
+    entry.string_plc = thread.FRetorno;
+    entry.mensagem_erro = QStringLiteral("Gerado Lote Entrada");
+    entry.id_tabela_pcp = thread.numero_op.isEmpty() ? QVariant() : QVariant(wholeNumber(thread.numero_op, "Ordem"));
+    TThreadLeitura::GravarProducaoAutomatica(entry);
+}
+
+} // namespace prodauto::rules

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace prodauto::station {
+class TThreadLeitura;
+}
+
+namespace prodauto::labels {
+class LabelPrinter;
+}
+
+// The label side of a package on the reading thread: the box number of an accepted package,
+// its label layout and label request, and the error label of a rejected one. The label jobs
+// run on their own threads and connections; the reading thread waits for each.
+namespace prodauto::rules {
+
+// Next box number for thread.vLinhaProducao; empty on any failure (never throws).
+QString GeraNumeroCaixa(station::TThreadLeitura &thread);
+
+// Layout id for the current item: the order item's layout (its reprocess layout when the
+// company asks for it on a reprocessing line), else the layout of the product's material;
+// 0 when that material layout is inactive or missing. Raises database errors.
+double BuscaLayoutImpressao(station::TThreadLeitura &thread);
+
+// Builds the label request of the recorded package, starts the label job on `impressora`,
+// keeps its handle in thread.v_gera_etiqueta and waits for it to end. Never throws: any
+// failure sets thread.vERRO to ERROR_9992 and writes a journal row. A package without a
+// product code gets no label.
+void ImprimeEtiqueta(station::TThreadLeitura &thread, int copias, const QString &numeroCaixa,
+                     const std::shared_ptr<labels::LabelPrinter> &impressora);
+
+// The error label of a rejected package, `NumeroCaixa` being its journal row id, in language
+// `idioma` (14 when 0); waits for the job. True when the job ran to its end, false when the
+// request could not be built or started. Never throws.
+bool ImpressaoErro(station::TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma,
+                   const std::shared_ptr<labels::LabelPrinter> &impressora);
+
+namespace statements {
+// The order item's layout, or its reprocess layout when :layout_reprocesso is 'S'.
+QString Q_Layout_Ordem();
+// The layout of the product's material.
+QString Q_Layout();
+} // namespace statements
+
+} // namespace prodauto::rules

@@ -1,0 +1,520 @@
+// The whole road of a package on the demo plant's Torfresma line (3), driven by the
+// simulated controller: validation, separation lots and samples, the production entry,
+// its journal row and label, the controller's answer, error labels, and what a database
+// failure in the middle of a package leaves behind.
+
+#include "linefixture.h"
+
+#include "rules/entradaproducao.h"
+#include "rules/loteseparacao.h"
+#include "station/errortexts.h"
+#include "station/stationstatements.h"
+
+#include "platform/db/sqlquery.h"
+#include "platform/db/transaction.h"
+#include "rules/validacaopacote.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QSemaphore>
+
+using namespace prodauto;
+using namespace prodauto::station;
+
+namespace {
+
+// Picanha (10310) of order 1003 on line 3; a box's gross weight is its net weight plus the
+// item's 0.6 kg packaging tare.
+QString reading(qint64 preEtiqueta, double netKg, const QString &pecas = QStringLiteral("08"))
+{
+    return QStringLiteral("000010310%1R10%2%%3g")
+        .arg(preEtiqueta, 10, 10, QLatin1Char('0'))
+        .arg(pecas)
+        .arg(qRound((netKg + 0.6) * 1000));
+}
+
+// Pre-labels 7003101 onwards of picanha for order 1003, created today.
+QString preLabels(int count)
+{
+    QString sql;
+    for (int i = 1; i <= count; ++i)
+        sql += QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
+                              "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao) "
+                              "VALUES (%1, 3, 1004, 1003, 'N', 0, 0, '%2');\n")
+                   .arg(7003100 + i)
+                   .arg(QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 05:00:00"));
+    return sql;
+}
+
+qint64 number(const QString &sql)
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"), sql);
+    q.exec();
+    return q.isEmpty() ? -1 : q.value(0).toLongLong();
+}
+
+double decimal(const QString &sql)
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"), sql);
+    q.exec();
+    return q.value(0).toDouble();
+}
+
+QString text(const QString &sql)
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"), sql);
+    q.exec();
+    return q.value(0).toString();
+}
+
+// A reading thread of a station on `line` without its screen: the rows it copies from
+// the form at creation.
+std::unique_ptr<TThreadLeitura> stationThread(int line)
+{
+    auto thread = std::make_unique<TThreadLeitura>(nullptr, station::ReadingThreadParts{}, nullptr);
+    station::StationFormCopy &form = thread->form();
+    form.Q_Empresa.setSql(station::statements::Q_Empresa(form.Q_Empresa.dialect()));
+    form.Q_Empresa.exec();
+    for (form.Q_Empresa.first(); !form.Q_Empresa.atEnd(); form.Q_Empresa.next()) {
+        if (form.Q_Empresa.toInt(QStringLiteral("id_linha_producao")) == line)
+            break;
+    }
+    form.Q_Parametros.setSql(station::statements::Q_Parametros(form.Q_Parametros.dialect()));
+    form.Q_Parametros.bind(QStringLiteral("codigo_empresa"), form.Q_Empresa.value(QStringLiteral("codigo_empresa"))).exec();
+    form.Q_Processo.setSql(station::statements::Q_Processo());
+    form.Q_Processo.bind(QStringLiteral("id_linha_producao"), line).exec();
+    form.edtestacao = QStringLiteral("ESTACAO-DEMO");
+    thread->vEsteira = form.Q_Empresa.toString(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
+    return thread;
+}
+
+// Line 3 as a station sees it: its controller on a free port, the item's weights and tare
+// fixed, error labels on, and labels written to a file of the test.
+class RoadLine
+{
+public:
+    RoadLine()
+        : station(test::Road::Whole)
+        , port(test::freePort())
+        , labelFile(station.logDir.filePath(QStringLiteral("etiquetas.txt")))
+    {
+        station.db->exec(QStringLiteral(
+                             "UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 1, "
+                             "id_layout_pre_etq_erro = 103 WHERE id_linha_producao = 3;\n"
+                             "UPDATE kavro_pcp.item_tabela_pcp SET tara_embalagem = 0.6, limite_minimo_peso = 5, "
+                             "limite_maximo_peso = 30, tipo_unidade_medida = 'P', quantidade_produzir = 5000 "
+                             "WHERE id_item_tabela_pcp = 10031;\n"
+                             "UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = '%2';\n")
+                             .arg(port)
+                             .arg(labelFile)
+                         + preLabels(20));
+    }
+
+    // Sends the item of order 1003 to a sales order of destination 2, set up by `destino`.
+    void useLots(const QString &destino)
+    {
+        station.db->exec(QStringLiteral("UPDATE kavro_pcp.item_tabela_pcp SET id_ordem_venda = 5001 WHERE id_item_tabela_pcp = 10031;\n"
+                                        "UPDATE kavro_pec.destino_abate SET %1 WHERE id_destino_abate = 2;\n")
+                             .arg(destino));
+    }
+
+    bool start()
+    {
+        if (!station.start(3))
+            return false;
+        controller = std::make_unique<sim::TcpClientEndpoint>(QStringLiteral("127.0.0.1"), port);
+        QObject::connect(controller.get(), &sim::Endpoint::received, controller.get(),
+                         [this](const QByteArray &data) { replies += data; });
+        QDeadlineTimer deadline(10000);
+        while (!controller->isReady() && !deadline.hasExpired())
+            QTest::qWait(10);
+        return controller->isReady();
+    }
+
+    // Sends one package and waits until the station has finished with it (it waits for
+    // the next one, or it has stopped); returns what the controller was told about it.
+    QByteArray send(const QString &package)
+    {
+        const int before = station.log->count();
+        const qsizetype seen = replies.size();
+        controller->send(package.toLatin1());
+        if (!station.waitForOutcomes(before + 1))
+            return QByteArrayLiteral("(not taken)");
+        QDeadlineTimer deadline(20000);
+        const auto finished = [&] {
+            QMutexLocker lock(&station.log->mutex);
+            return station.log->calls > before + 1 || !station.form->isRunning();
+        };
+        while (!finished() && !deadline.hasExpired())
+            QTest::qWait(10);
+        while (replies.size() == seen && !deadline.hasExpired())
+            QTest::qWait(10);
+        QTest::qWait(50);  // a package whose label failed is answered twice
+        return replies.mid(seen);
+    }
+
+    QString labels() const
+    {
+        QFile file(labelFile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    test::LineStation station;
+    quint16 port;
+    QString labelFile;
+    std::unique_ptr<sim::TcpClientEndpoint> controller;
+    QByteArray replies;
+};
+
+const QByteArray Accepted = QStringLiteral("200: Transação OK").toLatin1();
+
+QByteArray rejected(const QString &error)
+{
+    return (QStringLiteral("400: ") + error).toLatin1();
+}
+
+} // namespace
+
+class TestProductionRoad : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
+
+    // An accepted box: its entry with every value, its journal row, its label and the
+    // controller's answer; then the same box again is refused as produced.
+    void acceptedPackage()
+    {
+        RoadLine line;
+        QVERIFY(line.start());
+        const QString package = reading(7003101, 12.0);
+        QCOMPARE(line.send(package), Accepted);
+
+        db::SqlQuery entry(QStringLiteral("Data_Base"),
+                           QStringLiteral("SELECT * FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004 "
+                                          "AND id_lote_entrada < 900000"));
+        entry.exec();
+        QCOMPARE(entry.size(), 1);
+        const QString box = entry.toString(QStringLiteral("numero_caixa"));
+        QCOMPARE(box.size(), 11);  // eight digits and factory code 001
+        QVERIFY(box.endsWith(QStringLiteral("001")));
+        QCOMPARE(entry.toDouble(QStringLiteral("peso")), 12.0);
+        QCOMPARE(entry.toDouble(QStringLiteral("tara_total")), 0.6);
+        QCOMPARE(entry.toInt(QStringLiteral("quantidade")), 8);
+        QCOMPARE(entry.toInt(QStringLiteral("tipo_movimento")), 10);
+        QCOMPARE(entry.toString(QStringLiteral("especie_movimento")), QStringLiteral("PRD"));
+        QCOMPARE(entry.toString(QStringLiteral("tipo_embalagem")), QStringLiteral("1"));
+        QCOMPARE(entry.toInt(QStringLiteral("producao")), 1);
+        QCOMPARE(entry.toInt(QStringLiteral("estorno")), 0);
+        QCOMPARE(entry.toInt(QStringLiteral("id_tabela_pcp")), 1003);
+        QCOMPARE(entry.toInt(QStringLiteral("id_item_tabela_pcp")), 10031);
+        QCOMPARE(entry.toInt(QStringLiteral("id_linha_producao")), 3);
+        QCOMPARE(entry.toString(QStringLiteral("origem")), QStringLiteral("P"));
+        QCOMPARE(entry.toString(QStringLiteral("codigo_sif")), QStringLiteral("4127"));
+        QCOMPARE(entry.toString(QStringLiteral("nome_terminal")), QStringLiteral("ESTACAO-DEMO"));
+        QCOMPARE(entry.toDateTime(QStringLiteral("data_producao")).date(), QDate::currentDate());
+        QVERIFY(entry.isNull(QStringLiteral("peso_padrao_real")));
+        QVERIFY(entry.isNull(QStringLiteral("id_processo")));
+        // No language chosen on the station: the item's default language.
+        QCOMPARE(entry.toInt(QStringLiteral("id_idioma")), 1);
+        QVERIFY(!entry.isNull(QStringLiteral("usuario_criacao")));
+
+        db::SqlQuery journal(QStringLiteral("Data_Base"),
+                             QStringLiteral("SELECT * FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101"));
+        journal.exec();
+        QCOMPARE(journal.size(), 1);
+        QCOMPARE(journal.toString(QStringLiteral("mensagem_erro")), QStringLiteral("Gerado Lote Entrada"));
+        QCOMPARE(journal.toInt(QStringLiteral("id_lote_entrada")), entry.toInt(QStringLiteral("id_lote_entrada")));
+        QCOMPARE(journal.toString(QStringLiteral("string_plc")), package);
+        QCOMPARE(journal.toInt(QStringLiteral("id_tabela_pcp")), 1003);
+        QCOMPARE(journal.toInt(QStringLiteral("id_linha_producao")), 3);
+
+        QVERIFY2(line.labels().contains(box), qPrintable(line.labels()));
+        // Order 1003's destination keeps no lots.
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_separacao")), 0);
+
+        // Read again (a new weighing: the controller's repeat of the same text is no package).
+        QCOMPARE(line.send(reading(7003101, 12.2)), rejected(ERROR_0005));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 1);
+    }
+
+    // A rejected box gets an error label naming its journal row, on a line that asks for them.
+    void rejectedPackageGetsItsErrorLabel()
+    {
+        RoadLine line;
+        QVERIFY(line.start());
+        QCOMPARE(line.send(reading(7003102, 3.0)), rejected(ERROR_0008));
+        const qint64 id = number(QStringLiteral("SELECT id_producao_automatica FROM kavro_pcp.producao_automatica "
+                                                "WHERE id_pre_etiqueta = 7003102"));
+        QVERIFY(id > 0);
+        QCOMPARE(text(QStringLiteral("SELECT mensagem_erro FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003102")),
+                 ERROR_0008);
+        QVERIFY2(line.labels().contains(QString::number(id)), qPrintable(line.labels()));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 0);
+    }
+
+    // Lots of at most 100 kg: the first box of the day opens lot 5 (lot 4 is another
+    // product's), boxes stay until 93 kg, the 8 kg box that would leave no room for an
+    // average box closes the lot, and the next 9 kg box opens lot 6.
+    void lotsFillAndClose()
+    {
+        RoadLine line;
+        line.useLots(QStringLiteral("qtde_maxima_kg_lote = 100, tempo_parada_lote = 1, utiliza_coleta_lote = 0, "
+                                    "controle_lote_por_op = 0"));
+        const QString today = QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+        line.station.db->exec(QStringLiteral("INSERT INTO kavro_pcp.lote_separacao (id_lote_separacao, codigo_empresa, data_lote, "
+                                             "sequencial_produto, sequencia_lote, peso_limite_lote, peso_produzido, "
+                                             "total_amostras, situacao) VALUES (900001, 1, '%1', 1002, 4, 300, 20, 0, 'A');")
+                                  .arg(today));
+        QVERIFY(line.start());
+
+        const QList<double> boxes{12, 12, 12, 12, 12, 12, 13};
+        for (int i = 0; i < boxes.size(); ++i)
+            QCOMPARE(line.send(reading(7003101 + i, boxes[i])), Accepted);
+        const qint64 lot = number(QStringLiteral("SELECT id_lote_separacao FROM kavro_pcp.lote_separacao WHERE sequencial_produto = 1004"));
+        QCOMPARE(number(QStringLiteral("SELECT sequencia_lote FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = %1").arg(lot)), 5);
+        QCOMPARE(decimal(QStringLiteral("SELECT peso_produzido FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = %1").arg(lot)), 85.0);
+        QCOMPARE(text(QStringLiteral("SELECT situacao FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = %1").arg(lot)),
+                 QStringLiteral("A"));
+        QCOMPARE(number(QStringLiteral("SELECT sequencia_etiqueta FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003101")), 1);
+        QCOMPARE(number(QStringLiteral("SELECT sequencia_etiqueta FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003107")), 7);
+
+        // 85 + 8 = 93 stays; 93 + the average (12.14) overflows: the lot's last box.
+        QCOMPARE(line.send(reading(7003108, 8.0)), Accepted);
+        QCOMPARE(decimal(QStringLiteral("SELECT peso_produzido FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = %1").arg(lot)), 93.0);
+        QCOMPARE(text(QStringLiteral("SELECT situacao FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = %1").arg(lot)),
+                 QStringLiteral("F"));
+        QCOMPARE(number(QStringLiteral("SELECT id_lote_separacao FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003108")), lot);
+        QCOMPARE(number(QStringLiteral("SELECT sequencia_etiqueta FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003108")), 8);
+
+        // 93 + 9 reaches the limit: a new lot, numbered after every lot of the day.
+        QCOMPARE(line.send(reading(7003109, 9.0)), Accepted);
+        const qint64 next = number(QStringLiteral("SELECT id_lote_separacao FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003109"));
+        QVERIFY(next != lot);
+        QCOMPARE(number(QStringLiteral("SELECT sequencia_lote FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = %1").arg(next)), 6);
+        QCOMPARE(decimal(QStringLiteral("SELECT peso_produzido FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = %1").arg(next)), 9.0);
+        QCOMPARE(decimal(QStringLiteral("SELECT peso_limite_lote FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = %1").arg(next)), 100.0);
+        QCOMPARE(number(QStringLiteral("SELECT sequencia_etiqueta FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003109")), 1);
+        QCOMPARE(decimal(QStringLiteral("SELECT peso_produzido FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = %1").arg(lot)), 93.0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 9);
+    }
+
+    // The first box of a lot is a sample: registered as one on its pre-label, journaled
+    // and labelled as rejected, never produced.
+    void firstBoxIsASample()
+    {
+        RoadLine line;
+        line.useLots(QStringLiteral("qtde_maxima_kg_lote = 100, tempo_parada_lote = 1, utiliza_coleta_lote = 1, "
+                                    "coleta_primeira_caixa_lote = 1, coleta_aleatoria_caixa_lote = 1, "
+                                    "qtde_caixa_coleta_lote = 2, coleta_ultima_caixa_lote = 0, controle_lote_por_op = 0"));
+        QVERIFY(line.start());
+        QCOMPARE(line.send(reading(7003101, 12.0)), rejected(ERROR_0020));
+
+        db::SqlQuery pre(QStringLiteral("Data_Base"),
+                         QStringLiteral("SELECT * FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003101"));
+        pre.exec();
+        QCOMPARE(pre.toString(QStringLiteral("amostra")), QStringLiteral("S"));
+        QCOMPARE(pre.toInt(QStringLiteral("amostra_automatica")), 1);
+        QVERIFY(!pre.isNull(QStringLiteral("user_separacao_amostra")));
+        QVERIFY(!pre.isNull(QStringLiteral("data_separacao_amostra")));
+        QCOMPARE(pre.toInt(QStringLiteral("sequencia_etiqueta")), 1);
+        QCOMPARE(pre.toDouble(QStringLiteral("peso_liquido")), 12.0);
+        QVERIFY(pre.toInt(QStringLiteral("id_lote_separacao")) > 0);
+        QCOMPARE(number(QStringLiteral("SELECT total_amostras FROM kavro_pcp.lote_separacao")), 3);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 0);
+        QCOMPARE(text(QStringLiteral("SELECT mensagem_erro FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101")),
+                 ERROR_0020);
+        const qint64 id = number(QStringLiteral("SELECT id_producao_automatica FROM kavro_pcp.producao_automatica "
+                                                "WHERE id_pre_etiqueta = 7003101"));
+        QVERIFY2(line.labels().contains(QString::number(id)), qPrintable(line.labels()));
+    }
+
+    // One lot per order: an older order of the product, line, destination and day with
+    // 35.5 kg left keeps the newer one from starting.
+    void olderOrderMustFinishFirst()
+    {
+        RoadLine line;
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        line.useLots(QStringLiteral("qtde_maxima_kg_lote = 1000, tempo_parada_lote = 1, utiliza_coleta_lote = 0, "
+                                    "controle_lote_por_op = 1"));
+        line.station.db->exec(
+            QStringLiteral(
+                "INSERT INTO kavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, descricao, prioridade, situacao, "
+                "id_linha_producao, data_programacao, origem, operacao, lote_abate_etiqueta, id_familia) "
+                "VALUES (1000, 1, 'PICANHA UE - ANTERIOR', 5, 'A', 3, '%1 00:00:00', 'P', 'P', 0, 1);\n"
+                "INSERT INTO kavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao, "
+                "prioridade_producao, tipo_unidade_medida, quantidade_produzir, quantidade_produzida, id_ordem_venda, "
+                "id_layout_exp) VALUES (10001, 1000, 1004, 'A', 1, 'P', 1000, 0, 5001, 101);\n"
+                "INSERT INTO kavro_pcp.lote_separacao (id_lote_separacao, codigo_empresa, data_lote, sequencial_produto, "
+                "sequencia_lote, peso_limite_lote, peso_produzido, total_amostras, situacao) "
+                "VALUES (900001, 1, '%1 00:00:00', 1004, 1, 1000, 964.5, 0, 'A');\n"
+                "INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, id_tabela_pcp, "
+                "amostra, amostra_automatica, ultima_etiqueta_lote, peso_liquido, id_lote_separacao, sequencia_etiqueta, "
+                "data_criacao) VALUES (7003099, 3, 1004, 1000, 'N', 0, 0, 964.5, 900001, 1, '%1 05:00:00');\n")
+                .arg(today));
+        QVERIFY(line.start());
+        const QString expected = QStringLiteral(
+            "ERROR_0022: Operação não permitida! A O.P ( 1000 ), falta pesar 35,50 Kg, é necessário concluir a mesma!");
+        QCOMPARE(line.send(reading(7003101, 12.0)), rejected(expected));
+        QCOMPARE(text(QStringLiteral("SELECT mensagem_erro FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101")),
+                 expected);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 0);
+        QVERIFY(number(QStringLiteral("SELECT id_lote_separacao FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003101")) <= 0);
+    }
+
+    // The database fails after the entry, at the journal row: the package leaves nothing
+    // but the general error row, and read again it is produced once.
+    void failureLeavesNothingAndTheRereadProducesOnce()
+    {
+        RoadLine line;
+        line.useLots(QStringLiteral("qtde_maxima_kg_lote = 100, tempo_parada_lote = 1, utiliza_coleta_lote = 0, "
+                                    "controle_lote_por_op = 0"));
+        if (line.station.db->engine() == db::Engine::PostgreSQL) {
+            line.station.db->exec(QStringLiteral(
+                "CREATE FUNCTION kavro_pcp.falha_diario() RETURNS trigger LANGUAGE plpgsql AS "
+                "'BEGIN IF NEW.mensagem_erro = ''Gerado Lote Entrada'' THEN RAISE EXCEPTION ''disco cheio''; END IF; RETURN NEW; END';\n"
+                "CREATE TRIGGER falha_diario BEFORE INSERT ON kavro_pcp.producao_automatica "
+                "FOR EACH ROW EXECUTE FUNCTION kavro_pcp.falha_diario();"));
+        } else {
+            line.station.db->exec(QStringLiteral(
+                "CREATE TRIGGER kavro_pcp.falha_diario BEFORE INSERT ON producao_automatica "
+                "WHEN NEW.mensagem_erro = 'Gerado Lote Entrada' BEGIN SELECT RAISE(ABORT, 'disco cheio'); END;"));
+        }
+        QVERIFY(line.start());
+        const QString package = reading(7003101, 12.0);
+        const QByteArray answer = line.send(package);
+        QVERIFY2(answer.startsWith(QString(QStringLiteral("500: ") + ERROR_9999).toLatin1()), answer.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!line.station.form->isRunning(), 15000);
+
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_separacao")), 0);
+        QCOMPARE(number(QStringLiteral("SELECT COALESCE(id_lote_separacao, 0) FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003101")), 0);
+        db::SqlQuery journal(QStringLiteral("Data_Base"),
+                             QStringLiteral("SELECT * FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101"));
+        journal.exec();
+        QCOMPARE(journal.size(), 1);
+        QVERIFY(journal.toString(QStringLiteral("mensagem_erro")).startsWith(ERROR_9999 + QLatin1Char('-')));
+        QVERIFY(journal.toString(QStringLiteral("mensagem_erro")).contains(QStringLiteral("disco cheio")));
+        QVERIFY(journal.isNull(QStringLiteral("id_lote_entrada")));
+
+        if (line.station.db->engine() == db::Engine::PostgreSQL)
+            line.station.db->exec(QStringLiteral("DROP TRIGGER falha_diario ON kavro_pcp.producao_automatica;"));
+        else
+            line.station.db->exec(QStringLiteral("DROP TRIGGER kavro_pcp.falha_diario;"));
+        line.controller.reset();
+        QVERIFY(line.start());
+        // The controller weighs the box again: a message of its own, since the failed one
+        // counts as consumed.
+        QCOMPARE(line.send(reading(7003101, 12.1)), Accepted);
+        QCOMPARE(line.send(reading(7003101, 12.2)), rejected(ERROR_0005));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 1);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101 "
+                                       "AND id_lote_entrada IS NOT NULL")), 1);
+        QCOMPARE(decimal(QStringLiteral("SELECT peso_produzido FROM kavro_pcp.lote_separacao")), 12.1);
+    }
+
+    // Two stations weigh boxes of the same product on the same day at the same time, each
+    // on its own connection, through validation, the lot stage and the production entry in
+    // one transaction per box: no lot weight is lost, no lot number is given twice, and
+    // every box is produced once.
+    void concurrentStationsShareLots()
+    {
+        test::TestDatabase db(test::TestDatabase::Content::Demo);
+        if (db.engine() != db::Engine::PostgreSQL)
+            QSKIP("stations on separate server sessions are a PostgreSQL matter");
+        db.exec(QStringLiteral("UPDATE kavro_pcp.item_tabela_pcp SET tara_embalagem = 0.6, limite_minimo_peso = 5, "
+                               "limite_maximo_peso = 30, tipo_unidade_medida = 'P', quantidade_produzir = 5000, "
+                               "id_ordem_venda = 5001 WHERE id_item_tabela_pcp = 10031;\n"
+                               "UPDATE kavro_pec.destino_abate SET qtde_maxima_kg_lote = 50, tempo_parada_lote = 1, "
+                               "utiliza_coleta_lote = 0, controle_lote_por_op = 0 WHERE id_destino_abate = 2;\n")
+                + preLabels(40));
+        constexpr int stations = 2;
+        constexpr int boxesEach = 20;
+        QSemaphore ready;
+        QSemaphore go;
+        QList<QStringList> failures(stations);
+        std::vector<std::unique_ptr<QThread>> workers;
+        for (int s = 0; s < stations; ++s) {
+            workers.push_back(std::unique_ptr<QThread>(QThread::create([&, s] {
+                try {
+                    rules::LoteSeparacao lotes;
+                    ready.release();
+                    go.acquire();
+                    for (int i = 0; i < boxesEach; ++i) {
+                        auto thread = stationThread(3);
+                        thread->FRetorno = reading(7003101 + s * boxesEach + i, 10.0);
+                        rules::ValidarPacote(*thread);
+                        if (!thread->vERRO.isEmpty()) {
+                            failures[s] << thread->vERRO;
+                            continue;
+                        }
+                        db::Transaction pacote;
+                        lotes.separar(*thread);
+                        rules::GravarEntradaProducao(*thread);
+                        pacote.commit();
+                        if (!thread->vERRO.isEmpty())
+                            failures[s] << thread->vERRO;
+                    }
+                } catch (const std::exception &e) {
+                    failures[s] << QString::fromLocal8Bit(e.what());
+                }
+            })));
+            workers.back()->start();
+        }
+        ready.acquire(stations);
+        go.release(stations);
+        for (auto &worker : workers)
+            QVERIFY(worker->wait(120000));
+        for (const QStringList &f : failures)
+            QVERIFY2(f.isEmpty(), qPrintable(f.join(QStringLiteral("; "))));
+
+        // 40 boxes of 10 kg in lots of 50 kg: every lot holds what its boxes weigh, the lot
+        // numbers of the day are 1..8 once each, and each box sits in exactly one lot.
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")),
+                 qint64(stations * boxesEach));
+        QCOMPARE(decimal(QStringLiteral("SELECT SUM(peso_produzido) FROM kavro_pcp.lote_separacao")), 400.0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_separacao l WHERE l.peso_produzido <> "
+                                       "(SELECT SUM(p.peso_liquido) FROM kavro_pcp.pre_etiqueta p "
+                                       "WHERE p.id_lote_separacao = l.id_lote_separacao)")), 0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(DISTINCT sequencia_lote) FROM kavro_pcp.lote_separacao")),
+                 number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_separacao")));
+        QCOMPARE(number(QStringLiteral("SELECT MAX(sequencia_lote) FROM kavro_pcp.lote_separacao")),
+                 number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_separacao")));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM (SELECT id_lote_separacao, sequencia_etiqueta "
+                                       "FROM kavro_pcp.pre_etiqueta WHERE id_lote_separacao IS NOT NULL "
+                                       "GROUP BY id_lote_separacao, sequencia_etiqueta HAVING COUNT(*) > 1) x")), 0);
+    }
+
+    // Random sample positions: a lot of 1000 kg of 20 kg boxes with 3 samples after a
+    // first-box sample has 50 boxes and intervals of 16; the first position lies in 2..17
+    // and each next one starts two boxes after the previous one.
+    void samplePositions()
+    {
+        for (quint32 seed = 1; seed <= 500; ++seed) {
+            QRandomGenerator random(seed);
+            const QList<int> positions = rules::LoteSeparacao::sortearPosicoes(random, 1000, 20, 3, 1);
+            QCOMPARE(positions.size(), 3);
+            int start = 2;
+            for (int position : positions) {
+                QVERIFY2(position >= start && position < start + 16,
+                         qPrintable(QStringLiteral("seed %1: %2 outside %3..%4").arg(seed).arg(position).arg(start).arg(start + 15)));
+                start = position + 2;
+            }
+        }
+        QRandomGenerator random(7);
+        QVERIFY(rules::LoteSeparacao::sortearPosicoes(random, 1000, 20, 0, 1).isEmpty());
+        QVERIFY(rules::LoteSeparacao::sortearPosicoes(random, 1000, 0, 3, 1).isEmpty());
+        // Fewer boxes than samples: each position is its interval's start.
+        QCOMPARE(rules::LoteSeparacao::sortearPosicoes(random, 40, 20, 3, 0), (QList<int>{1, 3, 5}));
+        QCOMPARE(rules::mensagemOrdemPendente(7, 1234.5),
+                 QStringLiteral("ERROR_0022: Operação não permitida! A O.P ( 7 ), falta pesar 1.234,50 Kg, é necessário concluir a mesma!"));
+    }
+};
+
+QTEST_MAIN(TestProductionRoad)
+#include "tst_production_road.moc"
