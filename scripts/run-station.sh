@@ -9,12 +9,13 @@
 #   line 3  Torfresma controller and line 4 WR Automação controller (they connect to the
 #           station on 47002 and 47003), line 6 TCP/IP scale on 127.0.0.1:47004.
 # With a display the operator window opens. Without one (a service, SSH, CI) the station
-# starts headless on one line (kiosk), the line's simulator plays a short sequence of
-# packages, the station is stopped with SIGTERM and the day's journal is printed.
+# starts headless on one line (kiosk) on a fresh demo database, the line's simulator plays
+# a short sequence of packages, the station is stopped with SIGTERM, and the day's journal,
+# production entries, separation lots and printed labels are shown.
 #
 # Usage: scripts/run-station.sh [--line N] [--date YYYY-MM-DD] [--seconds S]
 #   --line     the line of the headless run (default 1; 2, 3 and 4 play their controller)
-#   --seconds  how long the headless run lasts after the sequence starts (default 30)
+#   --seconds  how long the headless run lasts after the sequence starts (default 40)
 # Environment: PRODAUTO_BUILD_DIR (default build), PRODAUTO_DEMO_DIR (the SQLite folder,
 # default ~/.local/share/prodauto/demo).
 set -euo pipefail
@@ -23,7 +24,7 @@ cd "$root"
 
 line=1
 day=$(date +%F)
-seconds=30
+seconds=40
 while [ $# -gt 0 ]; do
   case "$1" in
     --line) line=$2; shift 2 ;;
@@ -39,8 +40,19 @@ build=${PRODAUTO_BUILD_DIR:-$root/build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target prodauto prodauto-host prodauto-db prodauto-sim
 
-data=${PRODAUTO_DEMO_DIR:-$HOME/.local/share/prodauto/demo}
-mkdir -p /tmp/prodauto-demo   # the demo workstation prints its labels there
+headless=1
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then headless=0; fi
+
+run=$(mktemp -d /tmp/prodauto-run.XXXXXX)
+# The operator's demo database lives on between runs; a headless run plays its sequence on
+# a fresh one of its own (the boxes it produces would be "already used" the next time).
+if [ "$headless" = 1 ] && [ -z "${PRODAUTO_DEMO_DIR:-}" ]; then
+  data=$run/data
+else
+  data=${PRODAUTO_DEMO_DIR:-$HOME/.local/share/prodauto/demo}
+fi
+labels=/tmp/prodauto-demo/etiquetas.txt   # the demo workstation's label printer
+mkdir -p "$(dirname "$labels")"
 if [ ! -f "$data/kavro.db" ]; then
   "$build/tools/prodauto-db" install --seed --sqlite "$data"
 fi
@@ -48,7 +60,6 @@ fi
 # The demo workstation's name, as the peripheral parameters know it.
 export ClientName=${ClientName:-ESTACAO-DEMO}
 
-run=$(mktemp -d /tmp/prodauto-run.XXXXXX)
 export PRODAUTO_SERIAL_DIR=$run/serial
 export PRODAUTO_LOG_DIR=$run/log
 mkdir -p "$PRODAUTO_SERIAL_DIR" "$PRODAUTO_LOG_DIR"
@@ -62,18 +73,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-headless=1
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then headless=0; fi
-
 # The package sequences of the headless run. A scale-station pre-label reading is
 # product (9) + pre-label (10) + 'R' '1' '0' + pieces (2) + '%'.
 cat >"$run/line1.txt" <<'EOF'
-# line 1: two good boxes, then the faults the station must journal
+# line 1: two good boxes of contrafilé (home market, no lots)
 weight 20.800
 0000101010007001001R1003%
 sleep 4500
 weight 18.450
 0000101010007001002R1002%
+sleep 4500
+# patinho for the EU: lots of 300 kg with samples; the first box of a lot is a sample
+weight 19.200
+0000104200007001011R1004%
+sleep 4500
+weight 18.900
+0000104200007001012R1004%
 sleep 4500
 # pre-label zeros, a 24-character reading, a pre-label the line never made
 0000101010000000000R1003%
@@ -82,7 +97,10 @@ sleep 1000
 sleep 1000
 0000101010009999999R1003%
 sleep 1000
-# the scale goes silent: no weight
+# a box already produced, then the scale goes silent: no weight
+weight 20.100
+0000101010007001001R1003%
+sleep 4500
 silent
 sleep 1000
 0000101010007001003R1003%
@@ -98,15 +116,17 @@ sleep 2000
 EOF
 cat >"$run/line3.txt" <<'EOF'
 sleep 1000
-0000104010007003001R1008%12500g
+0000103100007003001R1008%12500g
 sleep 2000
 ERRO2
 sleep 2000
-0000104010007003002R1009%13100g
+0000103100007003002R1009%13100g
+sleep 2000
+0000103100007003003R1009%4100g
 EOF
 cat >"$run/line4.txt" <<'EOF'
 sleep 1000
-0000105010007004001R1010%10000g
+0000401050007004001R1003%10700g
 sleep 2000
 NO READ
 EOF
@@ -144,7 +164,8 @@ if [ "$headless" = 0 ]; then
 fi
 
 echo "No display: running the station headless on line $line for the demo sequence"
-QT_QPA_PLATFORM=offscreen "$build/bin/prodauto-host" --sqlite "$data" --line "$line" --date "$day" \
+mkdir -p "$run/tmp"   # the station's work folder (print files, label archive)
+TMPDIR=$run/tmp QT_QPA_PLATFORM=offscreen "$build/bin/prodauto-host" --sqlite "$data" --line "$line" --date "$day" \
   >"$run/host.log" 2>&1 &
 host=$!
 
@@ -168,3 +189,13 @@ echo "--- packages the station took from the line (monitor log)"
 grep -hs "Valor Retorno GetValue" "$PRODAUTO_LOG_DIR"/* || echo "(none)"
 echo "--- journal of $day"
 "$build/tools/prodauto-db" journal --date "$day" --sqlite "$data"
+archive=$run/tmp/LUMETRA/etiquetas/$(date +%F)
+echo "--- labels printed (the printer is $labels; every label is archived in $archive)"
+if [ -f "$archive/index.tsv" ]; then
+  while IFS=$'\t' read -r when box layout destination file size; do
+    echo "label $when  box $box  layout $layout  ($size bytes):"
+    LC_ALL=C grep -ao '\^FD[^^]*' "$archive/$file" | sed 's/^\^FD/    /'
+  done <"$archive/index.tsv"
+else
+  echo "(none)"
+fi

@@ -14,6 +14,7 @@
 #include "platform/db/transaction.h"
 #include "rules/validacaopacote.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -241,6 +242,14 @@ private Q_SLOTS:
         // Read again (a new weighing: the controller's repeat of the same text is no package).
         QCOMPARE(line.send(reading(7003101, 12.2)), rejected(ERROR_0005));
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 1);
+
+        // The operator's view of the two packages, kept for a look.
+        QWidget *screen = line.station.form;
+        screen->resize(1280, 720);
+        QTest::qWait(100);
+        QDir().mkpath(QStringLiteral("/tmp/station-screens"));
+        QVERIFY(screen->grab().save(QStringLiteral("/tmp/station-screens/road-%1.png")
+                                        .arg(line.station.db->engine() == db::Engine::PostgreSQL ? "postgresql" : "sqlite")));
     }
 
     // A rejected box gets an error label naming its journal row, on a line that asks for them.

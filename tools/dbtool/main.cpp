@@ -4,7 +4,8 @@
 //   prodauto-db install [--seed] --host HOST [--port PORT] --database NAME --user USER
 //   prodauto-db journal [--date YYYY-MM-DD] (--sqlite FOLDER | --host ... --database ...)
 //
-// "journal" prints a day's station journal (every package accepted or rejected).
+// "journal" prints a day's station journal (every package accepted or rejected), the
+// production entries (boxes) and the separation lots of that day.
 //
 // The PostgreSQL password comes from the environment (PRODAUTO_DB_PASSWORD, else libpq's
 // own PGPASSWORD or ~/.pgpass); it is never taken on the command line.
@@ -22,6 +23,58 @@
 using namespace prodauto;
 
 namespace {
+
+// The day's production entries (boxes) with their separation lots, and the day's lots.
+void printProduction(const QDate &date, QTextStream &out)
+{
+    db::SqlQuery boxes(QStringLiteral("journal"),
+                       QStringLiteral("SELECT le.numero_caixa, pr.codigo_produto, le.peso, le.quantidade, le.id_tabela_pcp, "
+                                      "pe.id_pre_etiqueta, ls.sequencia_lote, pe.sequencia_etiqueta "
+                                      "FROM kavro_pcp.lote_entrada le "
+                                      "JOIN kavro_ven.produto pr ON pr.sequencial_produto = le.sequencial_produto "
+                                      "LEFT JOIN kavro_pcp.producao_automatica pa ON pa.id_lote_entrada = le.id_lote_entrada "
+                                      "LEFT JOIN kavro_pcp.pre_etiqueta pe ON pe.id_pre_etiqueta = pa.id_pre_etiqueta "
+                                      "LEFT JOIN kavro_pcp.lote_separacao ls ON ls.id_lote_separacao = pe.id_lote_separacao "
+                                      "WHERE le.data_etiqueta >= :inicio AND le.data_etiqueta < :fim "
+                                      "ORDER BY le.id_lote_entrada"));
+    boxes.bind(QStringLiteral("inicio"), QDateTime(date, QTime(0, 0)))
+        .bind(QStringLiteral("fim"), QDateTime(date.addDays(1), QTime(0, 0)))
+        .exec();
+    out << "Production entries: " << boxes.size() << " box(es)\n";
+    for (boxes.first(); !boxes.atEnd(); boxes.next()) {
+        out << "  box " << boxes.toString(QStringLiteral("numero_caixa")).leftJustified(12)
+            << "  product " << boxes.toString(QStringLiteral("codigo_produto")).leftJustified(6)
+            << "  " << QString::number(boxes.toDouble(QStringLiteral("peso")), 'f', 3).rightJustified(8) << " kg"
+            << "  pieces " << boxes.toString(QStringLiteral("quantidade")).leftJustified(3)
+            << "  order " << boxes.toString(QStringLiteral("id_tabela_pcp")).leftJustified(6)
+            << "  pre-label " << boxes.toString(QStringLiteral("id_pre_etiqueta"));
+        if (!boxes.isNull(QStringLiteral("sequencia_lote")))
+            out << "  lot " << boxes.toString(QStringLiteral("sequencia_lote")) << " box "
+                << boxes.toString(QStringLiteral("sequencia_etiqueta"));
+        out << "\n";
+    }
+
+    db::SqlQuery lots(QStringLiteral("journal"),
+                      QStringLiteral("SELECT ls.sequencia_lote, pr.codigo_produto, ls.peso_produzido, ls.peso_limite_lote, "
+                                     "ls.situacao, (SELECT COUNT(*) FROM kavro_pcp.pre_etiqueta pe "
+                                     "WHERE pe.id_lote_separacao = ls.id_lote_separacao) AS caixas, "
+                                     "(SELECT COUNT(*) FROM kavro_pcp.pre_etiqueta pe WHERE pe.id_lote_separacao = "
+                                     "ls.id_lote_separacao AND pe.amostra = 'S') AS amostras "
+                                     "FROM kavro_pcp.lote_separacao ls "
+                                     "JOIN kavro_ven.produto pr ON pr.sequencial_produto = ls.sequencial_produto "
+                                     "WHERE ls.data_lote = :dia ORDER BY ls.sequencia_lote"));
+    lots.bind(QStringLiteral("dia"), QDateTime(date, QTime(0, 0))).exec();
+    out << "Separation lots: " << lots.size() << "\n";
+    for (lots.first(); !lots.atEnd(); lots.next()) {
+        out << "  lot " << lots.toString(QStringLiteral("sequencia_lote")).leftJustified(4)
+            << "  product " << lots.toString(QStringLiteral("codigo_produto")).leftJustified(6)
+            << "  " << QString::number(lots.toDouble(QStringLiteral("peso_produzido")), 'f', 3).rightJustified(8) << " of "
+            << QString::number(lots.toDouble(QStringLiteral("peso_limite_lote")), 'f', 3) << " kg"
+            << "  " << (lots.toString(QStringLiteral("situacao")) == QLatin1String("F") ? "closed" : "open  ")
+            << "  boxes " << lots.toString(QStringLiteral("caixas")) << ", samples " << lots.toString(QStringLiteral("amostras"))
+            << "\n";
+    }
+}
 
 void printJournal(const db::ConnectionSettings &settings, const QDate &date)
 {
@@ -44,6 +97,7 @@ void printJournal(const db::ConnectionSettings &settings, const QDate &date)
                 << "  order " << q.toString(QStringLiteral("id_tabela_pcp")).leftJustified(8)
                 << "  " << q.toString(QStringLiteral("mensagem_erro")) << "\n";
         }
+        printProduction(date, out);
     }
     QSqlDatabase::database(QStringLiteral("journal"), false).close();
     QSqlDatabase::removeDatabase(QStringLiteral("journal"));
