@@ -2,8 +2,8 @@
 
 #include "etiquetaproducao.h"
 #include "ordemproducao.h"
+#include "packagenumbers.h"
 
-#include "common/apperror.h"
 #include "common/kavroutils.h"
 #include "platform/db/sqlquery.h"
 #include "station/tthreadleitura.h"
@@ -48,15 +48,6 @@ QString Q_InsereLoteEntrada(const QString &userExpression)
 } // namespace statements
 
 namespace {
-
-qint64 wholeNumber(const QString &text, const char *what)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw AppError(QStringLiteral("%1 '%2' não é um número válido").arg(QLatin1String(what), text));
-    return value;
-}
 
 QVariant dateTimeOrNull(const QVariant &value)
 {

@@ -1,6 +1,7 @@
 #include "loteseparacao.h"
 
-#include "common/apperror.h"
+#include "packagenumbers.h"
+
 #include "common/kavroutils.h"
 #include "labels/numberformat.h"
 #include "platform/db/sqlquery.h"
@@ -193,15 +194,6 @@ namespace {
 qint32 productDayKey(qint64 produto, const QDate &dia)
 {
     return qint32(quint32(quint64(produto) * 2654435761u) ^ quint32(dia.toJulianDay()));
-}
-
-qint64 wholeNumber(const QString &text, const char *what)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw AppError(QStringLiteral("%1 '%2' não é um número válido").arg(QLatin1String(what), text));
-    return value;
 }
 
 QVariant orNullDate(const QVariant &value)

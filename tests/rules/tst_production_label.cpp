@@ -19,6 +19,7 @@
 #include "station/stationstatements.h"
 #include "station/tthreadleitura.h"
 #include "tests/support/testdatabase.h"
+#include "stationthread.h"
 
 #include <QFile>
 #include <QMutex>
@@ -31,49 +32,14 @@
 using namespace prodauto;
 using prodauto::test::TestDatabase;
 using station::TThreadLeitura;
+using test::placeOnLine;
+using test::stationFor;
 
 namespace {
 
-const QString Estacao = QStringLiteral("ESTACAO-DEMO");
+const QString Estacao = test::DemoWorkstation;
 // Line 1, product 10101 (order 1001, item 10011), pre-label 7001001, 3 pieces, 21.150 kg.
 const QString Leitura = QStringLiteral("0000101010007001001R1003%21150g");
-
-// A reading thread of the station for `line` with the form rows it copies at creation: the
-// line's company row, the company's parameters, the line's first process and the
-// workstation's peripheral parameters.
-std::unique_ptr<TThreadLeitura> stationFor(int line)
-{
-    auto thread = std::make_unique<TThreadLeitura>(nullptr, station::ReadingThreadParts{}, nullptr);
-    station::StationFormCopy &form = thread->form();
-    form.Q_Empresa.setSql(station::statements::Q_Empresa(form.Q_Empresa.dialect()));
-    form.Q_Empresa.exec();
-    while (!form.Q_Empresa.atEnd() && form.Q_Empresa.toInt(QStringLiteral("id_linha_producao")) != line)
-        form.Q_Empresa.next();
-    if (form.Q_Empresa.atEnd())
-        qFatal("line %d is not among the user's lines", line);
-    const QVariant empresa = form.Q_Empresa.value(QStringLiteral("codigo_empresa"));
-    form.Q_Parametros.setSql(station::statements::Q_Parametros(form.Q_Parametros.dialect()));
-    form.Q_Parametros.bind(QStringLiteral("codigo_empresa"), empresa).exec();
-    form.Q_Processo.setSql(station::statements::Q_Processo());
-    form.Q_Processo.bind(QStringLiteral("id_linha_producao"), line).exec();
-    form.Q_ParametrosProducao.setSql(peripherals::peripheralParametersStatement());
-    form.Q_ParametrosProducao.bind(QStringLiteral("codigo_empresa"), empresa)
-        .bind(QStringLiteral("nome_estacao"), Estacao)
-        .bind(QStringLiteral("item_balanca"), 0)
-        .exec();
-    form.edtestacao = Estacao;
-    thread->vEsteira = form.Q_Empresa.toString(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
-    return thread;
-}
-
-// The thread as the validation stage leaves it for line `line`, before any order lookup.
-void placeOnLine(TThreadLeitura &thread, int line)
-{
-    thread.vLinhaProducao = line;
-    thread.Q_LinhaProducao.setSql(rules::statements::Q_LinhaProducao(thread.Q_LinhaProducao.dialect()));
-    thread.Q_LinhaProducao.bind(QStringLiteral("id_linha_producao"), line).exec();
-    thread.vEmpresa = thread.Q_LinhaProducao.toDouble(QStringLiteral("codigo_empresa"));
-}
 
 // The thread after the real validation of `reading` on line 1, with the production
 // movement species the production stage sets; vERRO tells whether it passed.

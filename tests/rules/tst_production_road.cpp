@@ -4,6 +4,7 @@
 // failure in the middle of a package leaves behind.
 
 #include "linefixture.h"
+#include "stationthread.h"
 
 #include "rules/entradaproducao.h"
 #include "rules/loteseparacao.h"
@@ -67,27 +68,6 @@ QString text(const QString &sql)
     db::SqlQuery q(QStringLiteral("Data_Base"), sql);
     q.exec();
     return q.value(0).toString();
-}
-
-// A reading thread of a station on `line` without its screen: the rows it copies from
-// the form at creation.
-std::unique_ptr<TThreadLeitura> stationThread(int line)
-{
-    auto thread = std::make_unique<TThreadLeitura>(nullptr, station::ReadingThreadParts{}, nullptr);
-    station::StationFormCopy &form = thread->form();
-    form.Q_Empresa.setSql(station::statements::Q_Empresa(form.Q_Empresa.dialect()));
-    form.Q_Empresa.exec();
-    for (form.Q_Empresa.first(); !form.Q_Empresa.atEnd(); form.Q_Empresa.next()) {
-        if (form.Q_Empresa.toInt(QStringLiteral("id_linha_producao")) == line)
-            break;
-    }
-    form.Q_Parametros.setSql(station::statements::Q_Parametros(form.Q_Parametros.dialect()));
-    form.Q_Parametros.bind(QStringLiteral("codigo_empresa"), form.Q_Empresa.value(QStringLiteral("codigo_empresa"))).exec();
-    form.Q_Processo.setSql(station::statements::Q_Processo());
-    form.Q_Processo.bind(QStringLiteral("id_linha_producao"), line).exec();
-    form.edtestacao = QStringLiteral("ESTACAO-DEMO");
-    thread->vEsteira = form.Q_Empresa.toString(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
-    return thread;
 }
 
 // Line 3 as a station sees it: its controller on a free port, the item's weights and tare
@@ -455,7 +435,7 @@ private Q_SLOTS:
                     ready.release();
                     go.acquire();
                     for (int i = 0; i < boxesEach; ++i) {
-                        auto thread = stationThread(3);
+                        auto thread = test::stationFor(3);
                         thread->FRetorno = reading(7003101 + s * boxesEach + i, 10.0);
                         rules::ValidarPacote(*thread);
                         if (!thread->vERRO.isEmpty()) {

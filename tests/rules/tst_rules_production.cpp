@@ -12,6 +12,7 @@
 
 #include "platform/db/sqlquery.h"
 #include "tests/support/testdatabase.h"
+#include "stationthread.h"
 
 #include <QSemaphore>
 #include <QTest>
@@ -22,43 +23,10 @@
 using namespace prodauto;
 using prodauto::test::TestDatabase;
 using station::TThreadLeitura;
+using test::placeOnLine;
+using test::stationFor;
 
 namespace {
-
-// A reading thread of the station for `line`, with the form rows it copies at creation:
-// the line's company row, the company's parameters and the line's first process.
-std::unique_ptr<TThreadLeitura> stationFor(int line)
-{
-    auto thread = std::make_unique<TThreadLeitura>(nullptr, station::ReadingThreadParts{}, nullptr);
-    station::StationFormCopy &form = thread->form();
-    form.Q_Empresa.setSql(station::statements::Q_Empresa(form.Q_Empresa.dialect()));
-    form.Q_Empresa.exec();
-    for (form.Q_Empresa.first(); !form.Q_Empresa.atEnd(); form.Q_Empresa.next()) {
-        if (form.Q_Empresa.toInt(QStringLiteral("id_linha_producao")) == line)
-            break;
-    }
-    if (form.Q_Empresa.atEnd())
-        qFatal("line %d is not among the user's lines", line);
-    form.Q_Parametros.setSql(station::statements::Q_Parametros(form.Q_Parametros.dialect()));
-    form.Q_Parametros.bind(QStringLiteral("codigo_empresa"), form.Q_Empresa.value(QStringLiteral("codigo_empresa"))).exec();
-    form.Q_Processo.setSql(station::statements::Q_Processo());
-    form.Q_Processo.bind(QStringLiteral("id_linha_producao"), line).exec();
-    thread->vEsteira = form.Q_Empresa.toString(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
-    return thread;
-}
-
-// The thread as the validation stage leaves it before the order lookup: line, company,
-// process type and origin of `line`.
-void placeOnLine(TThreadLeitura &thread, int line)
-{
-    thread.vLinhaProducao = line;
-    thread.Q_LinhaProducao.setSql(rules::statements::Q_LinhaProducao(thread.Q_LinhaProducao.dialect()));
-    thread.Q_LinhaProducao.bind(QStringLiteral("id_linha_producao"), line).exec();
-    thread.vEmpresa = thread.Q_LinhaProducao.toDouble(QStringLiteral("codigo_empresa"));
-    thread.Operacao = thread.Q_LinhaProducao.toString(QStringLiteral("tipo_processo"));
-    thread.v_origem = thread.Operacao;
-    thread.Origem = thread.Operacao == QLatin1String("D") ? QStringLiteral("P") : thread.Operacao;
-}
 
 QList<qint64> candidateList()
 {
