@@ -1,5 +1,6 @@
 #include "module.h"
 
+#include "common/apperror.h"
 #include "common/datamodule.h"
 #include "common/exceptionguard.h"
 #include "common/kavroutils.h"
@@ -10,6 +11,7 @@
 #include "station/tf_producaoautomatizada.h"
 
 #include "platform/db/session.h"
+#include "platform/db/sqlquery.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -58,6 +60,20 @@ int idiomaDosParametros(const QStringList &params)
     return ok ? language : 1;
 }
 
+// Per-session rows (order lists, hand-over data) that connections which ended without
+// cleaning up left behind: cleared once per start, since every worker and label thread
+// opens a connection of its own. A failure costs nothing but the clean-up.
+void purgeEndedSessions(const QString &connectionName)
+{
+    try {
+        db::SqlQuery purge(connectionName);
+        purge.setSql(purge.dialect().callRoutine(QStringLiteral("kavro.limpar_sessoes_encerradas")));
+        purge.exec();
+    } catch (const std::exception &e) {
+        qCWarning(lcModule).noquote() << "ended sessions not cleared:" << messageOf(e);
+    }
+}
+
 void DBSync(const QString &connectionName)
 {
     if (!started)
@@ -85,6 +101,7 @@ void DBSync(const QString &connectionName)
     const QString params = kavro::RestaurarParametrosSessao();
     DataModule_Library->Database1.params = params.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     session.runAfterConnect(connectionName);
+    purgeEndedSessions(connectionName);
 
     // 7. The operator's language.
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(idiomaDosParametros(DataModule_Library->Database1.params));

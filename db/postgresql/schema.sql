@@ -1755,11 +1755,13 @@ $$;
 
 -- kavro.set_nls_parameters: session preparation run after every connect.
 -- Number and date formats need nothing here (the data layer binds typed
--- values); it clears per-session rows of ended connections.
+-- values). The per-session rows of ended connections are cleared once per
+-- station start (kavro.limpar_sessoes_encerradas), not on every connection:
+-- every label job opens one.
 CREATE OR REPLACE FUNCTION kavro.set_nls_parameters() RETURNS void
 LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
-    PERFORM kavro.limpar_sessoes_encerradas();
+    NULL;
 END;
 $$;
 

@@ -15,9 +15,6 @@
 -- The one-row table of "select ... from dual".
 CREATE TEMP VIEW IF NOT EXISTS dual AS SELECT 'X' AS dummy;
 
--- Per-connection rows of connections that ended without cleaning up. Lists are
--- rewritten before every use, so a row older than a day is never read again.
-DELETE FROM kavro.clausula_in_sessao WHERE criado_em < datetime('now', 'localtime', '-1 day');
-DELETE FROM kavro.kavro_session_dados WHERE criado_em < datetime('now', 'localtime', '-1 day');
-DELETE FROM kavro_fis.inconsistencia_contabil_sessao WHERE criado_em < datetime('now', 'localtime', '-1 day');
-DELETE FROM kavro_fis.inconsistencia_contabil_pendente WHERE criado_em < datetime('now', 'localtime', '-1 day');
+-- Nothing here writes: every label job opens a connection, and a write would
+-- wait for the station's write lock. Rows of ended connections are cleared once
+-- per station start (limpar_sessoes_encerradas, db/sqlite/routines.cpp).

@@ -150,6 +150,25 @@ void setNlsParameters(sqlite3_context *ctx, int, sqlite3_value **)
     sqlite3_result_null(ctx);
 }
 
+// kavro.limpar_sessoes_encerradas: per-connection rows of connections that ended without
+// cleaning up. Lists are rewritten before every use, so a row older than a day is never
+// read again.
+void limparSessoesEncerradas(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    static const char *const statements[] = {
+        "DELETE FROM kavro.clausula_in_sessao WHERE criado_em < datetime('now', 'localtime', '-1 day')",
+        "DELETE FROM kavro.kavro_session_dados WHERE criado_em < datetime('now', 'localtime', '-1 day')",
+        "DELETE FROM kavro_fis.inconsistencia_contabil_sessao WHERE criado_em < datetime('now', 'localtime', '-1 day')",
+        "DELETE FROM kavro_fis.inconsistencia_contabil_pendente WHERE criado_em < datetime('now', 'localtime', '-1 day')",
+    };
+    for (const char *sql : statements) {
+        Nested q(ctx, sql);
+        if (!q.run())
+            return;
+    }
+    sqlite3_result_null(ctx);
+}
+
 // kavro.pkg_erro.mensagem_erro: the message of the first pattern (by prioridade,
 // then id) that the database message matches without case; the message itself
 // when none matches.
@@ -339,6 +358,7 @@ constexpr Routine Routines[] = {
     {"pkg_kavro_set_empresa", 1, setEmpresa, 0},
     {"pkg_kavro_get_empresa", 0, getEmpresa, 0},
     {"set_nls_parameters", 0, setNlsParameters, 0},
+    {"limpar_sessoes_encerradas", 0, limparSessoesEncerradas, 0},
     {"pkg_erro_mensagem_erro", 1, mensagemErro, 0},
     {"pkg_inconsistencia_contabil_grava_inconsistencia", 0, gravaInconsistencia, 0},
     {"pkg_inconsistencia_contabil_zera_inconsistencia", 0, zeraInconsistencia, 0},

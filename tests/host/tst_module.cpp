@@ -10,6 +10,7 @@
 #include "station/tf_producaoautomatizada.h"
 #include "tests/support/testdatabase.h"
 
+#include <QSqlQuery>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -111,6 +112,31 @@ private Q_SLOTS:
         worker->start();
         QVERIFY(worker->wait(30000));
         QCOMPARE(company.toInt(), 5);
+    }
+
+    // Rows an ended connection left behind go when the station starts, not each time a
+    // worker opens a connection: a worker's connection writes nothing on opening.
+    void startClearsEndedSessionsOnce()
+    {
+        // A session that ended (no such server process; on SQLite, two days old).
+        const QString stale = QStringLiteral(
+            "INSERT INTO kavro.clausula_in_sessao (sessao, chave, numero, criado_em) "
+            "VALUES ('999999999-20000101000000000000', 77, 1, '2000-01-01 00:00:00')");
+        m_db->exec(stale + QLatin1Char(';'));
+        module::DBSync(m_db->connectionName());
+        const auto staleRows = [this] {
+            QSqlQuery q(m_db->database());
+            q.exec(QStringLiteral("SELECT COUNT(*) FROM kavro.clausula_in_sessao WHERE chave = 77"));
+            q.next();
+            return q.value(0).toInt();
+        };
+        QCOMPARE(staleRows(), 0);
+
+        m_db->exec(stale + QLatin1Char(';'));
+        std::unique_ptr<QThread> worker(QThread::create([] { kavro::EmpresaAtual(); }));
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        QCOMPARE(staleRows(), 1);
     }
 
     void clockCheckBounds_data()
