@@ -8,44 +8,26 @@
 // rows spread over 500 past orders and 365 days in one transaction, then validates the
 // same mix of packages (accepted, already produced, too light) and prints p50 and p99.
 
+#include "benchsupport.h"
+
 #include "rules/validacaopacote.h"
 #include "station/stationstatements.h"
 #include "station/tthreadleitura.h"
-
-#include "platform/db/connection.h"
-#include "platform/db/session.h"
-#include "platform/db/sqlquery.h"
-#include "platform/db/transaction.h"
 
 #include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTextStream>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
 using namespace prodauto;
+using bench::out;
+using bench::run;
 
 namespace {
-
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-void run(QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        qFatal("%s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));
-}
 
 // The history: `count` production entries with their journal rows, in 500 closed orders of
 // the past year on the demo lines, plus those orders and their items.
@@ -91,14 +73,8 @@ void seedHistory(QSqlDatabase &db, int count)
     out().flush();
 }
 
-struct Figures
-{
-    double p50 = 0;
-    double p99 = 0;
-};
-
 // Validates `packages` packages on line 1 and returns the per-package times in ms.
-Figures measure(int packages)
+bench::Percentiles measure(int packages)
 {
     auto thread = std::make_unique<station::TThreadLeitura>(nullptr, station::ReadingThreadParts{}, nullptr);
     station::StationFormCopy &form = thread->form();
@@ -134,9 +110,7 @@ Figures measure(int packages)
             errors << (thread->vERRO.isEmpty() ? QStringLiteral("ok") : thread->vERRO.left(10));
     }
     out() << QStringLiteral("  outcomes: %1\n").arg(errors.join(QStringLiteral(", ")));
-    std::sort(times.begin(), times.end());
-    const auto at = [&times](double q) { return times[std::min(times.size() - 1, size_t(q * times.size()))]; };
-    return {at(0.50), at(0.99)};
+    return bench::percentiles(std::move(times));
 }
 
 void prepareDemo(QSqlDatabase &db)
@@ -150,7 +124,7 @@ struct Row
 {
     QString engine;
     int size;
-    Figures figures;
+    bench::Percentiles figures;
 };
 
 } // namespace
@@ -164,11 +138,7 @@ int main(int argc, char **argv)
                       QStringLiteral("100000,1000000")});
     parser.addOption({QStringLiteral("packages"), QStringLiteral("Packages measured per run."), QStringLiteral("n"),
                       QStringLiteral("400")});
-    parser.addOption({QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host or socket folder."), QStringLiteral("host")});
-    parser.addOption({QStringLiteral("pg-port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"), QStringLiteral("5432")});
-    parser.addOption({QStringLiteral("pg-user"), QStringLiteral("PostgreSQL user."), QStringLiteral("user"), QStringLiteral("postgres")});
-    parser.addOption({QStringLiteral("pg-template"), QStringLiteral("Database with the demo plant to clone."),
-                      QStringLiteral("name"), QStringLiteral("prodauto_demo")});
+    bench::addPostgresOptions(parser);
     parser.process(app);
 
     QList<int> sizes;
@@ -180,54 +150,24 @@ int main(int argc, char **argv)
     for (const int size : sizes) {
         out() << QStringLiteral("SQLite, %1 rows\n").arg(size);
         out().flush();
-        QTemporaryDir folder;
-        {
-            QSqlDatabase db = db::openSqlite(folder.path(), QStringLiteral("bench_sqlite"));
-            db::installSeed(db, QDate::currentDate());
-            prepareDemo(db);
-            seedHistory(db, size);
-            db::DatabaseSession::instance().adopt(QStringLiteral("bench_sqlite"));
-            rows << Row{QStringLiteral("SQLite"), size, measure(packages)};
-            db::DatabaseSession::instance().release();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_sqlite"));
+        bench::DemoDatabase demo(QStringLiteral("bench_sqlite"));
+        QSqlDatabase db = demo.database();
+        prepareDemo(db);
+        seedHistory(db, size);
+        demo.adopt();
+        rows << Row{demo.engineName(), size, measure(packages)};
     }
 
-    if (parser.isSet(QStringLiteral("pg-host"))) {
-        db::ConnectionSettings admin;
-        admin.kind = db::ConnectionSettings::Kind::PostgreSQL;
-        admin.host = parser.value(QStringLiteral("pg-host"));
-        admin.port = parser.value(QStringLiteral("pg-port")).toInt();
-        admin.userName = parser.value(QStringLiteral("pg-user"));
-        admin.databaseName = QStringLiteral("postgres");
+    if (const std::optional<bench::PostgresServer> server = bench::postgresServer(parser)) {
         for (const int size : sizes) {
             out() << QStringLiteral("PostgreSQL, %1 rows\n").arg(size);
             out().flush();
-            const QString name = QStringLiteral("bench_validation_%1").arg(size);
-            {
-                QSqlDatabase a = db::openPostgres(admin, QStringLiteral("bench_admin"));
-                run(a, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-                run(a, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, parser.value(QStringLiteral("pg-template"))));
-                a.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
-            db::ConnectionSettings settings = admin;
-            settings.databaseName = name;
-            {
-                QSqlDatabase db = db::openPostgres(settings, QStringLiteral("bench_pg"));
-                prepareDemo(db);
-                seedHistory(db, size);
-                db::DatabaseSession::instance().adopt(QStringLiteral("bench_pg"));
-                rows << Row{QStringLiteral("PostgreSQL"), size, measure(packages)};
-                db::DatabaseSession::instance().release();
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("bench_pg"));
-            QSqlDatabase a = db::openPostgres(admin, QStringLiteral("bench_admin"));
-            run(a, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-            a.close();
-            QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
+            bench::DemoDatabase demo(*server, QStringLiteral("bench_validation_%1").arg(size), QStringLiteral("bench_pg"));
+            QSqlDatabase db = demo.database();
+            prepareDemo(db);
+            seedHistory(db, size);
+            demo.adopt();
+            rows << Row{demo.engineName(), size, measure(packages)};
         }
     }
 

@@ -1,0 +1,684 @@
+// prodauto-bench-road: the whole road of a package on a station's reading thread, from the
+// reading text to the label sent to the printer, on SQLite and on PostgreSQL.
+//
+//   prodauto-bench-road [--packages 300] [--warmup 10] [--stations 4]
+//                       [--pg-host DIR_OR_HOST --pg-port N --pg-user U --pg-template prodauto_demo]
+//
+// Picanha (10310) of order 1003 on the Torfresma line (3) of the demo plant, boxes of 8 to
+// 17 kg, in two set-ups: the item sent to a destination with separation lots of 100 kg (no
+// samples, so every box is produced) and without lots. Each package runs the stages of the
+// reading thread's loop: validation; the lot, the production entry with its box number and
+// journal row in one transaction; commit; the label job, waited for. The operator's
+// weighing and confirmation are no part of it. Each run has a database of its own.
+//
+// On PostgreSQL the set-up with lots runs once more with --stations reading threads at
+// once, each on its own connection and workstation, on the same product and day. After
+// every run the database is checked: no error, every package produced once with one
+// journal row and its label written, every lot holding what its boxes weigh, no lot number
+// given twice. The program exits 1 when a check fails; the goals are reported only.
+
+#include "benchsupport.h"
+
+#include "common/apperror.h"
+#include "common/datamodule.h"
+#include "common/operatormessages.h"
+#include "peripherals/peripheralparameters.h"
+#include "platform/db/session.h"
+#include "platform/db/sqlquery.h"
+#include "platform/db/transaction.h"
+#include "rules/stationstages.h"
+#include "station/stationstatements.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLocale>
+#include <QSemaphore>
+#include <QSqlError>
+#include <QTextStream>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+using namespace prodauto;
+using bench::out;
+using bench::run;
+
+namespace {
+
+// The demo plant's Torfresma line and what it packs in the benchmark.
+constexpr int Line = 3;
+constexpr int Product = 1004;          // sequencial_produto of picanha, code 10310
+constexpr int Order = 1003;
+constexpr int OrderItem = 10031;
+constexpr qint64 FirstPreLabel = 30000001;  // clear of the demo's own pre-labels (70LLNNN)
+constexpr double PackagingTare = 0.6;  // kg, the item's
+constexpr double LotLimitKg = 100;
+
+// The goals the station's own work is held to, per package (ms).
+constexpr double SqliteGoalMs = 25;
+constexpr double PostgresGoalMs = 50;
+
+enum class Lots { With, Without };
+
+QString lotsName(Lots lots)
+{
+    return lots == Lots::With ? QStringLiteral("lots of 100 kg") : QStringLiteral("no lots");
+}
+
+// The net weight of a station's n-th box: 8.0 to 16.9 kg in steps of 100 g, so that lots
+// fill and close at varying boxes.
+double boxWeight(int n)
+{
+    return 8.0 + (n * 37 % 90) / 10.0;
+}
+
+// The controller's message for a box of picanha: pre-label, pieces and gross grams.
+QString reading(qint64 preLabel, double netKg)
+{
+    return QStringLiteral("000010310%1R1008%%2g")
+        .arg(preLabel, 10, 10, QLatin1Char('0'))
+        .arg(qRound((netKg + PackagingTare) * 1000));
+}
+
+// One workstation of the run: its name and the file its label printer writes.
+struct Workstation
+{
+    QString name;
+    QString printerFile;
+};
+
+QList<Workstation> workstations(int count, const QString &folder)
+{
+    QList<Workstation> list;
+    for (int i = 0; i < count; ++i) {
+        const QString name = i == 0 ? QStringLiteral("ESTACAO-DEMO") : QStringLiteral("ESTACAO-DEMO-%1").arg(i + 1);
+        list << Workstation{name, QDir(folder).filePath(QStringLiteral("impressora-%1.txt").arg(i + 1))};
+    }
+    return list;
+}
+
+struct RunPlan
+{
+    Lots lots = Lots::With;
+    int stations = 1;
+    int warmup = 0;
+    int packages = 0;  // measured, per station
+
+    int perStation() const { return warmup + packages; }
+    int total() const { return stations * perStation(); }
+};
+
+// Line 3's item weighed by kilogram within 5-30 kg, enough order quantity and pre-labels for
+// the run, its destination with or without lots, and one workstation row per station (the
+// demo's own, then copies) whose label printer is a file.
+void prepareLine(QSqlDatabase &db, const RunPlan &plan, const QList<Workstation> &stations)
+{
+    double kilograms = 0;
+    for (int n = 0; n < plan.perStation(); ++n)
+        kilograms += boxWeight(n) * plan.stations;
+    run(db, QStringLiteral("UPDATE kavro_pcp.linha_producao SET imprime_etiqueta_erro = 1, id_layout_pre_etq_erro = 103 "
+                           "WHERE id_linha_producao = %1")
+                .arg(Line));
+    run(db, QStringLiteral("UPDATE kavro_pcp.item_tabela_pcp SET tara_embalagem = %1, limite_minimo_peso = 5, "
+                           "limite_maximo_peso = 30, tipo_unidade_medida = 'P', quantidade_produzir = %2%3 "
+                           "WHERE id_item_tabela_pcp = %4")
+                .arg(PackagingTare)
+                .arg(qMax(5000.0, 2 * kilograms), 0, 'f', 0)
+                .arg(plan.lots == Lots::With ? QStringLiteral(", id_ordem_venda = 5001") : QString())
+                .arg(OrderItem));
+    if (plan.lots == Lots::With) {
+        run(db, QStringLiteral("UPDATE kavro_pec.destino_abate SET qtde_maxima_kg_lote = %1, tempo_parada_lote = 1, "
+                               "utiliza_coleta_lote = 0, controle_lote_por_op = 0 WHERE id_destino_abate = 2")
+                    .arg(LotLimitKg));
+    }
+
+    // Pre-labels of the day, in one statement.
+    const QDateTime morning(QDate::currentDate(), QTime(5, 0));
+    run(db, QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
+                           "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao)\n"
+                           "WITH RECURSIVE n(i) AS (SELECT 0 FROM dual UNION ALL SELECT i + 1 FROM n WHERE i < %1)\n"
+                           "SELECT %2 + i, %3, %4, %5, 'N', 0, 0, %6 FROM n")
+                .arg(qMax(1000, plan.total()) - 1)
+                .arg(FirstPreLabel)
+                .arg(Line)
+                .arg(Product)
+                .arg(Order)
+                .arg(bench::timestampLiteral(db, morning)));
+
+    for (int i = 0; i < stations.size(); ++i) {
+        const Workstation &w = stations.at(i);
+        if (i == 0) {
+            run(db, QStringLiteral("UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = '%1' "
+                                   "WHERE estacao = '%2'")
+                        .arg(w.printerFile, w.name));
+            continue;
+        }
+        run(db, QStringLiteral("CREATE TEMP TABLE bench_estacao AS SELECT * FROM kavro_pcp.parametro_balanca "
+                               "WHERE id_parametro_balanca = 1"));
+        run(db, QStringLiteral("UPDATE bench_estacao SET id_parametro_balanca = %1, estacao = '%2', porta_impressora_1 = '%3'")
+                    .arg(900 + i)
+                    .arg(w.name, w.printerFile));
+        run(db, QStringLiteral("INSERT INTO kavro_pcp.parametro_balanca SELECT * FROM bench_estacao"));
+        run(db, QStringLiteral("DROP TABLE bench_estacao"));
+    }
+}
+
+// A reading thread of a station on line 3 without its screen, with the station's stages:
+// the rows the form hands it when it starts, read on the calling thread's connection.
+std::unique_ptr<station::TThreadLeitura> stationThread(const Workstation &workstation)
+{
+    station::ReadingThreadParts parts;
+    parts.stages = std::make_unique<rules::StationPackageStages>(std::make_shared<rules::LineResources>());
+    auto thread = std::make_unique<station::TThreadLeitura>(nullptr, std::move(parts), nullptr);
+    station::StationFormCopy &form = thread->form();
+    form.Q_Empresa.setSql(station::statements::Q_Empresa(form.Q_Empresa.dialect()));
+    form.Q_Empresa.exec();
+    for (form.Q_Empresa.first(); !form.Q_Empresa.atEnd(); form.Q_Empresa.next()) {
+        if (form.Q_Empresa.toInt(QStringLiteral("id_linha_producao")) == Line)
+            break;
+    }
+    const QVariant company = form.Q_Empresa.value(QStringLiteral("codigo_empresa"));
+    form.Q_Parametros.setSql(station::statements::Q_Parametros(form.Q_Parametros.dialect()));
+    form.Q_Parametros.bind(QStringLiteral("codigo_empresa"), company).exec();
+    form.Q_ParametrosProducao.setSql(peripherals::peripheralParametersStatement());
+    form.Q_ParametrosProducao.bind(QStringLiteral("codigo_empresa"), company)
+        .bind(QStringLiteral("nome_estacao"), workstation.name)
+        .bind(QStringLiteral("item_balanca"), 0)
+        .exec();
+    form.Q_Processo.setSql(station::statements::Q_Processo());
+    form.Q_Processo.bind(QStringLiteral("id_linha_producao"), Line).exec();
+    form.edtestacao = workstation.name;
+    form.dataProducao = QDate::currentDate();
+    thread->vEsteira = form.Q_Empresa.toString(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
+    return thread;
+}
+
+// Where one package's time went (ms).
+struct PackageTimes
+{
+    double validation = 0;
+    double lot = 0;
+    double entry = 0;
+    double commit = 0;
+    double label = 0;
+    double total = 0;
+};
+
+// One package through the stages as the reading thread's loop runs them once it has the
+// reading text: validation; the lot and the production entry in one transaction, committed;
+// the label job, waited for. Raises what the stages raise.
+PackageTimes processPackage(station::TThreadLeitura &thread, const QString &text)
+{
+    PackageTimes t;
+    QElapsedTimer clock;
+    qint64 mark = 0;
+    const auto lap = [&clock, &mark] {
+        const qint64 now = clock.nsecsElapsed();
+        const double ms = (now - mark) / 1e6;
+        mark = now;
+        return ms;
+    };
+
+    thread.LimparVariaveisLeitura();
+    clock.start();
+    thread.FRetorno = text;
+    station::PackageStages &stages = thread.stages();
+    stages.validatePackage(thread);
+    t.validation = lap();
+    if (thread.vERRO.isEmpty()) {
+        db::Transaction pacote;
+        stages.separateLot(thread);
+        t.lot = lap();
+        if (thread.vERRO.isEmpty())
+            stages.recordProduction(thread);
+        t.entry = lap();
+        pacote.commit();
+        t.commit = lap();
+    }
+    if (thread.vERRO.isEmpty()) {
+        stages.requestLabel(thread);
+        t.label = lap();
+    }
+    t.total = clock.nsecsElapsed() / 1e6;
+    return t;
+}
+
+QString printerText(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+// What one station did in a run.
+struct StationResult
+{
+    std::vector<PackageTimes> times;  // measured packages only
+    QStringList failures;
+    int sent = 0;
+};
+
+// A station's packages, on the calling thread: pre-labels from `firstPreLabel` on, the first
+// `plan.warmup` of them not measured. Every package must be produced and its label written.
+void runStation(const RunPlan &plan, const Workstation &workstation, qint64 firstPreLabel, StationResult &result,
+                QSemaphore &ready, QSemaphore &go)
+{
+    bool announced = false;
+    try {
+        const std::unique_ptr<station::TThreadLeitura> thread = stationThread(workstation);
+        ready.release();
+        announced = true;
+        go.acquire();
+        for (int n = 0; n < plan.perStation(); ++n) {
+            const qint64 preLabel = firstPreLabel + n;
+            QFile::remove(workstation.printerFile);  // what is there afterwards is this package's label
+            const PackageTimes t = processPackage(*thread, reading(preLabel, boxWeight(n)));
+            ++result.sent;
+            if (!thread->vERRO.isEmpty())
+                result.failures << QStringLiteral("pre-label %1: %2").arg(preLabel).arg(thread->vERRO);
+            else if (thread->numero_caixa.isEmpty() || !printerText(workstation.printerFile).contains(thread->numero_caixa))
+                result.failures << QStringLiteral("pre-label %1: no label for box '%2'").arg(preLabel).arg(thread->numero_caixa);
+            if (n >= plan.warmup)
+                result.times.push_back(t);
+            // The waiting status and the controller's answer the stages queued.
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception &e) {
+        result.failures << QStringLiteral("exception: %1").arg(messageOf(e));
+    }
+    if (!announced)
+        ready.release();
+}
+
+// Runs the plan's stations at once, each on a thread of its own, and returns what they did
+// and the run's wall time (s). Label jobs free themselves through this thread's events.
+std::vector<StationResult> runStations(const RunPlan &plan, const QList<Workstation> &stations, double &seconds)
+{
+    std::vector<StationResult> results(plan.stations);
+    QSemaphore ready;
+    QSemaphore go;
+    std::vector<std::unique_ptr<QThread>> workers;
+    QEventLoop loop;
+    int running = plan.stations;
+    for (int s = 0; s < plan.stations; ++s) {
+        const qint64 first = FirstPreLabel + qint64(s) * plan.perStation();
+        workers.emplace_back(QThread::create([&, s, first] {
+            runStation(plan, stations.at(s), first, results[s], ready, go);
+        }));
+        QObject::connect(workers.back().get(), &QThread::finished, &loop, [&] {
+            if (--running == 0)
+                loop.quit();
+        });
+        workers.back()->start();
+    }
+    ready.acquire(plan.stations);
+    QElapsedTimer wall;
+    wall.start();
+    go.release(plan.stations);
+    loop.exec();
+    seconds = wall.nsecsElapsed() / 1e9;
+    for (const auto &worker : workers)
+        worker->wait();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return results;
+}
+
+// What a label job pays before its first statement and after its last: a thread, and on it a
+// connection of its own, cloned from the station's, opened, prepared for the ERP and set up
+// by the after-connect statements, as the database layer does on a thread's first use;
+// closed again as the thread ends.
+struct ConnectionTimes
+{
+    double open = 0;
+    double prepare = 0;
+    double afterConnect = 0;
+    double close = 0;
+    double thread = 0;  // start to end
+};
+
+ConnectionTimes jobConnection()
+{
+    ConnectionTimes t;
+    QElapsedTimer outer;
+    outer.start();
+    const std::unique_ptr<QThread> thread(QThread::create([&t] {
+        const QString name = QStringLiteral("bench_job_connection");
+        {
+            QElapsedTimer clock;
+            clock.start();
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(db::DatabaseSession::instance().adoptedConnection(), name);
+            if (!db.open())
+                qFatal("%s", qPrintable(db.lastError().text()));
+            t.open = clock.nsecsElapsed() / 1e6;
+            clock.restart();
+            db::prepareConnection(db);
+            t.prepare = clock.nsecsElapsed() / 1e6;
+            clock.restart();
+            db::DatabaseSession::instance().runAfterConnect(name);
+            t.afterConnect = clock.nsecsElapsed() / 1e6;
+            clock.restart();
+            db.close();
+            t.close = clock.nsecsElapsed() / 1e6;
+        }
+        QSqlDatabase::removeDatabase(name);
+    }));
+    thread->start();
+    thread->wait();
+    t.thread = outer.nsecsElapsed() / 1e6;
+    return t;
+}
+
+void printJobConnection(const bench::DemoDatabase &demo)
+{
+    std::vector<ConnectionTimes> samples;
+    for (int i = 0; i < 40; ++i)
+        samples.push_back(jobConnection());
+    const auto median = [&samples](double ConnectionTimes::*part) {
+        std::vector<double> values;
+        for (const ConnectionTimes &t : samples)
+            values.push_back(t.*part);
+        return bench::percentiles(std::move(values)).p50;
+    };
+    out() << QStringLiteral("  a label job's own connection (%1), p50 ms: open %2, prepare %3, after-connect %4, close %5; "
+                            "the thread with it, start to end, %6\n")
+                 .arg(demo.engineName())
+                 .arg(median(&ConnectionTimes::open), 0, 'f', 2)
+                 .arg(median(&ConnectionTimes::prepare), 0, 'f', 2)
+                 .arg(median(&ConnectionTimes::afterConnect), 0, 'f', 2)
+                 .arg(median(&ConnectionTimes::close), 0, 'f', 2)
+                 .arg(median(&ConnectionTimes::thread), 0, 'f', 2);
+}
+
+qint64 number(const QString &sql)
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"), sql);
+    q.exec();
+    return q.isEmpty() ? -1 : q.value(0).toLongLong();
+}
+
+qint64 entryCount()
+{
+    return number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = %1 "
+                                 "AND id_tabela_pcp = %2")
+                      .arg(Product)
+                      .arg(Order));
+}
+
+// One check of the database after a run: its name, the value found and the one expected.
+struct Check
+{
+    QString name;
+    qint64 found = 0;
+    qint64 expected = 0;
+    bool ok() const { return found == expected; }
+};
+
+// What the database must hold after `sent` packages of the run: each produced once, with one
+// journal row; every lot holding what its boxes weigh; the day's lot numbers given once.
+QList<Check> checkDatabase(const RunPlan &plan, int sent, int errors, qint64 entriesBefore)
+{
+    const QString grams = QStringLiteral("CAST(ROUND(%1 * 1000) AS INTEGER)");
+    qint64 sentGrams = 0;
+    for (int n = 0; n < plan.perStation(); ++n)
+        sentGrams += qRound64(boxWeight(n) * 1000) * plan.stations;
+    QList<Check> checks{
+        {QStringLiteral("errors"), errors, 0},
+        {QStringLiteral("production entries == packages sent"),
+         entryCount() - entriesBefore, sent},
+        {QStringLiteral("pre-labels produced (journal rows with an entry)"),
+         number(QStringLiteral("SELECT COUNT(DISTINCT id_pre_etiqueta) FROM kavro_pcp.producao_automatica "
+                               "WHERE id_lote_entrada IS NOT NULL AND id_pre_etiqueta BETWEEN %1 AND %2")
+                    .arg(FirstPreLabel)
+                    .arg(FirstPreLabel + plan.total() - 1)),
+         sent},
+        {QStringLiteral("pre-labels with more than one entry"),
+         number(QStringLiteral("SELECT COUNT(*) FROM (SELECT id_pre_etiqueta FROM kavro_pcp.producao_automatica "
+                               "WHERE id_lote_entrada IS NOT NULL GROUP BY id_pre_etiqueta HAVING COUNT(*) > 1) x")),
+         0},
+        {QStringLiteral("entries with more than one journal row"),
+         number(QStringLiteral("SELECT COUNT(*) FROM (SELECT id_lote_entrada FROM kavro_pcp.producao_automatica "
+                               "WHERE id_lote_entrada IS NOT NULL GROUP BY id_lote_entrada HAVING COUNT(*) > 1) x")),
+         0},
+    };
+    if (plan.lots == Lots::With) {
+        checks << Check{QStringLiteral("lots whose peso_produzido != sum of their boxes"),
+                        number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_separacao l WHERE %1 <> "
+                                              "(SELECT %2 FROM kavro_pcp.pre_etiqueta p "
+                                              "WHERE p.id_lote_separacao = l.id_lote_separacao)")
+                                   .arg(grams.arg(QStringLiteral("l.peso_produzido")),
+                                        grams.arg(QStringLiteral("SUM(p.peso_liquido)")))),
+                        0}
+               << Check{QStringLiteral("grams in lots == grams sent"),
+                        number(QStringLiteral("SELECT %1 FROM kavro_pcp.lote_separacao")
+                                   .arg(grams.arg(QStringLiteral("SUM(peso_produzido)")))),
+                        sentGrams}
+               << Check{QStringLiteral("lot numbers of the day given twice"),
+                        number(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT sequencia_lote) FROM kavro_pcp.lote_separacao")),
+                        0}
+               << Check{QStringLiteral("boxes sharing a place in a lot"),
+                        number(QStringLiteral("SELECT COUNT(*) FROM (SELECT id_lote_separacao, sequencia_etiqueta "
+                                              "FROM kavro_pcp.pre_etiqueta WHERE id_lote_separacao IS NOT NULL "
+                                              "GROUP BY id_lote_separacao, sequencia_etiqueta HAVING COUNT(*) > 1) x")),
+                        0};
+    }
+    return checks;
+}
+
+// The figures of one run, for the closing table.
+struct Row
+{
+    QString engine;
+    QString variant;
+    int stations = 1;
+    int packages = 0;
+    bench::Percentiles total;
+    double packagesPerSecond = 0;
+    double goalMs = 0;
+    bool checksPassed = true;
+};
+
+void printStageTable(const std::vector<PackageTimes> &times)
+{
+    const auto column = [&times](double PackageTimes::*stage) {
+        std::vector<double> values;
+        values.reserve(times.size());
+        for (const PackageTimes &t : times)
+            values.push_back(t.*stage);
+        return bench::percentiles(std::move(values));
+    };
+    const std::pair<const char *, double PackageTimes::*> stages[] = {
+        {"validation", &PackageTimes::validation}, {"lot", &PackageTimes::lot},
+        {"entry + journal", &PackageTimes::entry}, {"commit", &PackageTimes::commit},
+        {"label job", &PackageTimes::label},       {"whole package", &PackageTimes::total},
+    };
+    out() << QStringLiteral("  %1 %2 %3 %4\n").arg(QStringLiteral("stage"), -16).arg(QStringLiteral("p50 ms"), 8)
+                 .arg(QStringLiteral("p99 ms"), 8).arg(QStringLiteral("max ms"), 8);
+    for (const auto &[name, stage] : stages) {
+        const bench::Percentiles p = column(stage);
+        out() << QStringLiteral("  %1 %2 %3 %4\n")
+                     .arg(QString::fromLatin1(name), -16)
+                     .arg(p.p50, 8, 'f', 2)
+                     .arg(p.p99, 8, 'f', 2)
+                     .arg(p.max, 8, 'f', 2);
+    }
+}
+
+// One run on a database of its own: the line prepared, the stations' packages, the figures
+// and, for several stations, the database checks.
+Row measureRun(bench::DemoDatabase &demo, const RunPlan &plan)
+{
+    out() << QStringLiteral("\n%1, %2, %3 station(s), %4 packages each (+%5 warm-up)\n")
+                 .arg(demo.engineName(), lotsName(plan.lots))
+                 .arg(plan.stations)
+                 .arg(plan.packages)
+                 .arg(plan.warmup);
+    out().flush();
+    const QTemporaryDir printers;
+    const QList<Workstation> stations = workstations(plan.stations, printers.path());
+    {
+        QSqlDatabase db = demo.database();
+        prepareLine(db, plan, stations);
+    }
+    demo.adopt();
+    OperatorMessages::instance().clearRecorded();
+    const qint64 entriesBefore = entryCount();
+
+    double seconds = 0;
+    const std::vector<StationResult> results = runStations(plan, stations, seconds);
+
+    std::vector<PackageTimes> times;
+    QStringList failures;
+    int sent = 0;
+    for (const StationResult &r : results) {
+        times.insert(times.end(), r.times.begin(), r.times.end());
+        failures << r.failures;
+        sent += r.sent;
+    }
+    for (const OperatorMessage &m : OperatorMessages::instance().recorded())
+        failures << QStringLiteral("operator message: %1").arg(m.text);
+    for (const QString &f : failures.mid(0, 10))
+        out() << QStringLiteral("  FAILURE %1\n").arg(f);
+
+    Row row;
+    row.engine = demo.engineName();
+    row.variant = lotsName(plan.lots);
+    row.stations = plan.stations;
+    row.packages = int(times.size());
+    std::vector<double> totals;
+    for (const PackageTimes &t : times)
+        totals.push_back(t.total);
+    row.total = bench::percentiles(std::move(totals));
+    row.packagesPerSecond = sent / seconds;
+    row.goalMs = demo.isPostgres() ? PostgresGoalMs : SqliteGoalMs;
+
+    printStageTable(times);
+    out() << QStringLiteral("  %1 packages in %2 s: %3 packages/s\n").arg(sent).arg(seconds, 0, 'f', 2).arg(row.packagesPerSecond, 0, 'f', 1);
+    for (const Check &c : checkDatabase(plan, sent, int(failures.size()), entriesBefore)) {
+        out() << QStringLiteral("  check %1: %2 (expected %3) %4\n")
+                     .arg(c.name)
+                     .arg(c.found)
+                     .arg(c.expected)
+                     .arg(c.ok() ? QStringLiteral("ok") : QStringLiteral("FAILED"));
+        row.checksPassed = row.checksPassed && c.ok();
+    }
+    out().flush();
+    return row;
+}
+
+// Every run of one engine; `open` gives each run a fresh demo database.
+template<typename OpenDatabase>
+QList<Row> measureEngine(OpenDatabase open, const RunPlan &single, int stations)
+{
+    QList<Row> rows;
+    for (const Lots lots : {Lots::With, Lots::Without}) {
+        RunPlan plan = single;
+        plan.lots = lots;
+        const std::unique_ptr<bench::DemoDatabase> demo = open();
+        rows << measureRun(*demo, plan);
+        if (lots == Lots::With)
+            printJobConnection(*demo);
+    }
+    if (stations > 1) {
+        RunPlan plan = single;
+        plan.stations = stations;
+        const std::unique_ptr<bench::DemoDatabase> demo = open();
+        rows << measureRun(*demo, plan);
+    }
+    return rows;
+}
+
+void printTable(const QList<Row> &rows)
+{
+    out() << QStringLiteral("\n| engine | variant | stations | packages | p50 ms | p99 ms | max ms | packages/s | goal p99 | checks |\n"
+                            "|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const Row &r : rows) {
+        const QString goal = QStringLiteral("< %1 ms: %2")
+                                 .arg(r.goalMs, 0, 'f', 0)
+                                 .arg(r.total.p99 < r.goalMs ? QStringLiteral("met") : QStringLiteral("missed"));
+        out() << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 |\n")
+                     .arg(r.engine, r.variant)
+                     .arg(r.stations)
+                     .arg(r.packages)
+                     .arg(r.total.p50, 0, 'f', 2)
+                     .arg(r.total.p99, 0, 'f', 2)
+                     .arg(r.total.max, 0, 'f', 2)
+                     .arg(r.packagesPerSecond, 0, 'f', 1)
+                     .arg(goal)
+                     .arg(r.checksPassed ? QStringLiteral("passed") : QStringLiteral("FAILED"));
+    }
+    out() << QStringLiteral("\nGoal: station work p99 under %1 ms on SQLite and %2 ms on PostgreSQL; no error and no lost "
+                            "or doubled entry with several stations.\n")
+                 .arg(SqliteGoalMs)
+                 .arg(PostgresGoalMs);
+}
+
+// The host's after-connect statements (role, session formats, company) on every connection
+// the station opens, label jobs' included, as in a running module.
+class AfterConnect
+{
+public:
+    AfterConnect()
+    {
+        db::DatabaseSession::instance().setAfterConnect(
+            [this](const QString &name) { m_dataModule.Database1AfterConnect(name); });
+    }
+    ~AfterConnect() { db::DatabaseSession::instance().setAfterConnect({}); }
+    AfterConnect(const AfterConnect &) = delete;
+    AfterConnect &operator=(const AfterConnect &) = delete;
+
+private:
+    TDataModule_Library m_dataModule;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The whole road of a package, reading text in to label sent."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("packages"), QStringLiteral("Packages measured per run and station."),
+                      QStringLiteral("n"), QStringLiteral("300")});
+    parser.addOption({QStringLiteral("warmup"), QStringLiteral("Packages run first and not measured."), QStringLiteral("n"),
+                      QStringLiteral("10")});
+    parser.addOption({QStringLiteral("stations"), QStringLiteral("Stations at once on PostgreSQL (1: none)."),
+                      QStringLiteral("n"), QStringLiteral("4")});
+    bench::addPostgresOptions(parser);
+    parser.process(app);
+
+    // Print and archive files of the label jobs go to a work folder of this run.
+    const QTemporaryDir work;
+    qputenv("TMPDIR", work.path().toUtf8());
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    OperatorMessages::instance().setMode(OperatorMessages::Mode::Recording);
+    const AfterConnect afterConnect;
+
+    RunPlan single;
+    single.packages = qMax(1, parser.value(QStringLiteral("packages")).toInt());
+    single.warmup = qMax(0, parser.value(QStringLiteral("warmup")).toInt());
+    const int stations = qMax(1, parser.value(QStringLiteral("stations")).toInt());
+
+    QList<Row> rows = measureEngine([] { return std::make_unique<bench::DemoDatabase>(QStringLiteral("bench_sqlite")); },
+                                    single, 1);
+    if (const std::optional<bench::PostgresServer> server = bench::postgresServer(parser)) {
+        int run = 0;
+        rows << measureEngine(
+            [&server, &run] {
+                return std::make_unique<bench::DemoDatabase>(*server, QStringLiteral("bench_road_%1").arg(++run),
+                                                             QStringLiteral("bench_pg"));
+            },
+            single, stations);
+    }
+
+    printTable(rows);
+    bool passed = true;
+    for (const Row &r : rows)
+        passed = passed && r.checksPassed;
+    out().flush();
+    return passed ? 0 : 1;
+}
