@@ -5,6 +5,7 @@
 
 #include "common/apperror.h"
 #include "common/operatormessages.h"
+#include "platform/db/session.h"
 #include "platform/db/sqlquery.h"
 
 #include <QCoreApplication>
@@ -46,8 +47,12 @@ const QString Isento = QStringLiteral("ISENTO");
 std::shared_ptr<LabelJobHandle> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta &etq, bool etqInterna,
                                                                  std::shared_ptr<LabelPrinter> impressora)
 {
+    return startJob(new TGeraEtiquetaTesteira(etq, etqInterna, std::move(impressora)));
+}
+
+std::shared_ptr<LabelJobHandle> TGeraEtiquetaTesteira::startJob(TGeraEtiquetaTesteira *job)
+{
     auto handle = std::make_shared<LabelJobHandle>();
-    auto *job = new TGeraEtiquetaTesteira(etq, etqInterna, std::move(impressora));
     job->m_handle = handle;
     connect(job, &QThread::finished, job, &QObject::deleteLater);
     job->start();
@@ -64,9 +69,21 @@ std::shared_ptr<LabelJobHandle> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta 
 TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna,
                                              std::shared_ptr<LabelPrinter> impressora, QObject *parent)
     : QThread(parent)
-    , etiqueta(etq)
     , m_impressora(std::move(impressora))
 {
+    takeRequest(etq, etqInterna);
+}
+
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(std::shared_ptr<PendingLabelRequest> pendente,
+                                             std::shared_ptr<LabelPrinter> impressora)
+    : m_impressora(std::move(impressora))
+    , m_pendente(std::move(pendente))
+{
+}
+
+void TGeraEtiquetaTesteira::takeRequest(const TEtiqueta &etq, bool etqInterna)
+{
+    etiqueta = etq;
     if (etqInterna) {
         etiqueta.etiquetaInterna = true;
         quantidadeEtiquetasInternas = etiqueta.qtdEtiquetas;
@@ -81,6 +98,24 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInter
         dataBaseNameThread = QStringLiteral("data_base");
 }
 
+bool TGeraEtiquetaTesteira::awaitRequest()
+{
+    try {
+        // The login happens now, while nobody waits for this thread yet.
+        db::DatabaseSession::instance().database(QStringLiteral("data_base"));
+    } catch (const std::exception &e) {
+        // The job's first statement tries again and reports what fails then.
+        qCInfo(lcLabelJob).noquote() << "Label thread not connected ahead:" << messageOf(e);
+    }
+    QMutexLocker lock(&m_pendente->mutex);
+    while (!m_pendente->etiqueta && !m_pendente->cancelled)
+        m_pendente->changed.wait(&m_pendente->mutex);
+    if (m_pendente->cancelled)
+        return false;
+    takeRequest(*m_pendente->etiqueta, m_pendente->etqInterna);
+    return true;
+}
+
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira()
 {
     wait();
@@ -89,6 +124,8 @@ TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira()
 void TGeraEtiquetaTesteira::run()
 {
     handleAtThreadExit.handle = m_handle;
+    if (m_pendente && !awaitRequest())
+        return;
     try {
         Execute();
     } catch (const std::exception &e) {
@@ -395,6 +432,58 @@ void TGeraEtiquetaTesteira::OcultarConfirmaPesagem()
         if (QWidget *painel = etiqueta.pnlConfirmaPesagem.data())
             painel->setVisible(false);
     });
+}
+
+LabelThreadReserve::LabelThreadReserve(std::shared_ptr<LabelPrinter> impressora)
+    : m_impressora(std::move(impressora))
+{
+    prepareNext();
+}
+
+LabelThreadReserve::~LabelThreadReserve()
+{
+    if (!m_pendente)
+        return;
+    {
+        QMutexLocker lock(&m_pendente->mutex);
+        m_pendente->cancelled = true;
+        m_pendente->changed.wakeAll();
+    }
+    // Never given a request, the thread touches no screen: no events need serving, and
+    // this may run while the station's screen is being destroyed.
+    m_handle->waitWithoutEvents();
+}
+
+std::shared_ptr<LabelJobHandle> LabelThreadReserve::CriarEtq(const TEtiqueta &etq, bool etqInterna)
+{
+    std::shared_ptr<LabelJobHandle> handle;
+    if (m_pendente) {
+        {
+            QMutexLocker lock(&m_pendente->mutex);
+            m_pendente->etiqueta = etq;
+            m_pendente->etqInterna = etqInterna;
+            m_pendente->changed.wakeAll();
+        }
+        handle = std::move(m_handle);
+        m_pendente.reset();
+    } else {
+        handle = TGeraEtiquetaTesteira::CriarEtq(etq, etqInterna, m_impressora);
+    }
+    prepareNext();
+    return handle;
+}
+
+void LabelThreadReserve::prepareNext()
+{
+    auto pendente = std::make_shared<PendingLabelRequest>();
+    try {
+        m_handle = TGeraEtiquetaTesteira::startJob(new TGeraEtiquetaTesteira(pendente, m_impressora));
+        m_pendente = std::move(pendente);
+    } catch (const std::exception &e) {
+        // The next request starts a thread of its own.
+        qCWarning(lcLabelJob).noquote() << "No label thread kept ready:" << messageOf(e);
+        m_handle.reset();
+    }
 }
 
 } // namespace prodauto::labels

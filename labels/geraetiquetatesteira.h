@@ -5,13 +5,16 @@
 #include "labelprinter.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace prodauto::labels {
 
@@ -28,6 +31,8 @@ public:
 // touches only through blocking calls to the user-interface thread. Jobs that print straight
 // to a port hold the print lock (SecaoImpressao) for the whole job; spooler jobs take none.
 //
+struct PendingLabelRequest;
+
 // CriarEtq starts a job on its own thread, which frees itself once the job has ended; the
 // creator keeps only the returned handle. A job built with the constructor is not started:
 // its operations then run on the calling thread (on that thread's connection).
@@ -41,6 +46,9 @@ public:
 
     TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna, std::shared_ptr<LabelPrinter> impressora,
                           QObject *parent = nullptr);
+    // A thread started ahead of its request (LabelThreadReserve): it opens its database
+    // connection, then waits for the request `pendente` brings, or for its cancellation.
+    TGeraEtiquetaTesteira(std::shared_ptr<PendingLabelRequest> pendente, std::shared_ptr<LabelPrinter> impressora);
     ~TGeraEtiquetaTesteira() override;
 
     // State of the job, read and written on the label thread (the printer uses them too).
@@ -100,6 +108,10 @@ protected:
     void run() override;
 
 private:
+    friend class LabelThreadReserve;
+    static std::shared_ptr<LabelJobHandle> startJob(TGeraEtiquetaTesteira *job);
+    void takeRequest(const TEtiqueta &etq, bool etqInterna);
+    bool awaitRequest();
     void PrepararExecucao();
     // Makes the next copy; false when the job must not make further copies.
     bool makeCopy();
@@ -111,6 +123,42 @@ private:
     static void onScreen(const std::function<void()> &operation);
 
     std::shared_ptr<LabelPrinter> m_impressora;
+    std::shared_ptr<LabelJobHandle> m_handle;
+    std::shared_ptr<PendingLabelRequest> m_pendente;
+};
+
+// The request of a label thread started ahead of it.
+struct PendingLabelRequest
+{
+    QMutex mutex;
+    QWaitCondition changed;
+    std::optional<TEtiqueta> etiqueta;
+    bool etqInterna = false;
+    bool cancelled = false;
+};
+
+// Keeps one label thread ready for the next request of its creator (a station): the thread
+// opens its database connection while the station waits for its next package, so a label
+// does not wait for a login. Each thread still serves one request and frees itself; the
+// next one is started when a request is handed over.
+class LabelThreadReserve
+{
+public:
+    explicit LabelThreadReserve(std::shared_ptr<LabelPrinter> impressora);
+    // Cancels the thread kept ready and waits until it has ended (its connection closed).
+    ~LabelThreadReserve();
+    LabelThreadReserve(const LabelThreadReserve &) = delete;
+    LabelThreadReserve &operator=(const LabelThreadReserve &) = delete;
+
+    // Starts the label job of `etq` as TGeraEtiquetaTesteira::CriarEtq does, on the thread
+    // kept ready when there is one, and readies the next thread.
+    std::shared_ptr<LabelJobHandle> CriarEtq(const TEtiqueta &etq, bool etqInterna);
+
+private:
+    void prepareNext();
+
+    std::shared_ptr<LabelPrinter> m_impressora;
+    std::shared_ptr<PendingLabelRequest> m_pendente;
     std::shared_ptr<LabelJobHandle> m_handle;
 };
 

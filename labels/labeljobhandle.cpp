@@ -29,6 +29,13 @@ void LabelJobHandle::wait() const
     }
 }
 
+void LabelJobHandle::waitWithoutEvents() const
+{
+    QMutexLocker lock(&m_mutex);
+    while (!m_done)
+        m_finished.wait(&m_mutex);
+}
+
 void LabelJobHandle::finish()
 {
     QMutexLocker lock(&m_mutex);

@@ -21,6 +21,10 @@ public:
     // Blocks until the job has ended. On the application's main thread it keeps serving that
     // thread's events meanwhile, since the job updates the screen through it.
     void wait() const;
+    // Blocks until the job has ended, serving no events: only for a job that cannot reach
+    // the screen (a label thread that never got its request), and usable while objects of
+    // the main thread are being destroyed.
+    void waitWithoutEvents() const;
 
     void requestTermination() { m_terminationRequested.store(true); }
     bool isTerminationRequested() const { return m_terminationRequested.load(); }

@@ -332,7 +332,7 @@ double BuscaLayoutImpressao(TThreadLeitura &thread)
 }
 
 void ImprimeEtiqueta(TThreadLeitura &thread, int copias, const QString &numeroCaixa,
-                     const std::shared_ptr<labels::LabelPrinter> &impressora)
+                     labels::LabelThreadReserve &etiquetas)
 {
     if (thread.FCodigoProduto.trimmed().isEmpty())
         return;
@@ -342,7 +342,7 @@ void ImprimeEtiqueta(TThreadLeitura &thread, int copias, const QString &numeroCa
     try {
         const TEtiqueta etq = productionLabelRequest(thread, copias, numeroCaixa);
         thread.Monitoragem(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
-        thread.v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etq, false, impressora);
+        thread.v_gera_etiqueta = etiquetas.CriarEtq(etq, false);
         thread.Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
         thread.v_gera_etiqueta->wait();
     } catch (const std::exception &e) {
@@ -355,11 +355,11 @@ void ImprimeEtiqueta(TThreadLeitura &thread, int copias, const QString &numeroCa
 }
 
 bool ImpressaoErro(TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma,
-                   const std::shared_ptr<labels::LabelPrinter> &impressora)
+                   labels::LabelThreadReserve &etiquetas)
 {
     try {
         const std::shared_ptr<labels::LabelJobHandle> job =
-            TGeraEtiquetaTesteira::CriarEtq(errorLabelRequest(thread, qtd, NumeroCaixa, idioma), false, impressora);
+            etiquetas.CriarEtq(errorLabelRequest(thread, qtd, NumeroCaixa, idioma), false);
         job->wait();
         return true;
     } catch (const std::exception &e) {

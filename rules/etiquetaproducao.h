@@ -9,7 +9,7 @@ class TThreadLeitura;
 }
 
 namespace prodauto::labels {
-class LabelPrinter;
+class LabelThreadReserve;
 }
 
 // The label side of a package on the reading thread: the box number of an accepted package,
@@ -25,18 +25,18 @@ QString GeraNumeroCaixa(station::TThreadLeitura &thread);
 // 0 when that material layout is inactive or missing. Raises database errors.
 double BuscaLayoutImpressao(station::TThreadLeitura &thread);
 
-// Builds the label request of the recorded package, starts the label job on `impressora`,
+// Builds the label request of the recorded package, starts its label job from `etiquetas`,
 // keeps its handle in thread.v_gera_etiqueta and waits for it to end. Never throws: any
 // failure sets thread.vERRO to ERROR_9992 and writes a journal row. A package without a
 // product code gets no label.
 void ImprimeEtiqueta(station::TThreadLeitura &thread, int copias, const QString &numeroCaixa,
-                     const std::shared_ptr<labels::LabelPrinter> &impressora);
+                     labels::LabelThreadReserve &etiquetas);
 
 // The error label of a rejected package, `NumeroCaixa` being its journal row id, in language
 // `idioma` (14 when 0); waits for the job. True when the job ran to its end, false when the
 // request could not be built or started. Never throws.
 bool ImpressaoErro(station::TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma,
-                   const std::shared_ptr<labels::LabelPrinter> &impressora);
+                   labels::LabelThreadReserve &etiquetas);
 
 namespace statements {
 // The order item's layout, or its reprocess layout when :layout_reprocesso is 'S'.

@@ -4,6 +4,7 @@
 
 #include "common/kavroutils.h"
 #include "platform/db/sqlquery.h"
+#include "platform/db/transaction.h"
 #include "station/errortexts.h"
 #include "station/stationstatements.h"
 #include "station/tthreadleitura.h"
@@ -350,9 +351,12 @@ void takeOrder(TThreadLeitura &thread, const db::SqlQuery &q)
 
 void fillCandidates(db::SqlQuery &q)
 {
+    // The list is rewritten as a whole: one commit instead of one per order.
+    db::Transaction lista;
     kavro::LimparClausulaIn(CandidateOrdersKey);
     for (q.first(); !q.atEnd(); q.next())
         kavro::InserirClausulaIn(CandidateOrdersKey, QVariant(q.toDouble(QStringLiteral("id_tabela_pcp"))));
+    lista.commit();
     q.first();
 }
 

@@ -11,7 +11,7 @@ namespace prodauto::rules {
 StationPackageStages::StationPackageStages(std::shared_ptr<LineResources> resources)
     : m_resources(resources)
     , m_leitura(std::move(resources))
-    , m_impressora(std::make_shared<labels::LayoutPrinter>())
+    , m_etiquetas(std::make_shared<labels::LayoutPrinter>())
 {
 }
 
@@ -37,7 +37,7 @@ void StationPackageStages::recordProduction(station::TThreadLeitura &thread)
 
 void StationPackageStages::requestLabel(station::TThreadLeitura &thread)
 {
-    ImprimeEtiqueta(thread, 1, thread.numero_caixa, m_impressora);
+    ImprimeEtiqueta(thread, 1, thread.numero_caixa, m_etiquetas);
     if (thread.vEsteira == station::vendor::Torfresma)
         thread.replyToController(QStringLiteral("200: Transação OK"));
     thread.queueWaitingAndRefresh();
@@ -46,7 +46,7 @@ void StationPackageStages::requestLabel(station::TThreadLeitura &thread)
 bool StationPackageStages::ImpressaoErro(station::TThreadLeitura &thread, int qtd, const QString &NumeroCaixa,
                                          double idioma)
 {
-    return rules::ImpressaoErro(thread, qtd, NumeroCaixa, idioma, m_impressora);
+    return rules::ImpressaoErro(thread, qtd, NumeroCaixa, idioma, m_etiquetas);
 }
 
 station::ReadingThreadParts makeStationParts()

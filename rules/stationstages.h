@@ -4,14 +4,12 @@
 #include "leiturapacote.h"
 #include "loteseparacao.h"
 
+#include "labels/geraetiquetatesteira.h"
 #include "station/packagestages.h"
 #include "station/tthreadleitura.h"
 
 #include <memory>
 
-namespace prodauto::labels {
-class LabelPrinter;
-}
 
 namespace prodauto::rules {
 
@@ -35,7 +33,7 @@ private:
     std::shared_ptr<LineResources> m_resources;
     LeituraPacote m_leitura;
     LoteSeparacao m_lote;
-    std::shared_ptr<labels::LabelPrinter> m_impressora;
+    labels::LabelThreadReserve m_etiquetas;
 };
 
 // The parts of one start of a real station: its equipment and its stages, sharing the

@@ -9,8 +9,12 @@
 #include <QMutexLocker>
 #include <QPointer>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QThreadStorage>
+
+#include <map>
+#include <memory>
 
 namespace prodauto::db {
 
@@ -36,6 +40,7 @@ class ThreadClones
 public:
     ~ThreadClones()
     {
+        m_prepared.clear();  // statements go before their connections
         for (const QString &name : std::as_const(m_clones)) {
             {
                 QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -54,6 +59,7 @@ public:
             // The clone was closed under us: drop it before opening a new one.
             const QString stale = *it;
             m_clones.erase(it);
+            dropPrepared(stale);
             QSqlDatabase::removeDatabase(stale);
         }
         static QAtomicInteger<quint64> counter;
@@ -72,8 +78,43 @@ public:
         return name;
     }
 
+    bool isClone(const QString &name) const
+    {
+        for (const QString &clone : m_clones) {
+            if (clone == name)
+                return true;
+        }
+        return false;
+    }
+
+    // The statement `sql` prepared on clone `name`, prepared now when it is new; null when it
+    // cannot be prepared (the caller prepares it again and reports the error).
+    QSqlQuery *prepared(const QString &name, const QString &sql)
+    {
+        const std::pair<QString, QString> key(name, sql);
+        const auto it = m_prepared.find(key);
+        if (it != m_prepared.end())
+            return it->second.get();
+        auto query = std::make_unique<QSqlQuery>(QSqlDatabase::database(name, false));
+        query->setForwardOnly(true);
+        if (!query->prepare(sql))
+            return nullptr;
+        return m_prepared.emplace(key, std::move(query)).first->second.get();
+    }
+
 private:
+    void dropPrepared(const QString &name)
+    {
+        for (auto it = m_prepared.begin(); it != m_prepared.end();) {
+            if (it->first.first == name)
+                it = m_prepared.erase(it);
+            else
+                ++it;
+        }
+    }
+
     QHash<QString, QString> m_clones;
+    std::map<std::pair<QString, QString>, std::unique_ptr<QSqlQuery>> m_prepared;
 };
 
 QThreadStorage<ThreadClones *> threadClones;
@@ -156,6 +197,14 @@ QString DatabaseSession::resolve(const QString &name)
     if (!threadClones.hasLocalData())
         threadClones.setLocalData(new ThreadClones);
     return threadClones.localData()->cloneOf(adopted);
+}
+
+QSqlQuery *DatabaseSession::preparedStatement(const QString &name, const QString &sql)
+{
+    const QString resolved = resolve(name);
+    if (!threadClones.hasLocalData() || !threadClones.localData()->isClone(resolved))
+        return nullptr;
+    return threadClones.localData()->prepared(resolved, sql);
 }
 
 QSqlDatabase DatabaseSession::database(const QString &name)

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QSqlQuery;
+
 namespace prodauto::db {
 
 // The connection names the module's statements use. "Data_Base" (any case) is the
@@ -35,6 +37,11 @@ public:
 
     // The open connection a statement naming `name` runs on, from the calling thread.
     QSqlDatabase database(const QString &name = defaultAlias());
+    // On a worker thread's clone of the adopted connection: the statement `sql` prepared on
+    // it and kept for the thread's next run of the same text (one round trip instead of
+    // prepare, run and release), until the thread ends. Null elsewhere, or when the text
+    // does not prepare.
+    QSqlQuery *preparedStatement(const QString &name, const QString &sql);
     // The Qt connection name behind `name` on the calling thread.
     QString resolve(const QString &name = defaultAlias());
 

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace prodauto::db {
 
 SqlQuery::SqlQuery(const QString &connection)
@@ -81,22 +83,29 @@ SqlQuery &SqlQuery::exec()
     m_current = 0;
     m_rowsAffected = -1;
 
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
+    // A worker thread keeps its statements prepared; elsewhere each run prepares its own.
+    QSqlQuery *kept = statement.order.isEmpty() ? nullptr
+                                                : DatabaseSession::instance().preparedStatement(m_connection, statement.sql);
+    std::optional<QSqlQuery> own;
+    if (!kept) {
+        own.emplace(db);
+        own->setForwardOnly(true);
+    }
+    QSqlQuery &q = kept ? *kept : *own;
     bool ok = false;
     if (statement.order.isEmpty()) {
         // Nothing to bind: run it as it stands (PostgreSQL cannot prepare SET and the like).
         ok = q.exec(statement.sql);
     } else {
-        if (!q.prepare(statement.sql))
+        if (!kept && !q.prepare(statement.sql))
             throw DatabaseError(q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
                                                                                   : q.lastError().databaseText().trimmed(),
                                 m_sql);
-        for (const QString &name : statement.order) {
-            const auto it = m_bindings.constFind(name);
+        for (qsizetype i = 0; i < statement.order.size(); ++i) {
+            const auto it = m_bindings.constFind(statement.order.at(i));
             if (it == m_bindings.constEnd())
-                throw DatabaseError(QStringLiteral("Parâmetro :%1 sem valor").arg(name), m_sql);
-            q.addBindValue(toDatabaseValue(*it));
+                throw DatabaseError(QStringLiteral("Parâmetro :%1 sem valor").arg(statement.order.at(i)), m_sql);
+            q.bindValue(int(i), toDatabaseValue(*it));
         }
         ok = q.exec();
     }

@@ -171,6 +171,32 @@ private Q_SLOTS:
         QVERIFY(internal.etiqueta.Q_ParametrosAdicionais);
     }
 
+    // A station keeps a label thread ready: it has logged in before any request comes, each
+    // request still gets a thread of its own, and the thread left ready ends with the
+    // reserve, its connection closed.
+    void reserveKeepsAThreadReady()
+    {
+        auto printer = std::make_shared<RecordingPrinter>();
+        {
+            LabelThreadReserve reserve(printer);
+            QTRY_VERIFY_WITH_TIMEOUT(threadConnectionsOpen(), 10000);
+            TEtiqueta request = labelRequest();
+            request.numeroCaixa = QStringLiteral("RESERVA-1");
+            const std::shared_ptr<LabelJobHandle> first = reserve.CriarEtq(request, false);
+            request.numeroCaixa = QStringLiteral("RESERVA-2");
+            const std::shared_ptr<LabelJobHandle> second = reserve.CriarEtq(request, false);
+            first->wait();
+            second->wait();
+            QVERIFY(first != second);
+            QStringList boxes;
+            for (const RecordingPrinter::Call &call : printer->calls())
+                boxes << call.numeroCaixa;
+            boxes.sort();
+            QCOMPARE(boxes, (QStringList{QStringLiteral("RESERVA-1"), QStringLiteral("RESERVA-2")}));
+        }
+        QVERIFY(!threadConnectionsOpen());
+    }
+
     void copiesAndBoxNumbers_data()
     {
         QTest::addColumn<int>("copies");

@@ -259,7 +259,8 @@ private Q_SLOTS:
         thread->vPesoPadraoReal = 20.4;
         thread->parametro_lote = 7;
 
-        rules::ImprimeEtiqueta(*thread, 1, caixa, m_printer);
+        labels::LabelThreadReserve etiquetas(m_printer);
+        rules::ImprimeEtiqueta(*thread, 1, caixa, etiquetas);
 
         QVERIFY2(thread->vERRO.isEmpty(), qPrintable(thread->vERRO));
         QCOMPARE(journalRows(), rows);
@@ -371,7 +372,8 @@ private Q_SLOTS:
         thread->generica = generica;
         thread->numero_lote = numeroLote;
 
-        rules::ImprimeEtiqueta(*thread, 1, QStringLiteral("00000077001"), m_printer);
+        labels::LabelThreadReserve etiquetas(m_printer);
+        rules::ImprimeEtiqueta(*thread, 1, QStringLiteral("00000077001"), etiquetas);
 
         QVERIFY2(thread->vERRO.isEmpty(), qPrintable(thread->vERRO));
         const std::optional<labels::TEtiqueta> e = m_printer->only();
@@ -414,7 +416,8 @@ private Q_SLOTS:
         thread->peso_embalagem_agregado = agregado;
         thread->taraAgregada = taraAgregada;
 
-        rules::ImprimeEtiqueta(*thread, 1, QStringLiteral("00000078001"), m_printer);
+        labels::LabelThreadReserve etiquetas(m_printer);
+        rules::ImprimeEtiqueta(*thread, 1, QStringLiteral("00000078001"), etiquetas);
 
         const std::optional<labels::TEtiqueta> e = m_printer->only();
         QVERIFY(e);
@@ -459,7 +462,8 @@ private Q_SLOTS:
         thread->Operacao = operacao;
         thread->Origem = origem;
 
-        rules::ImprimeEtiqueta(*thread, 1, QStringLiteral("00000079001"), m_printer);
+        labels::LabelThreadReserve etiquetas(m_printer);
+        rules::ImprimeEtiqueta(*thread, 1, QStringLiteral("00000079001"), etiquetas);
 
         QVERIFY2(thread->vERRO.isEmpty(), qPrintable(thread->vERRO));
         const std::optional<labels::TEtiqueta> e = m_printer->only();
@@ -483,7 +487,8 @@ private Q_SLOTS:
         QVERIFY2(thread->vERRO.isEmpty(), qPrintable(thread->vERRO));
         thread->FCodigoProduto = QStringLiteral("   ");
         const qint64 rows = journalRows();
-        rules::ImprimeEtiqueta(*thread, 1, QStringLiteral("00000080001"), m_printer);
+        labels::LabelThreadReserve etiquetas(m_printer);
+        rules::ImprimeEtiqueta(*thread, 1, QStringLiteral("00000080001"), etiquetas);
         QVERIFY(thread->vERRO.isEmpty());
         QVERIFY(!thread->v_gera_etiqueta);
         QVERIFY(m_printer->requests().isEmpty());
@@ -516,7 +521,8 @@ private Q_SLOTS:
         thread->v_gera_etiqueta = std::make_shared<labels::LabelJobHandle>();  // an earlier, unfinished job
         const qint64 rows = journalRows();
 
-        rules::ImprimeEtiqueta(*thread, 1, QStringLiteral("00000081001"), m_printer);
+        labels::LabelThreadReserve etiquetas(m_printer);
+        rules::ImprimeEtiqueta(*thread, 1, QStringLiteral("00000081001"), etiquetas);
 
         QCOMPARE(thread->vERRO, station::ERROR_9992);
         QVERIFY(!thread->v_gera_etiqueta);
@@ -563,7 +569,8 @@ private Q_SLOTS:
         entry.mensagem_erro = thread->vERRO;
         const QString id = QString::number(TThreadLeitura::GravarProducaoAutomatica(entry));
 
-        QVERIFY(rules::ImpressaoErro(*thread, 1, id, idioma, m_printer));
+        labels::LabelThreadReserve etiquetas(m_printer);
+        QVERIFY(rules::ImpressaoErro(*thread, 1, id, idioma, etiquetas));
 
         const std::optional<labels::TEtiqueta> e = m_printer->only();
         QVERIFY(e);
@@ -593,7 +600,8 @@ private Q_SLOTS:
     void errorLabelWithoutLine()
     {
         auto thread = stationFor(1);
-        QVERIFY(!rules::ImpressaoErro(*thread, 1, QStringLiteral("5"), 0, m_printer));
+        labels::LabelThreadReserve etiquetas(m_printer);
+        QVERIFY(!rules::ImpressaoErro(*thread, 1, QStringLiteral("5"), 0, etiquetas));
         QVERIFY(m_printer->requests().isEmpty());
     }
 

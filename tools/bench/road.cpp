@@ -1,7 +1,7 @@
 // prodauto-bench-road: the whole road of a package on a station's reading thread, from the
 // reading text to the label sent to the printer, on SQLite and on PostgreSQL.
 //
-//   prodauto-bench-road [--packages 300] [--warmup 10] [--stations 4]
+//   prodauto-bench-road [--packages 300] [--warmup 10] [--stations 4] [--interval 250]
 //                       [--pg-host DIR_OR_HOST --pg-port N --pg-user U --pg-template prodauto_demo]
 //
 // Picanha (10310) of order 1003 on the Torfresma line (3) of the demo plant, boxes of 8 to
@@ -9,7 +9,9 @@
 // samples, so every box is produced) and without lots. Each package runs the stages of the
 // reading thread's loop: validation; the lot, the production entry with its box number and
 // journal row in one transaction; commit; the label job, waited for. The operator's
-// weighing and confirmation are no part of it. Each run has a database of its own.
+// weighing and confirmation are no part of it, nor is the time between packages: a station
+// takes the next package --interval ms after the last (250 by default, a faster pace than
+// any line's weighing allows; 0 sends them back to back). Each run has a database of its own.
 //
 // On PostgreSQL the set-up with lots runs once more with --stations reading threads at
 // once, each on its own connection and workstation, on the same product and day. After
@@ -108,6 +110,7 @@ struct RunPlan
     int stations = 1;
     int warmup = 0;
     int packages = 0;  // measured, per station
+    int intervalMs = 0;  // the line's pace: time between one package's end and the next
 
     int perStation() const { return warmup + packages; }
     int total() const { return stations * perStation(); }
@@ -286,6 +289,8 @@ void runStation(const RunPlan &plan, const Workstation &workstation, qint64 firs
                 result.times.push_back(t);
             // The waiting status and the controller's answer the stages queued.
             QCoreApplication::processEvents();
+            if (plan.intervalMs > 0)
+                QThread::msleep(plan.intervalMs);
         }
     } catch (const std::exception &e) {
         result.failures << QStringLiteral("exception: %1").arg(messageOf(e));
@@ -648,6 +653,10 @@ int main(int argc, char **argv)
                       QStringLiteral("10")});
     parser.addOption({QStringLiteral("stations"), QStringLiteral("Stations at once on PostgreSQL (1: none)."),
                       QStringLiteral("n"), QStringLiteral("4")});
+    parser.addOption({QStringLiteral("interval"),
+                      QStringLiteral("Milliseconds between one package and the next of a station (the line's pace; "
+                                     "0: back to back)."),
+                      QStringLiteral("ms"), QStringLiteral("250")});
     bench::addPostgresOptions(parser);
     parser.process(app);
 
@@ -661,6 +670,7 @@ int main(int argc, char **argv)
     RunPlan single;
     single.packages = qMax(1, parser.value(QStringLiteral("packages")).toInt());
     single.warmup = qMax(0, parser.value(QStringLiteral("warmup")).toInt());
+    single.intervalMs = qMax(0, parser.value(QStringLiteral("interval")).toInt());
     const int stations = qMax(1, parser.value(QStringLiteral("stations")).toInt());
 
     QList<Row> rows = measureEngine([] { return std::make_unique<bench::DemoDatabase>(QStringLiteral("bench_sqlite")); },
