@@ -154,6 +154,46 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_pcp.camada_teste WHERE id = 9")).toInt(), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT variavel_sessao('teste.valor') FROM dual")).toString(), QStringLiteral("ui"));
     }
+
+    // A worker thread keeps its statements prepared: each run of the same text takes the
+    // values bound for that run, a repeated name included, and a null after a value.
+    void workerStatementsRunAgainWithNewValues()
+    {
+        QList<QVariantList> seen;
+        QString error;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                const QString insert = QStringLiteral("INSERT INTO kavro_pcp.camada_teste (id, nome, peso) VALUES (:id, :nome, :peso)");
+                const QList<QVariantList> rows{{1, QStringLiteral("um"), 1.5}, {2, QStringLiteral("dois"), 2.25},
+                                               {3, QStringLiteral("três"), db::typedNull<double>()}};
+                for (const QVariantList &r : rows) {
+                    SqlQuery(QStringLiteral("Data_Base"), insert)
+                        .bind(QStringLiteral("id"), r[0])
+                        .bind(QStringLiteral("nome"), r[1])
+                        .bind(QStringLiteral("peso"), r[2])
+                        .exec();
+                }
+                const QString select = QStringLiteral("SELECT nome, peso FROM kavro_pcp.camada_teste WHERE id = :k AND :k + id > 0");
+                for (int k : {3, 1, 2}) {
+                    SqlQuery q(QStringLiteral("Data_Base"), select);
+                    q.bind(QStringLiteral("k"), k).exec();
+                    seen << QVariantList{q.toString(QStringLiteral("nome")), q.value(QStringLiteral("peso"))};
+                }
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }));
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen[0][0].toString(), QStringLiteral("três"));
+        QVERIFY(seen[0][1].isNull());
+        QCOMPARE(seen[1][0].toString(), QStringLiteral("um"));
+        QCOMPARE(seen[1][1].toDouble(), 1.5);
+        QCOMPARE(seen[2][0].toString(), QStringLiteral("dois"));
+        QCOMPARE(seen[2][1].toDouble(), 2.25);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDbLayer)
