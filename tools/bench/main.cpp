@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QTextStream>
+#include <QThread>
 
 #include <memory>
 #include <vector>
@@ -73,8 +74,9 @@ void seedHistory(QSqlDatabase &db, int count)
     out().flush();
 }
 
-// Validates `packages` packages on line 1 and returns the per-package times in ms.
-bench::Percentiles measure(int packages)
+// Validates `packages` packages on line 1, on the calling thread, and returns the
+// per-package times in ms.
+bench::Percentiles measureHere(int packages)
 {
     auto thread = std::make_unique<station::TThreadLeitura>(nullptr, station::ReadingThreadParts{}, nullptr);
     station::StationFormCopy &form = thread->form();
@@ -111,6 +113,17 @@ bench::Percentiles measure(int packages)
     }
     out() << QStringLiteral("  outcomes: %1\n").arg(errors.join(QStringLiteral(", ")));
     return bench::percentiles(std::move(times));
+}
+
+// The same on a reading thread of its own, as the station validates: on its own connection,
+// with the statements it keeps prepared.
+bench::Percentiles measure(int packages)
+{
+    bench::Percentiles result;
+    std::unique_ptr<QThread> reading(QThread::create([&result, packages] { result = measureHere(packages); }));
+    reading->start();
+    reading->wait();
+    return result;
 }
 
 void prepareDemo(QSqlDatabase &db)
