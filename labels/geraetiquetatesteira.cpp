@@ -101,8 +101,21 @@ void TGeraEtiquetaTesteira::takeRequest(const TEtiqueta &etq, bool etqInterna)
 bool TGeraEtiquetaTesteira::awaitRequest()
 {
     try {
-        // The login happens now, while nobody waits for this thread yet.
-        db::DatabaseSession::instance().database(QStringLiteral("data_base"));
+        // The login happens now, while nobody waits for this thread yet, and so does the
+        // server's first look at the tables every label reads (a new session reads their
+        // definitions once): the layouts and a box's entry, product, line and company.
+        SqlQuery(QStringLiteral("data_base"),
+                 QStringLiteral("SELECT (SELECT COUNT(*) FROM kavro_pcp.lote_entrada le\n"
+                                "          JOIN kavro_ven.produto p ON p.sequencial_produto = le.sequencial_produto\n"
+                                "          JOIN kavro_pcp.linha_producao lp ON lp.id_linha_producao = le.id_linha_producao\n"
+                                "          JOIN kavro_fis.empresa e ON e.codigo_empresa = lp.codigo_empresa\n"
+                                "         WHERE le.numero_caixa = :numero_caixa) AS caixas,\n"
+                                "       (SELECT COUNT(*) FROM kavro_ven.layout_exp l\n"
+                                "         WHERE l.id_layout_exp = :id_layout_exp) AS layouts\n"
+                                "  FROM dual"))
+            .bind(QStringLiteral("numero_caixa"), QString())
+            .bind(QStringLiteral("id_layout_exp"), -1)
+            .exec();
     } catch (const std::exception &e) {
         // The job's first statement tries again and reports what fails then.
         qCInfo(lcLabelJob).noquote() << "Label thread not connected ahead:" << messageOf(e);
