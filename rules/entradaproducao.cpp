@@ -2,10 +2,10 @@
 
 #include "etiquetaproducao.h"
 #include "ordemproducao.h"
-#include "packagenumbers.h"
 
 #include "common/kavroutils.h"
 #include "platform/db/sqlquery.h"
+#include "station/packagenumbers.h"
 #include "station/tthreadleitura.h"
 
 #include <QDateTime>
@@ -49,29 +49,11 @@ QString Q_InsereLoteEntrada(const QString &userExpression)
 
 namespace {
 
-QVariant dateTimeOrNull(const QVariant &value)
+// The day of a date-time to bind, at midnight; null when there is none.
+QVariant dayOrNull(const QVariant &value)
 {
-    if (value.isNull() || !value.isValid())
-        return db::typedNull<QDateTime>();
-    return value.toDateTime();
-}
-
-QVariant dateOrNull(const QVariant &value)
-{
-    if (value.isNull() || !value.isValid())
-        return db::typedNull<QDateTime>();
-    return QDateTime(value.toDateTime().date(), QTime(0, 0));
-}
-
-// An empty text is stored as null, as the ERP database has always done.
-QVariant textOrNull(const QString &text)
-{
-    return text.isEmpty() ? db::typedNull<QString>() : QVariant(text);
-}
-
-QVariant orNull(const QVariant &value, const QVariant &typedNull)
-{
-    return value.isValid() && !value.isNull() ? value : typedNull;
+    const QVariant when = db::dateTimeOrNull(value);
+    return when.isNull() ? when : QVariant(QDateTime(when.toDateTime().date(), QTime(0, 0)));
 }
 
 } // namespace
@@ -97,14 +79,14 @@ void GravarEntradaProducao(TThreadLeitura &thread)
     SqlQuery insert(QStringLiteral("Data_Base"));
     insert.setSql(statements::Q_InsereLoteEntrada(insert.dialect().databaseUser()));
     insert.bind(QStringLiteral("id_lote_entrada"), qint64(thread.vIdLoteEntrada))
-        .bind(QStringLiteral("numero_caixa"), textOrNull(thread.numero_caixa))
-        .bind(QStringLiteral("data_producao"), dateTimeOrNull(thread.data_producao))
-        .bind(QStringLiteral("sequencial_produto"), wholeNumber(thread.FSequencialProduto, "Produto"))
+        .bind(QStringLiteral("numero_caixa"), db::textOrNull(thread.numero_caixa))
+        .bind(QStringLiteral("data_producao"), db::dateTimeOrNull(thread.data_producao))
+        .bind(QStringLiteral("sequencial_produto"), station::wholeNumber(thread.FSequencialProduto, "Produto"))
         .bind(QStringLiteral("peso"), thread.Peso_Gravar)
-        .bind(QStringLiteral("tipo_movimento"), orNull(tipoProducao, db::typedNull<double>()))
-        .bind(QStringLiteral("especie_movimento"), textOrNull(thread.v_especieMovimento))
-        .bind(QStringLiteral("data_validade"), dateTimeOrNull(thread.data_Validade))
-        .bind(QStringLiteral("quantidade"), wholeNumber(thread.FPecas, "Peças"))
+        .bind(QStringLiteral("tipo_movimento"), db::orNull(tipoProducao, db::typedNull<double>()))
+        .bind(QStringLiteral("especie_movimento"), db::textOrNull(thread.v_especieMovimento))
+        .bind(QStringLiteral("data_validade"), db::dateTimeOrNull(thread.data_Validade))
+        .bind(QStringLiteral("quantidade"), station::wholeNumber(thread.FPecas, "Peças"))
         .bind(QStringLiteral("tipo_embalagem"), QStringLiteral("1"))
         .bind(QStringLiteral("tara_total"), thread.p_tara)
         .bind(QStringLiteral("reprocessamento"), thread.reprocessa ? 1 : 0)
@@ -114,19 +96,19 @@ void GravarEntradaProducao(TThreadLeitura &thread)
         .bind(QStringLiteral("tara_caixa"), thread.peso_embalagem_externa)
         .bind(QStringLiteral("data_etiqueta"), kavro::DataHoraServidor())
         .bind(QStringLiteral("id_idioma"), thread.idioma != 0 ? thread.idioma : thread.idioma_padrao)
-        .bind(QStringLiteral("data_impressa"), dateTimeOrNull(thread.data_impressa))
-        .bind(QStringLiteral("sexo"), textOrNull(thread.sexo))
-        .bind(QStringLiteral("origem"), textOrNull(thread.Origem))
-        .bind(QStringLiteral("nome_terminal"), textOrNull(thread.form().edtestacao))
+        .bind(QStringLiteral("data_impressa"), db::dateTimeOrNull(thread.data_impressa))
+        .bind(QStringLiteral("sexo"), db::textOrNull(thread.sexo))
+        .bind(QStringLiteral("origem"), db::textOrNull(thread.Origem))
+        .bind(QStringLiteral("nome_terminal"), db::textOrNull(thread.form().edtestacao))
         .bind(QStringLiteral("id_tabela_pcp"),
-              orNull(detalhes.boundValue(QStringLiteral("ORDEM_PRODUCAO")), db::typedNull<qlonglong>()))
+              db::orNull(detalhes.boundValue(QStringLiteral("ORDEM_PRODUCAO")), db::typedNull<qlonglong>()))
         .bind(QStringLiteral("id_item_tabela_pcp"),
-              orNull(detalhes.boundValue(QStringLiteral("ID_ITEM_TABELA_PCP")), db::typedNull<qlonglong>()))
+              db::orNull(detalhes.boundValue(QStringLiteral("ID_ITEM_TABELA_PCP")), db::typedNull<qlonglong>()))
         .bind(QStringLiteral("id_parametro_lote"), thread.parametro_lote)
         .bind(QStringLiteral("id_linha_producao"), thread.vLinhaProducao)
         .bind(QStringLiteral("codigo_sif"), QString::number(thread.form().codigoSIF))
-        .bind(QStringLiteral("id_ordem_venda"), orNull(detalhes.value(QStringLiteral("id_ordem_venda")), db::typedNull<qlonglong>()))
-        .bind(QStringLiteral("data_abate"), dateOrNull(thread.data_abate))
+        .bind(QStringLiteral("id_ordem_venda"), db::orNull(detalhes.value(QStringLiteral("id_ordem_venda")), db::typedNull<qlonglong>()))
+        .bind(QStringLiteral("data_abate"), dayOrNull(thread.data_abate))
         .bind(QStringLiteral("peso_padrao_real"), thread.vPesoPadraoReal)
         .bind(QStringLiteral("id_processo"), thread.vIdProcesso)
         .exec();
@@ -134,13 +116,13 @@ void GravarEntradaProducao(TThreadLeitura &thread)
     VerificaQuantidadeProduzida(thread);
 
     station::JournalEntry entry;
-    entry.id_pre_etiqueta = wholeNumber(thread.FNumeroCaixa, "Pré-etiqueta");
+    entry.id_pre_etiqueta = station::wholeNumber(thread.FNumeroCaixa, "Pré-etiqueta");
     entry.id_lote_entrada = qint64(thread.vIdLoteEntrada);
-    entry.data_producao = dateTimeOrNull(thread.data_producao);
+    entry.data_producao = db::dateTimeOrNull(thread.data_producao);
     entry.id_linha_producao = qint64(thread.vLinhaProducao);
     entry.string_plc = thread.FRetorno;
     entry.mensagem_erro = QStringLiteral("Gerado Lote Entrada");
-    entry.id_tabela_pcp = thread.numero_op.isEmpty() ? QVariant() : QVariant(wholeNumber(thread.numero_op, "Ordem"));
+    entry.id_tabela_pcp = thread.numero_op.isEmpty() ? QVariant() : QVariant(station::wholeNumber(thread.numero_op, "Ordem"));
     TThreadLeitura::GravarProducaoAutomatica(entry);
 }
 

@@ -8,13 +8,12 @@
 #include "labels/numerocaixa.h"
 #include "platform/db/sqlquery.h"
 #include "station/errortexts.h"
+#include "station/packagenumbers.h"
 #include "station/tthreadleitura.h"
 
-#include <QLocale>
 #include <QLoggingCategory>
 
 #include <cmath>
-#include <optional>
 
 Q_LOGGING_CATEGORY(lcProductionLabel, "prodauto.rules.label")
 
@@ -86,28 +85,6 @@ QVariant detailValue(const TThreadLeitura &thread, const QString &column)
 QDateTime dateOf(const QVariant &value)
 {
     return db::dateTimeFromDatabase(value);
-}
-
-// A number written in a text field; none when the text is no number.
-std::optional<double> numberIn(const QString &text)
-{
-    bool ok = false;
-    const QString trimmed = text.trimmed();
-    const qlonglong whole = trimmed.toLongLong(&ok);
-    if (ok)
-        return double(whole);
-    const double number = QLocale().toDouble(trimmed, &ok);
-    if (ok)
-        return number;
-    return std::nullopt;
-}
-
-QVariant wholeNumberOrNull(const QString &text)
-{
-    const std::optional<double> number = numberIn(text);
-    if (!number)
-        return {};
-    return std::trunc(*number) == *number ? QVariant(qlonglong(*number)) : QVariant(*number);
 }
 
 // Movement species and type of the label: a reprocessing or reclassification lot moves the
@@ -202,7 +179,7 @@ TEtiqueta productionLabelRequest(TThreadLeitura &thread, int copias, const QStri
     etq.utilizaRendimento = thread.utiliza_rendimento.toInt() == 1;
     etq.origemProcessoLinha = thread.v_origem;
     etq.operacaoProcessoTela = thread.Operacao;
-    etq.numeroLote = numberIn(thread.numero_lote).value_or(0);
+    etq.numeroLote = station::numberInField(thread.numero_lote).value_or(QVariant(0)).toDouble();
     etq.validaPeso = false;
     etq.pesoLiquido = thread.Peso_Gravar;
     etq.pesoPadraoReal = thread.vPesoPadraoReal;
@@ -256,13 +233,13 @@ void recordLabelFailure(TThreadLeitura &thread)
     if (!thread.FRetorno.isEmpty())
         entry.string_plc = thread.FRetorno;
     entry.mensagem_erro = thread.vERRO;
-    entry.id_pre_etiqueta = wholeNumberOrNull(thread.FNumeroCaixa);
+    entry.id_pre_etiqueta = station::numberInField(thread.FNumeroCaixa).value_or(QVariant());
     if (thread.vIdLoteEntrada > 0)
         entry.id_lote_entrada = qlonglong(thread.vIdLoteEntrada);
     const QDateTime dataProducao = dateOf(thread.data_producao);
     if (dataProducao.isValid())
         entry.data_producao = dataProducao;
-    entry.id_tabela_pcp = wholeNumberOrNull(thread.numero_op);
+    entry.id_tabela_pcp = station::numberInField(thread.numero_op).value_or(QVariant());
     try {
         TThreadLeitura::GravarProducaoAutomatica(entry);
     } catch (const std::exception &e) {

@@ -1,12 +1,11 @@
 #include "loteseparacao.h"
 
-#include "packagenumbers.h"
-
 #include "common/kavroutils.h"
 #include "labels/numberformat.h"
 #include "platform/db/sqlquery.h"
 #include "platform/db/transaction.h"
 #include "station/errortexts.h"
+#include "station/packagenumbers.h"
 #include "station/tthreadleitura.h"
 
 #include <QDateTime>
@@ -196,16 +195,6 @@ qint32 productDayKey(qint64 produto, const QDate &dia)
     return qint32(quint32(quint64(produto) * 2654435761u) ^ quint32(dia.toJulianDay()));
 }
 
-QVariant orNullDate(const QVariant &value)
-{
-    return value.isNull() ? db::typedNull<QDateTime>() : value;
-}
-
-QVariant orNullText(const QVariant &value)
-{
-    return value.isNull() ? db::typedNull<QString>() : value;
-}
-
 // Days between two date-times, with the fraction of the day.
 double daysBetween(const QDateTime &from, const QDateTime &to)
 {
@@ -255,7 +244,7 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
 {
     const QVariant ordem = thread.Q_DetalhesProduto.boundValue(QStringLiteral("ORDEM_PRODUCAO"));
     const qint64 idOrdem = ordem.isValid() && !ordem.isNull() ? ordem.toLongLong() : 0;
-    const qint64 produto = wholeNumber(thread.FSequencialProduto, "Produto");
+    const qint64 produto = station::wholeNumber(thread.FSequencialProduto, "Produto");
     const QDate diaProducao = thread.data_producao.toDateTime().date();
     const QDateTime dia(diaProducao, QTime(0, 0));
     const QDateTime diaSeguinte = dia.addDays(1);
@@ -379,7 +368,7 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
     }
 
     // The box's own row, when it belonged to a lot already, gives the sample defaults.
-    const qint64 preEtiqueta = wholeNumber(thread.FNumeroCaixa, "Pré-etiqueta");
+    const qint64 preEtiqueta = station::wholeNumber(thread.FNumeroCaixa, "Pré-etiqueta");
     preEtiquetas.bind(QStringLiteral("sequencial_produto"), produto)
         .bind(QStringLiteral("id_pre_etiqueta"), preEtiqueta)
         .bind(QStringLiteral("id_tabela_pcp"), qint64(0))
@@ -420,14 +409,14 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
     SqlQuery(QStringLiteral("Data_Base"), statements::Q_AlteraPreEtiqueta())
         .bind(QStringLiteral("peso_liquido"), peso)
         .bind(QStringLiteral("tara"), thread.p_tara)
-        .bind(QStringLiteral("pecas"), wholeNumber(thread.FPecas, "Peças"))
+        .bind(QStringLiteral("pecas"), station::wholeNumber(thread.FPecas, "Peças"))
         .bind(QStringLiteral("id_lote_separacao"), idLote)
         .bind(QStringLiteral("data_criacao"), agora)
         .bind(QStringLiteral("sequencia_etiqueta"), sequenciaCaixa)
         .bind(QStringLiteral("amostra"), amostra)
         .bind(QStringLiteral("amostra_automatica"), amostraAutomatica)
-        .bind(QStringLiteral("user_separacao_amostra"), orNullText(usuarioSeparacao))
-        .bind(QStringLiteral("data_separacao_amostra"), orNullDate(dataSeparacao))
+        .bind(QStringLiteral("user_separacao_amostra"), db::orNull(usuarioSeparacao, db::typedNull<QString>()))
+        .bind(QStringLiteral("data_separacao_amostra"), db::dateTimeOrNull(dataSeparacao))
         .bind(QStringLiteral("ultima_etiqueta_lote"), ultimaEtiquetaLote ? 1 : 0)
         .bind(QStringLiteral("id_tabela_pcp"), idOrdem)
         .bind(QStringLiteral("id_pre_etiqueta"), preEtiqueta)

@@ -1,6 +1,7 @@
 #include "tthreadleitura.h"
 
 #include "errortexts.h"
+#include "packagenumbers.h"
 #include "tf_producaoautomatizada.h"
 #include "stationstatements.h"
 #include "workstationlog.h"
@@ -28,40 +29,6 @@ QString exceptionMessage(const std::exception &e)
     if (const auto *appError = dynamic_cast<const AppError *>(&e))
         return appError->message();
     return messageOf(e);
-}
-
-// A number written in a package field ("0000012345"), as a whole number when it is one.
-QVariant numberFromText(const QString &text)
-{
-    bool ok = false;
-    const QString trimmed = text.trimmed();
-    const qlonglong whole = trimmed.toLongLong(&ok);
-    if (ok)
-        return whole;
-    const double number = QLocale().toDouble(trimmed, &ok);
-    if (ok)
-        return number;
-    throw AppError(QStringLiteral("'%1' não é um número válido").arg(text));
-}
-
-QVariant textOrNull(const QString &text)
-{
-    // An empty text is stored as null, as the ERP database has always done.
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
-QVariant dateOrNull(const QVariant &value)
-{
-    if (value.isNull() || !value.isValid())
-        return {};
-    const QDateTime when = value.metaType().id() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0))
-                                                                     : value.toDateTime();
-    return when.isValid() ? QVariant(when) : QVariant();
-}
-
-QVariant orNull(const QVariant &value, const QVariant &typedNull)
-{
-    return value.isValid() && !value.isNull() ? value : typedNull;
 }
 
 } // namespace
@@ -185,7 +152,7 @@ void TThreadLeitura::writeRejection()
 
     JournalEntry entry;
     entry.id_linha_producao = vLinhaProducao != 0 ? qint64(vLinhaProducao) : stationLine();
-    entry.string_plc = textOrNull(FRetorno);
+    entry.string_plc = db::textOrNull(FRetorno);
     entry.id_tabela_pcp = numero_op.isEmpty() ? QVariant() : numberFromText(numero_op);
     entry.mensagem_erro = vERRO;
     // A pre-label the line never made (ERROR_0004) has no id to refer to.
@@ -193,7 +160,7 @@ void TThreadLeitura::writeRejection()
         entry.id_pre_etiqueta = numberFromText(FNumeroCaixa);
     if (vIdLoteEntrada > 0)
         entry.id_lote_entrada = qint64(vIdLoteEntrada);
-    entry.data_producao = dateOrNull(data_producao);
+    entry.data_producao = db::dateTimeOrNull(data_producao);
     const qint64 id = GravarProducaoAutomatica(entry);
 
     if (vImprimiEtiquetaErro == 1)
@@ -221,7 +188,7 @@ void TThreadLeitura::endWithError(const QString &message)
     // The station's line when the package's line is not known yet, so the row shows on
     // the station's own grid.
     entry.id_linha_producao = vLinhaProducao != 0 ? qint64(vLinhaProducao) : stationLine();
-    entry.string_plc = textOrNull(FRetorno);
+    entry.string_plc = db::textOrNull(FRetorno);
     entry.mensagem_erro = QString(vERRO + QLatin1Char('-') + message);
     try {
         if (!FNumeroCaixa.isEmpty())
@@ -231,7 +198,7 @@ void TThreadLeitura::endWithError(const QString &message)
     }
     if (vIdLoteEntrada > 0)
         entry.id_lote_entrada = qint64(vIdLoteEntrada);
-    entry.data_producao = dateOrNull(data_producao);
+    entry.data_producao = db::dateTimeOrNull(data_producao);
     try {
         GravarProducaoAutomatica(entry);
     } catch (const std::exception &e) {
@@ -253,13 +220,13 @@ qint64 TThreadLeitura::GravarProducaoAutomatica(const JournalEntry &entry)
     db::SqlQuery insert;
     insert.setSql(statements::Q_InsereProducao_Automatica(insert.dialect()));
     insert.bind(QStringLiteral("id_producao_automatica"), newId)
-        .bind(QStringLiteral("id_linha_producao"), orNull(entry.id_linha_producao, db::typedNull<qlonglong>()))
-        .bind(QStringLiteral("id_pre_etiqueta"), orNull(entry.id_pre_etiqueta, db::typedNull<qlonglong>()))
-        .bind(QStringLiteral("id_lote_entrada"), orNull(entry.id_lote_entrada, db::typedNull<qlonglong>()))
-        .bind(QStringLiteral("data_producao"), orNull(entry.data_producao, db::typedNull<QDateTime>()))
-        .bind(QStringLiteral("string_plc"), orNull(entry.string_plc, db::typedNull<QString>()))
-        .bind(QStringLiteral("mensagem_erro"), orNull(entry.mensagem_erro, db::typedNull<QString>()))
-        .bind(QStringLiteral("id_tabela_pcp"), orNull(entry.id_tabela_pcp, db::typedNull<qlonglong>()))
+        .bind(QStringLiteral("id_linha_producao"), db::orNull(entry.id_linha_producao, db::typedNull<qlonglong>()))
+        .bind(QStringLiteral("id_pre_etiqueta"), db::orNull(entry.id_pre_etiqueta, db::typedNull<qlonglong>()))
+        .bind(QStringLiteral("id_lote_entrada"), db::orNull(entry.id_lote_entrada, db::typedNull<qlonglong>()))
+        .bind(QStringLiteral("data_producao"), db::orNull(entry.data_producao, db::typedNull<QDateTime>()))
+        .bind(QStringLiteral("string_plc"), db::orNull(entry.string_plc, db::typedNull<QString>()))
+        .bind(QStringLiteral("mensagem_erro"), db::orNull(entry.mensagem_erro, db::typedNull<QString>()))
+        .bind(QStringLiteral("id_tabela_pcp"), db::orNull(entry.id_tabela_pcp, db::typedNull<qlonglong>()))
         .exec();
     return newId;
 }

@@ -20,6 +20,28 @@ QVariant typedNull()
     return QVariant(QMetaType::fromType<T>());
 }
 
+// `value` to bind, or `null` (a typed null) when it is null or unset.
+inline QVariant orNull(const QVariant &value, const QVariant &null)
+{
+    return value.isValid() && !value.isNull() ? value : null;
+}
+
+// A text to bind: an empty text is stored as null, as the ERP database has always done.
+inline QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? typedNull<QString>() : QVariant(text);
+}
+
+// A date-time to bind (a date counts from midnight); null when there is none.
+inline QVariant dateTimeOrNull(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return typedNull<QDateTime>();
+    const QDateTime when = value.metaType().id() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0))
+                                                                     : value.toDateTime();
+    return when.isValid() ? QVariant(when) : typedNull<QDateTime>();
+}
+
 // One statement on a named connection ("Data_Base" by default), with ":name" parameters
 // bound by name (case-insensitive; a name used twice takes one value). Values are always
 // bound, never spliced into the text. A statement that returns rows is read completely
