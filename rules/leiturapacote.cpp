@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QLocale>
 
 #include <QRegularExpression>
 
@@ -48,6 +49,18 @@ QString LeituraPacote::gramsText(double kilograms)
     // To the milligram, so 12.345 kg is 12345 g and not 12344.999…
     const double grams = std::round(kilograms * 1000.0 * 1000.0) / 1000.0;
     return QString::number(grams, 'f', 3).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+std::optional<double> LeituraPacote::gramsOf(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*([0-9]+)(?:[.,]([0-9]+))?\\s*$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QString number = match.captured(1);
+    if (!match.captured(2).isEmpty())
+        number += QLatin1Char('.') + match.captured(2);
+    return QLocale::c().toDouble(number);
 }
 
 QString LeituraPacote::GetValue(TThreadLeitura &thread)

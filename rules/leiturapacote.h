@@ -34,8 +34,12 @@ public:
     int vLimite() const { return m_vLimite; }
     double Peso_Gravar() const { return m_pesoGravar; }
 
-    // Grams of a weight in kilograms, as the package writes them ("12345" for 12.345).
+    // Grams of a weight in kilograms, as the package writes them ("12345" for 12.345,
+    // "12345.6" for 12.3456): digits and a point, whatever the locale.
     static QString gramsText(double kilograms);
+    // The grams a package's weight text holds, read in that same form whatever the locale
+    // (a comma is taken as the decimal mark too); nothing when it is no such number.
+    static std::optional<double> gramsOf(const QString &text);
 
 private:
     QString readScaleStation(station::TThreadLeitura &thread);

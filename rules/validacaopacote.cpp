@@ -2,6 +2,7 @@
 
 #include "configuracaoperifericos.h"
 #include "ordemproducao.h"
+#include "leiturapacote.h"
 #include "pesotara.h"
 
 #include "common/apperror.h"
@@ -224,8 +225,10 @@ void readWeight(TThreadLeitura &thread)
     if (g >= 0)
         peso.remove(g, 1);
     thread.FPeso = peso;
-    const double gramas = peripherals::TextoParaNumero(peso, std::nan(""));
-    thread.Peso_Gravar = std::isnan(gramas) ? 0 : roundToGrams(gramas / 1000.0);
+    // Written by the package reading in one form, read back in that form: the locale
+    // has no say in a weight.
+    const std::optional<double> gramas = LeituraPacote::gramsOf(peso);
+    thread.Peso_Gravar = gramas ? roundToGrams(*gramas / 1000.0) : 0;
     if (thread.Peso_Gravar <= 0)
         thread.vERRO = station::ERROR_0002;
 }

@@ -2,6 +2,7 @@
 // package, on the demo plant.
 
 #include "rules/configuracaoperifericos.h"
+#include "rules/leiturapacote.h"
 #include "rules/ordemproducao.h"
 #include "rules/pesotara.h"
 #include "rules/validacaopacote.h"
@@ -14,6 +15,7 @@
 #include "tests/support/testdatabase.h"
 #include "stationthread.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -451,6 +453,38 @@ private Q_SLOTS:
         QCOMPARE(thread->pesopadraoMinimo, 9.9);
         QCOMPARE(thread->pesopadraoMaximo, 10.3);
         QCOMPARE(thread->Origem, QStringLiteral("I"));
+    }
+
+    // A weight the scale gave to more than a gram reaches validation as weighed, whatever
+    // the station's locale: the reading writes the grams and validation reads them in
+    // one form.
+    void weightReadUnderEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("kilograms");
+        QTest::addColumn<double>("gross");
+        for (const char *locale : {"pt_BR", "en_US", "C"}) {
+            QTest::addRow("%s, a tenth of a gram", locale) << QString::fromLatin1(locale) << 21.1505 << 21.151;
+            QTest::addRow("%s, whole grams", locale) << QString::fromLatin1(locale) << 21.15 << 21.15;
+            QTest::addRow("%s, above a thousand kg", locale) << QString::fromLatin1(locale) << 1234.5678 << 1234.568;
+        }
+    }
+    void weightReadUnderEveryLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, kilograms);
+        QFETCH(double, gross);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+        TestDatabase db(TestDatabase::Content::Demo);
+        db.exec(QString::fromLatin1(FixedTares));
+        auto thread = stationFor(1);
+        thread->LimparVariaveisLeitura();
+        thread->FRetorno = reading("10101", 7001001, "03", rules::LeituraPacote::gramsText(kilograms));
+        rules::ValidarPacote(*thread);
+        // The item's tare is 0.8 kg; the heavy box is only checked for its weight.
+        QCOMPARE(thread->Peso_Gravar, rules::roundToGrams(gross - 0.8));
     }
 
     void nonNumericProductCodeRaises()
