@@ -294,7 +294,7 @@ void StationLineEquipment::makeScaleDevices()
     ssClientBalanca = new ClientSocket(m_devices.get());
     QObject::connect(ssClientBalanca, &ClientSocket::dataReceived, m_devices.get(),
                      [mailboxes = m_mailboxes](const QByteArray &data) {
-                         mailboxes->vRetornossClientBalanca.put(QString::fromLatin1(data));
+                         mailboxes->vRetornossClientBalanca.append(QString::fromLatin1(data));
                      });
     m_resources->objBalanca = peripherals::TBalanca();
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace prodauto::rules {
 
@@ -166,10 +167,19 @@ QString LeituraPacote::weigh(TThreadLeitura &thread)
             if (!weight.isEmpty())
                 weight = LeituraGenerica(thread, weight);
         } else {
+            // Every piece the socket received goes to the frame reader once, in order;
+            // the newest whole frame of the pass is weighed, as a serial scale's newest
+            // packet is. A pass without a new frame keeps the window's last weight.
             r.objBalanca.setUltimaLeituraBalanca(QDateTime::currentDateTime());
+            QString newest;
             QString frame;
-            r.objBalanca.geraStringLeitura(slots.vRetornossClientBalanca.value(), frame);
-            weight = frame.isEmpty() ? QString() : LeituraGenerica(thread, frame);
+            r.objBalanca.geraStringLeitura(slots.vRetornossClientBalanca.take(), frame);
+            while (!frame.isEmpty()) {
+                newest = std::exchange(frame, QString());
+                r.objBalanca.geraStringLeitura(QString(), frame);
+            }
+            if (!newest.isEmpty())
+                weight = LeituraGenerica(thread, newest);
         }
         const qint64 left = m_vLimite - window.elapsed();
         if (left > 0 && thread.waitForStop(int(qMin<qint64>(left, weighingPassMs))))

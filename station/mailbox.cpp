@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace prodauto::station {
 
 void Mailbox::put(const QString &value)
@@ -16,6 +18,21 @@ QString Mailbox::value() const
 {
     QMutexLocker lock(&m_mutex);
     return m_value;
+}
+
+void Mailbox::append(const QString &piece)
+{
+    QMutexLocker lock(&m_mutex);
+    m_value += piece;
+    if (m_value.size() > maximumPending)
+        m_value.remove(0, m_value.size() - maximumPending);
+    m_changed.wakeAll();
+}
+
+QString Mailbox::take()
+{
+    QMutexLocker lock(&m_mutex);
+    return std::exchange(m_value, QString());
 }
 
 std::optional<QString> Mailbox::waitFor(const std::function<bool(const QString &)> &accept, int timeoutMs) const

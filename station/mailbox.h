@@ -23,6 +23,12 @@ public:
     void put(const QString &value);
     void clear() { put(QString()); }
     QString value() const;
+    // For a stream cut into pieces (a TCP scale): a delivery adds to what is not yet
+    // taken, and take() hands it all over at once, so each piece is read once and in order.
+    // Nobody taking, only the newest maximumPending characters are kept.
+    void append(const QString &piece);
+    QString take();
+    static constexpr qsizetype maximumPending = 4096;
 
     // Waits until the value is one `accept` takes, at most `timeoutMs` milliseconds or
     // until wake(); returns the value taken, or nothing.

@@ -671,7 +671,7 @@ void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QString &Str)
 
 void TF_ProducaoAutomatizada::ssClientBalancaRead(QAbstractSocket *socket)
 {
-    guarded([&] { m_mailboxes->vRetornossClientBalanca.put(QString::fromLatin1(socket->readAll())); });
+    guarded([&] { m_mailboxes->vRetornossClientBalanca.append(QString::fromLatin1(socket->readAll())); });
 }
 
 void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(QAbstractSocket *socket)

@@ -15,6 +15,45 @@ QString reading(const QString &preLabel)
 {
     return QStringLiteral("000010101") + preLabel + QStringLiteral("R1003%");
 }
+
+// Line 6 with its TCP/IP scale served by the test on a free port, its reader on COM4 and
+// a short weighing window.
+struct TcpScaleLine
+{
+    bool start()
+    {
+        const quint16 port = test::freePort();
+        station.db->exec(QStringLiteral("UPDATE kavro_pcp.parametro_balanca_item SET ip_porta = %1 "
+                                        "WHERE id_parametro_balanca_item = 21;\n"
+                                        "UPDATE kavro_pcp.linha_producao SET timeout_pesagem = 400 "
+                                        "WHERE id_linha_producao = 6")
+                             .arg(port));
+        if (!scaleServer.listen(port) || !readerPort.createPty(station.serialDir.path() + QStringLiteral("/COM4"))
+            || !station.start(6))
+            return false;
+        QDeadlineTimer deadline(10000);
+        while (scaleServer.peerCount() != 1 && !deadline.hasExpired())
+            QTest::qWait(10);
+        return scaleServer.peerCount() == 1;
+    }
+
+    // Reads the box of pre-label `preLabel` as the station's package number `index` (from
+    // 0); returns what the package holds after its "%": the grams and "g", or nothing.
+    QString weighBox(int index, const QString &preLabel)
+    {
+        const QString sent = QStringLiteral("000010070") + preLabel + QStringLiteral("R1003%");
+        if (!station.waitUntilWaitingFor(index))
+            return QStringLiteral("(not waiting)");
+        readerPort.send(sent.toLatin1() + "\n");
+        if (!station.waitForOutcomes(index + 1))
+            return QStringLiteral("(no outcome)");
+        return station.log->at(index).reading.mid(sent.size());
+    }
+
+    test::LineStation station;
+    sim::TcpServerEndpoint scaleServer;
+    sim::SerialEndpoint readerPort;
+};
 } // namespace
 
 class TestLineScale : public QObject
@@ -81,36 +120,36 @@ private Q_SLOTS:
 
     void tcpScaleStation()
     {
-        test::LineStation station;
-        const quint16 port = test::freePort();
-        station.db->exec(QStringLiteral("UPDATE kavro_pcp.parametro_balanca_item SET ip_porta = %1 "
-                                        "WHERE id_parametro_balanca_item = 21;\n"
-                                        "UPDATE kavro_pcp.linha_producao SET timeout_pesagem = 400 "
-                                        "WHERE id_linha_producao = 6")
-                             .arg(port));
-        sim::TcpServerEndpoint scaleServer;
-        QVERIFY(scaleServer.listen(port));
-        sim::SerialEndpoint readerPort;
-        QVERIFY2(readerPort.createPty(station.serialDir.path() + QStringLiteral("/COM4")), qPrintable(readerPort.errorString()));
-        sim::ScaleSimulator scale(&scaleServer, test::quietLogger(), 20);
-        QVERIFY(station.start(6));
-        QTRY_COMPARE_WITH_TIMEOUT(scaleServer.peerCount(), 1, 10000);
-
+        TcpScaleLine line;
+        QVERIFY(line.start());
+        sim::ScaleSimulator scale(&line.scaleServer, test::quietLogger(), 20);
         scale.setWeight(12.345, true);
-        QVERIFY(station.waitUntilWaitingFor(0));
-        const QString sent = QStringLiteral("000010070") + QStringLiteral("0007006001") + QStringLiteral("R1003%");
-        readerPort.send(sent.toLatin1() + "\n");
-        QVERIFY(station.waitForOutcomes(1));
-        QCOMPARE(station.log->at(0).reading, sent + QStringLiteral("12345g"));
-        QCOMPARE(station.log->at(0).error, QString());
+        QCOMPARE(line.weighBox(0, QStringLiteral("0007006001")), QStringLiteral("12345g"));
+        QCOMPARE(line.station.log->at(0).error, QString());
 
         // A scale that stops sending gives no weight, not the last box's.
         scale.setSilent();
-        const QString second = QStringLiteral("000010070") + QStringLiteral("0007006002") + QStringLiteral("R1003%");
-        QVERIFY(station.waitUntilWaitingFor(1));
-        readerPort.send(second.toLatin1() + "\n");
-        QVERIFY(station.waitForOutcomes(2));
-        QCOMPARE(station.log->at(1).error, ERROR_0002);
+        QCOMPARE(line.weighBox(1, QStringLiteral("0007006002")), QString());
+        QCOMPARE(line.station.log->at(1).error, ERROR_0002);
+    }
+
+    // A TCP scale that writes its frames in pieces: every piece reaches the frame reader
+    // once and in order, whatever the pace of the weighing passes.
+    void tcpScaleFramesInPieces()
+    {
+        TcpScaleLine line;
+        QVERIFY(line.start());
+        const QByteArray frame = sim::scaleFrame(12.345, true);
+        QTimer pieces;
+        qsizetype at = 0;
+        QObject::connect(&pieces, &QTimer::timeout, &pieces, [&] {
+            line.scaleServer.send(frame.mid(at, 4));
+            at += 4;
+            if (at >= frame.size())
+                at = 0;
+        });
+        pieces.start(7);
+        QCOMPARE(line.weighBox(0, QStringLiteral("0007006001")), QStringLiteral("12345g"));
     }
 
     void noScaleItemsAbortsTheStart()
