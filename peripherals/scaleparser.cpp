@@ -105,11 +105,13 @@ long double TBalanca::divisorDecimais() const
     return std::pow(10.0L, static_cast<long double>(FCasasDecimaisPeso));
 }
 
-long double TBalanca::extrairPeso(const QString &frame) const
+long double TBalanca::extrairPeso(const QString &frame)
 {
     const QString field = copyText(withoutLineBreaks(frame), FPosicaoInicioPeso, FTamanhoPeso);
-    if (const std::optional<long double> value = readField(field))
+    if (const std::optional<long double> value = readField(field)) {
+        m_weightRead = true;
         return *value / divisorDecimais();
+    }
     return FPesoAnterior;
 }
 
@@ -173,6 +175,19 @@ void TBalanca::restore()
     FPesoEstavel = FPesoEstavelAnterior;
 }
 
+void TBalanca::startWeighing()
+{
+    FPeso = 0;
+    FPesoAnterior = 0;
+    FPesoAnteriorChecagem = 0;
+    FPesoEstavel = false;
+    FPesoEstavelAnterior = false;
+    QuantidadeVezesPesoVerificado = 0;
+    QuantidadeChecagemPeso = 0;
+    FStringSerial.clear();
+    m_weightRead = false;
+}
+
 void TBalanca::processarString(const QVariant &stringBalanca)
 {
     FStringProcessada = false;
@@ -223,6 +238,7 @@ void TBalanca::processarString(const QVariant &stringBalanca)
         FPesoAnteriorChecagem = FPeso;
         if (QuantidadeChecagemPeso >= 2) {
             FStringProcessada = true;
+            m_weightRead = true;
         } else {
             FPeso = FPesoAnterior;
             FPesoEstavelAnterior = FPesoEstavel;

@@ -69,10 +69,16 @@ public:
     // Reads one frame into Peso, PesoEstavel and StringProcessada.
     void processarString(const QVariant &stringBalanca);
 
+    // Begins the weighing of a new box: no weight, stability count or pending text of the
+    // box before is kept, so a frame that cannot be read gives no weight rather than the
+    // last box's. weightRead() tells whether a frame's weight was read since.
+    void startWeighing();
+    bool weightRead() const { return m_weightRead; }
+
     // The steps of processarString().
     QString caracterEstabilizacao(const QString &frame) const;
     long double divisorDecimais() const;
-    long double extrairPeso(const QString &frame) const;
+    long double extrairPeso(const QString &frame);
     long double extrairSequenciaPesagem(const QString &frame);
 
     // The bracketed frame's weight; no value when the frame is empty.
@@ -110,6 +116,7 @@ private:
     qint32 QuantidadeVezesPesoVerificado = 0;
     qint32 QuantidadeChecagemPeso = 0;
     long double vSeqPesagemAnterior = 0;
+    bool m_weightRead = false;
 };
 
 } // namespace prodauto::peripherals

@@ -152,11 +152,13 @@ QString LeituraPacote::weigh(TThreadLeitura &thread)
     thread.pesagemAtiva = true;
     QMetaObject::invokeMethod(&thread, [&thread] { thread.Sincronizar(); }, Qt::QueuedConnection);
     // What the scale sent before this box was read is no weight of this one: a scale
-    // that has gone silent must not weigh it with an old frame.
+    // that has gone silent, or whose frames cannot be read, must not weigh it with an old
+    // frame or the box's before.
     if (tcpScale)
         slots.vRetornossClientBalanca.clear();
     else
         slots.vRetornoComPortBalanca.clear();
+    r.objBalanca.startWeighing();
 
     QString weight;
     QElapsedTimer window;
@@ -186,6 +188,8 @@ QString LeituraPacote::weigh(TThreadLeitura &thread)
             break;
     } while (window.elapsed() < m_vLimite);
     thread.pesagemAtiva = false;
+    if (!r.objBalanca.weightRead())
+        weight.clear();
     return weight;
 }
 

@@ -152,6 +152,24 @@ private Q_SLOTS:
         QCOMPARE(line.weighBox(0, QStringLiteral("0007006001")), QStringLiteral("12345g"));
     }
 
+    // Each box is weighed on its own: a box whose whole window brings only frames the
+    // station cannot read has no weight, not the box's before.
+    void unreadableWindowGivesNoWeight()
+    {
+        TcpScaleLine line;
+        QVERIFY(line.start());
+        QByteArray frame = sim::scaleFrame(12.345, true);
+        QTimer scale;
+        QObject::connect(&scale, &QTimer::timeout, &scale, [&] { line.scaleServer.send(frame); });
+        scale.start(20);
+        QCOMPARE(line.weighBox(0, QStringLiteral("0007006001")), QStringLiteral("12345g"));
+        QCOMPARE(line.station.log->at(0).error, QString());
+
+        frame = QByteArray("\x02" "00X2.345E" "\x03");
+        QCOMPARE(line.weighBox(1, QStringLiteral("0007006002")), QString());
+        QCOMPARE(line.station.log->at(1).error, ERROR_0002);
+    }
+
     void noScaleItemsAbortsTheStart()
     {
         test::LineStation station;
