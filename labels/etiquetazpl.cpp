@@ -326,7 +326,11 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QStrin
     }
     q.exec();
 
-    const QStringList columns = q.columns();
+    // Column names as the ERP's database has always given them: upper case, whatever the
+    // engine does with an unquoted alias.
+    QStringList columns = q.columns();
+    for (QString &column : columns)
+        column = column.toUpper();
     for (q.first(); !q.atEnd(); q.next()) {
         QString texto = modelo;
         for (int i = 0; i < columns.size(); ++i) {
@@ -337,6 +341,12 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QStrin
             const QString unicode = QStringLiteral("<<UNICODE ") + column + QStringLiteral(">>");
             if (texto.contains(unicode, Qt::CaseSensitive))
                 texto.replace(unicode, kavro::HexParaTexto(textoValorEtiqueta(q.value(i)).toLatin1()), Qt::CaseInsensitive);
+        }
+        // A placeholder no column filled would print as it stands on the box.
+        static const QRegularExpression unfilled(QStringLiteral("<<[A-Za-z_][A-Za-z0-9_$# ]*>>"));
+        if (const QRegularExpressionMatch left = unfilled.match(texto); left.hasMatch()) {
+            throw AppError(QStringLiteral("O campo %1 do Layout Etiqueta (%2) não corresponde a nenhuma coluna do SQL. Por favor verifique.")
+                               .arg(left.captured(0), id));
         }
         EnviarTextoImpressora(texto, porta);
         if (aoEnviar && !texto.trimmed().isEmpty())

@@ -62,6 +62,9 @@ INSERT INTO kavro_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_lay
  (302, 'ZPL CAIXA', 'SELECT p.codigo_produto AS "COD" FROM kavro_ven.produto p WHERE p.codigo_produto = :CODIGO_PRODUTO', 1, 1, '^XA<<cod>>|<<COD>>^XZ');
 INSERT INTO kavro_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta) VALUES
  (303, 'ZPL PARAMETRO', 'SELECT 1 AS "UM" FROM kavro_ven.produto p WHERE p.codigo_produto = :CODIGO_PRODUTO AND :NAO_PREVISTO = 1', 1, 1, '^XA^XZ');
+INSERT INTO kavro_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta) VALUES
+ (304, 'ZPL SEM ASPAS', 'SELECT p.codigo_produto AS COD, p.descricao AS descr FROM kavro_ven.produto p WHERE p.codigo_produto = :CODIGO_PRODUTO', 1, 1, '^XA<<COD>>|<<DESCR>>^XZ');
+
 )";
 
 }  // namespace
@@ -192,14 +195,26 @@ private Q_SLOTS:
         QCOMPARE(kept.size(), 2);
         QCOMPARE(kept.at(0).bytes, QStringLiteral("^XA^FDP1|P1|ÇA|ÇA^FS^XZ").toUtf8());
 
-        // Only the lower-case placeholder: left alone.
         job = request(302, QStringLiteral("P1"));
         QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::Printed);
         QCOMPARE(readAll(m_port), QByteArray("^XAP1|P1^XZ\r\n"));
-        job = request(302, QStringLiteral("P1"));
-        m_db->exec(QStringLiteral("UPDATE kavro_ven.layout_exp SET layout_etiqueta = '^XA<<cod>>^XZ' WHERE id_layout_exp = 302"));
+    }
+
+    // Column names are upper case on both engines, quoted or not; a placeholder no column
+    // fills is a label that failed, and nothing of it is printed.
+    void zplPlaceholdersOnEveryEngine()
+    {
+        auto job = request(304, QStringLiteral("P1"));
         QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::Printed);
-        QCOMPARE(readAll(m_port), QByteArray("^XA<<cod>>^XZ\r\n"));
+        QCOMPARE(readAll(m_port), QByteArray("^XAP1|  Coxa  ^XZ\r\n"));
+
+        // Only the lower-case placeholder: no column is named so.
+        m_db->exec(QStringLiteral("UPDATE kavro_ven.layout_exp SET layout_etiqueta = '^XA<<cod>>^XZ' WHERE id_layout_exp = 302"));
+        job = request(302, QStringLiteral("P1"));
+        QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::NotPrinted);
+        QCOMPARE(standardMessages().last().text,
+                 QStringLiteral("O campo <<cod>> do Layout Etiqueta (302) não corresponde a nenhuma coluna do SQL. Por favor verifique."));
+        QVERIFY(!QFile::exists(m_port));
     }
 
     void zplErrors()
