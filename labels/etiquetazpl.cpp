@@ -40,10 +40,25 @@ PParametrosEtiqueta TParametrosEtiquetaList::GetParam(const QString &paramName) 
     return nullptr;
 }
 
+namespace {
+
+// A date column as SQLite gives it: the database layer's date text, which PostgreSQL
+// gives as a date-time value.
+bool isDatabaseDateText(const QVariant &value)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}( [0-9]{2}:[0-9]{2}:[0-9]{2})?$"));
+    return value.metaType().id() == QMetaType::QString && form.match(value.toString()).hasMatch()
+        && db::dateTimeFromDatabase(value).isValid();
+}
+
+} // namespace
+
 QString textoValorEtiqueta(const QVariant &value)
 {
     if (value.isNull())
         return {};
+    if (isDatabaseDateText(value))
+        return textoValorEtiqueta(db::dateTimeFromDatabase(value));
     switch (value.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float:

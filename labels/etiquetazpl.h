@@ -67,7 +67,8 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QStrin
 QStringList declaredParameters(const QString &sql);
 
 // The text of a query value in a label: empty for null, numbers in their shortest form and
-// dates as "dd/MM/yyyy" (plus " hh:mm:ss" when the time is not midnight), in the locale.
+// dates as "dd/MM/yyyy" (plus " hh:mm:ss" when the time is not midnight), in the locale;
+// the same on both engines (a date column SQLite gives as date text is a date here too).
 QString textoValorEtiqueta(const QVariant &value);
 
 } // namespace prodauto::labels

@@ -12,6 +12,7 @@
 #include "tests/support/printtestsupport.h"
 #include "tests/support/testdatabase.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,7 +65,8 @@ INSERT INTO kavro_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_lay
  (303, 'ZPL PARAMETRO', 'SELECT 1 AS "UM" FROM kavro_ven.produto p WHERE p.codigo_produto = :CODIGO_PRODUTO AND :NAO_PREVISTO = 1', 1, 1, '^XA^XZ');
 INSERT INTO kavro_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta) VALUES
  (304, 'ZPL SEM ASPAS', 'SELECT p.codigo_produto AS COD, p.descricao AS descr FROM kavro_ven.produto p WHERE p.codigo_produto = :CODIGO_PRODUTO', 1, 1, '^XA<<COD>>|<<DESCR>>^XZ');
-
+INSERT INTO kavro_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta, data_utilizacao) VALUES
+ (305, 'ZPL VALORES', 'SELECT l.data_utilizacao AS "DATA", 1234.5 AS "PESO", 7 AS "PECAS" FROM kavro_ven.layout_exp l WHERE l.id_layout_exp = 305', 1, 1, '^XA<<DATA>>|<<PESO>>|<<PECAS>>^XZ', '2024-05-10 00:00:00');
 )";
 
 }  // namespace
@@ -215,6 +217,26 @@ private Q_SLOTS:
         QCOMPARE(standardMessages().last().text,
                  QStringLiteral("O campo <<cod>> do Layout Etiqueta (302) não corresponde a nenhuma coluna do SQL. Por favor verifique."));
         QVERIFY(!QFile::exists(m_port));
+    }
+
+    // Dates and numbers of a template print the same on both engines, in the locale.
+    void zplValuesOnEveryEngineAndLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("label");
+        QTest::newRow("pt_BR") << "pt_BR" << QByteArray("^XA10/05/2024|1234,5|7^XZ\r\n");
+        QTest::newRow("en_US") << "en_US" << QByteArray("^XA10/05/2024|1234.5|7^XZ\r\n");
+        QTest::newRow("C") << "C" << QByteArray("^XA10/05/2024|1234.5|7^XZ\r\n");
+    }
+    void zplValuesOnEveryEngineAndLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, label);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); });
+        auto job = request(305, QStringLiteral("P1"));
+        QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::Printed);
+        QCOMPARE(readAll(m_port), label);
     }
 
     void zplErrors()

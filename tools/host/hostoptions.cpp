@@ -21,7 +21,7 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     parser.setApplicationDescription(QStringLiteral("Opens the automated production station."));
     parser.addHelpOption();
     const QCommandLineOption settingsFile(QStringLiteral("settings"),
-        QStringLiteral("Settings file (INI): [database] engine, folder, host, port, name, user, password; [station] language, company."),
+        QStringLiteral("Settings file (INI): [database] engine, folder, host, port, name, user, password; [station] language, company, locale."),
         QStringLiteral("file"));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database folder (the default engine)."), QStringLiteral("folder"));
     const QCommandLineOption pgHost(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL server (host name or socket folder)."), QStringLiteral("host"));
@@ -30,11 +30,12 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     const QCommandLineOption pgUser(QStringLiteral("pg-user"), QStringLiteral("PostgreSQL user (password from PRODAUTO_DB_PASSWORD or the settings file)."), QStringLiteral("user"));
     const QCommandLineOption modalOption(QStringLiteral("modal"), QStringLiteral("Open the station modally (with the clock check)."));
     const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("1 Portuguese, 2 Spanish, 3 English."), QStringLiteral("n"));
+    const QCommandLineOption localeOption(QStringLiteral("locale"), QStringLiteral("The plant's locale for numbers and dates (default pt_BR)."), QStringLiteral("name"));
     const QCommandLineOption companyOption(QStringLiteral("company"), QStringLiteral("Default company."), QStringLiteral("code"));
     const QCommandLineOption lineOption(QStringLiteral("line"), QStringLiteral("Kiosk: start the station on this production line."), QStringLiteral("id"));
     const QCommandLineOption dateOption(QStringLiteral("date"), QStringLiteral("Kiosk: production date (YYYY-MM-DD, default today)."), QStringLiteral("date"));
     const QCommandLineOption moduleOption(QStringLiteral("module"), QStringLiteral("The station module (default: libprodauto.so beside this program)."), QStringLiteral("path"));
-    parser.addOptions({settingsFile, sqlite, pgHost, pgPort, pgDatabase, pgUser, modalOption, languageOption, companyOption,
+    parser.addOptions({settingsFile, sqlite, pgHost, pgPort, pgDatabase, pgUser, modalOption, languageOption, localeOption, companyOption,
                        lineOption, dateOption, moduleOption});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -80,6 +81,13 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     company = (parser.isSet(QStringLiteral("company")) ? parser.value(QStringLiteral("company")) : setting("station/company", QStringLiteral("1"))).toInt(&ok);
     if (!ok) {
         *error = QStringLiteral("--company takes a company code");
+        return false;
+    }
+    const QString localeName = parser.isSet(localeOption) ? parser.value(localeOption) : setting("station/locale", QStringLiteral("pt_BR"));
+    locale = QLocale(localeName);
+    // An unknown name gives the C locale: a plant that asked for one gets it or an error.
+    if (locale == QLocale::c() && localeName != QLatin1String("C")) {
+        *error = QStringLiteral("unknown locale \"%1\" (--locale or [station] locale, e.g. pt_BR)").arg(localeName);
         return false;
     }
     this->modal = parser.isSet(QStringLiteral("modal"));

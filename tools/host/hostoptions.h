@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QStringList>
 
 namespace prodauto::host {
@@ -20,6 +21,9 @@ struct HostOptions
     int company = 1;
     int kioskLine = -1;         // -1: no kiosk start
     QDate kioskDate;
+    // The plant's locale: numbers and dates on the screen and on labels ([station] locale,
+    // pt_BR unless set).
+    QLocale locale{QLocale::Portuguese, QLocale::Brazil};
 
     // Parses the command line (and the settings file it names); false with a message on
     // a bad option.

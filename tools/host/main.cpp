@@ -80,6 +80,9 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // The station formats numbers and dates with the process's locale: the plant's.
+    QLocale::setDefault(options.locale);
+
     try {
         db::open(options.database, QString::fromLatin1(connectionName));
         writeSessionRows(options);
