@@ -51,6 +51,12 @@ QString Q_Layout()
                           " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
 }
 
+QString LayoutEtiquetaErro()
+{
+    return QStringLiteral("SELECT l.id_layout_pre_etq_erro FROM kavro_pcp.linha_producao l\n"
+                          " WHERE l.id_linha_producao = :id_linha_producao");
+}
+
 } // namespace statements
 
 namespace {
@@ -254,7 +260,13 @@ TEtiqueta errorLabelRequest(const TThreadLeitura &thread, int qtd, const QString
     const station::StationFormCopy &form = thread.form();
     TEtiqueta etq;
     etq.portaImpressora = form.Q_ParametrosProducao.toString(QStringLiteral("PORTA_IMPRESSORA_1")).trimmed();
-    etq.idLayoutImpressao = thread.Q_LinhaProducao.toDouble(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO"));
+    // The error layout of the line the package belongs to (the station's line when it was
+    // rejected before its line was known), read afresh: a package rejected while it was
+    // read has had no validation to open the line's row.
+    SqlQuery layout(QStringLiteral("Data_Base"), statements::LayoutEtiquetaErro());
+    layout.bind(QStringLiteral("id_linha_producao"), thread.vLinhaProducao != 0 ? qint64(thread.vLinhaProducao) : thread.stationLine())
+        .exec();
+    etq.idLayoutImpressao = layout.toDouble(QStringLiteral("id_layout_pre_etq_erro"));
     etq.idLayoutImpressaoSecundaria = 0;
     etq.codigoEmpresa = kavro::EmpresaAtual();
     etq.idIdioma = idioma == 0 ? IdiomaEtiquetaErro : idioma;

@@ -43,6 +43,8 @@ namespace statements {
 QString Q_Layout_Ordem();
 // The layout of the product's material.
 QString Q_Layout();
+// The error label layout of a line.
+QString LayoutEtiquetaErro();
 } // namespace statements
 
 } // namespace prodauto::rules

@@ -237,6 +237,9 @@ public:
     bool utilizaControlePC = false;
     bool DataProducaoDataAbate = false;
 
+    // The production line the station was started on.
+    qint64 stationLine() const;
+
 protected:
     void run() override;
 
@@ -247,7 +250,6 @@ private:
     void reportThreadError();
     void processPackage();
     bool isConveyorWithRepeatCheck() const;
-    qint64 stationLine() const;
 
     template<typename Function>
     void queueOnUiThread(Function &&function)

@@ -247,6 +247,19 @@ private Q_SLOTS:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 0);
     }
 
+    // A package the controller already reports as failed, before any box was validated,
+    // gets the error label of its line.
+    void packageRejectedWhileReadingGetsItsErrorLabel()
+    {
+        RoadLine line;
+        QVERIFY(line.start());
+        QCOMPARE(line.send(QStringLiteral("ERRO1")), rejected(ERROR_0024));
+        const qint64 id = number(QStringLiteral("SELECT id_producao_automatica FROM kavro_pcp.producao_automatica "
+                                                "WHERE mensagem_erro LIKE 'ERROR_0024%'"));
+        QVERIFY(id > 0);
+        QVERIFY2(line.labels().contains(QString::number(id)), qPrintable(line.labels()));
+    }
+
     // Lots of at most 100 kg: the first box of the day opens lot 5 (lot 4 is another
     // product's), boxes stay until 93 kg, the 8 kg box that would leave no room for an
     // average box closes the lot, and the next 9 kg box opens lot 6.
