@@ -316,6 +316,10 @@ void TThreadLeitura::LimparVariaveisLeitura()
     vPesoPadraoReal = 0;
     vIdProcesso = 0;
     vEmpresa = 0;
+    // Set only for an item with a lot parameter: a box of any other item has none.
+    parametro_lote = 0;
+    operacao_lote.clear();
+    numero_lote.clear();
 }
 
 bool TThreadLeitura::TestaReal(const QString &texto)

@@ -487,6 +487,33 @@ private Q_SLOTS:
         QCOMPARE(thread->Peso_Gravar, rules::roundToGrams(gross - 0.8));
     }
 
+    // The lot parameter of an item belongs to its boxes only: the next box, of an item
+    // without one, carries none.
+    void lotParameterBelongsToItsBox()
+    {
+        TestDatabase db(TestDatabase::Content::Demo);
+        db.exec(QString::fromLatin1(FixedTares));
+        db.exec(QStringLiteral("INSERT INTO kavro_pcp.parametro_lote (id_parametro_lote, numero_lote, operacao) VALUES (50, 5, 'RP');\n"
+                               "UPDATE kavro_pcp.item_tabela_pcp SET id_parametro_lote = 50 WHERE id_item_tabela_pcp = 10011;"));
+        auto thread = stationFor(1);
+        thread->LimparVariaveisLeitura();
+        thread->FRetorno = reading("10101", 7001001, "03", "21150");
+        rules::ValidarPacote(*thread);
+        QCOMPARE(thread->vERRO, QString());
+        QCOMPARE(thread->parametro_lote, 50.0);
+        QCOMPARE(thread->operacao_lote, QStringLiteral("RP"));
+        QCOMPARE(thread->numero_lote, QStringLiteral("5"));
+
+        db.exec(QStringLiteral("UPDATE kavro_pcp.item_tabela_pcp SET id_parametro_lote = NULL WHERE id_item_tabela_pcp = 10011;"));
+        thread->LimparVariaveisLeitura();
+        thread->FRetorno = reading("10101", 7001002, "03", "21150");
+        rules::ValidarPacote(*thread);
+        QCOMPARE(thread->vERRO, QString());
+        QCOMPARE(thread->parametro_lote, 0.0);
+        QCOMPARE(thread->operacao_lote, QString());
+        QCOMPARE(thread->numero_lote, QString());
+    }
+
     void nonNumericProductCodeRaises()
     {
         TestDatabase db(TestDatabase::Content::Demo);
