@@ -4,6 +4,7 @@
 
 #include "common/kavroutils.h"
 #include "platform/db/sqlquery.h"
+#include "platform/db/transaction.h"
 
 #include <QLocale>
 
@@ -15,6 +16,7 @@ namespace {
 
 void readFactoryCode(const QString &conexao, double idLinhaProducao, QString &codigoFabrica)
 {
+    db::Savepoint contained(conexao);
     try {
         SqlQuery q(conexao);
         q.addLine(QStringLiteral(" select /*PRG #8214*/         lp.codigo_fabrica "));
@@ -22,6 +24,7 @@ void readFactoryCode(const QString &conexao, double idLinhaProducao, QString &co
         q.addLine(QStringLiteral("  where lp.id_linha_producao = :id_linha_producao "));
         q.bind(QStringLiteral("id_linha_producao"), idLinhaProducao).exec();
         codigoFabrica = q.toString(QStringLiteral("codigo_fabrica"));
+        contained.release();
     } catch (const std::exception &) {
         // The factory code keeps the value it came with.
     }
@@ -59,9 +62,14 @@ QString drawBoxNumber(const QString &conexao, double idLinhaProducao, const QStr
 
 QString nextBoxNumber(const QString &conexao, double idLinhaProducao, QString &codigoFabrica)
 {
+    // Both steps go on past a database error; each is contained so that the error does not
+    // end the transaction the box is recorded in.
     readFactoryCode(conexao, idLinhaProducao, codigoFabrica);
+    db::Savepoint contained(conexao);
     try {
-        return drawBoxNumber(conexao, idLinhaProducao, codigoFabrica);
+        const QString numero = drawBoxNumber(conexao, idLinhaProducao, codigoFabrica);
+        contained.release();
+        return numero;
     } catch (const std::exception &) {
         return {};
     }

@@ -49,6 +49,43 @@ void Transaction::run(const QString &statement)
     }
 }
 
+namespace {
+
+const QString savepointName = QStringLiteral("contido");
+
+bool runQuietly(const QString &connection, const QString &statement)
+{
+    QSqlQuery q(DatabaseSession::instance().database(connection));
+    return q.exec(statement);
+}
+
+} // namespace
+
+Savepoint::Savepoint(const QString &connection)
+    : m_connection(connection)
+    , m_active(runQuietly(connection, QStringLiteral("SAVEPOINT ") + savepointName))
+{
+}
+
+Savepoint::~Savepoint()
+{
+    if (!m_active)
+        return;
+    try {
+        runQuietly(m_connection, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName);
+        runQuietly(m_connection, QStringLiteral("RELEASE SAVEPOINT ") + savepointName);
+    } catch (...) {
+        // The connection is gone, and the transaction with it.
+    }
+}
+
+void Savepoint::release()
+{
+    if (m_active)
+        runQuietly(m_connection, QStringLiteral("RELEASE SAVEPOINT ") + savepointName);
+    m_active = false;
+}
+
 void holdTransactionLock(qint32 space, qint32 key, const QString &connection)
 {
     SqlQuery lock(connection);

@@ -25,6 +25,26 @@ private:
     bool m_active = false;
 };
 
+// Statements whose failure the caller handles must not end the transaction they run in:
+// PostgreSQL aborts the whole transaction on any error unless the error is contained in a
+// savepoint. Rolled back to on destruction unless released. Outside a transaction it
+// contains nothing on PostgreSQL (there is nothing to abort) and is a transaction of its
+// own on SQLite.
+class Savepoint
+{
+public:
+    explicit Savepoint(const QString &connection = QStringLiteral("Data_Base"));
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+
+    void release();
+
+private:
+    QString m_connection;
+    bool m_active = false;
+};
+
 // Waits for, then holds until the current transaction of `connection` ends, the lock named
 // by (space, key): writers that take the same name run one after the other, across
 // connections and processes. Only inside a transaction.

@@ -247,6 +247,23 @@ private Q_SLOTS:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 0);
     }
 
+    // A box whose number cannot be drawn is recorded with none, on both engines: the
+    // failed draw does not take the package's transaction with it.
+    void boxNumberFailureKeepsThePackage()
+    {
+        RoadLine line;
+        line.station.db->exec(line.station.db->engine() == db::Engine::PostgreSQL
+                                  ? QStringLiteral("DROP SEQUENCE kavro_pcp.sq_numero_caixa;")
+                                  : QStringLiteral("DELETE FROM kavro_pcp.sequencia WHERE nome = 'kavro_pcp.sq_numero_caixa';"));
+        QVERIFY(line.start());
+        line.send(reading(7003101, 12.0));
+        QVERIFY(line.station.form->isRunning());
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004 "
+                                       "AND id_lote_entrada < 900000 AND numero_caixa IS NULL")),
+                 1);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE mensagem_erro LIKE 'ERROR_9999%'")), 0);
+    }
+
     // A package the controller already reports as failed, before any box was validated,
     // gets the error label of its line.
     void packageRejectedWhileReadingGetsItsErrorLabel()
