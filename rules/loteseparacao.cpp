@@ -179,6 +179,19 @@ QString FechaLoteSeparacao()
                           "  WHERE ID_LOTE_SEPARACAO = :ID_LOTE_SEPARACAO ");
 }
 
+QString LoteAnteriorCaixa()
+{
+    return QStringLiteral("SELECT p.id_lote_separacao, p.peso_liquido, p.sequencia_etiqueta, p.amostra\n"
+                          "  FROM kavro_pcp.pre_etiqueta p\n"
+                          " WHERE p.id_pre_etiqueta = :id_pre_etiqueta");
+}
+
+QString RetiraPesoLoteSeparacao()
+{
+    return QStringLiteral("UPDATE kavro_pcp.lote_separacao SET peso_produzido = peso_produzido - :peso\n"
+                          " WHERE id_lote_separacao = :id_lote_separacao");
+}
+
 QString MaiorSequenciaLoteDia()
 {
     return QStringLiteral(" select max(l.sequencia_lote) sequencia_lote from kavro_pcp.lote_separacao l "
@@ -280,8 +293,21 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
         .bind(QStringLiteral("data_producao"), dia)
         .bind(QStringLiteral("dia_seguinte"), diaSeguinte)
         .exec();
+    // A box read again after it was rejected here (a sample not collected) already has its
+    // place and weight in a lot: it keeps that place, and its weight counts once. A sample
+    // stays in its lot as it is.
+    const qint64 preEtiqueta = station::wholeNumber(thread.FNumeroCaixa, "Pré-etiqueta");
+    SqlQuery anterior(QStringLiteral("Data_Base"), statements::LoteAnteriorCaixa());
+    anterior.bind(QStringLiteral("id_pre_etiqueta"), preEtiqueta).exec();
+    const bool jaSeparada = !anterior.isEmpty() && !anterior.isNull(QStringLiteral("id_lote_separacao"))
+        && anterior.toString(QStringLiteral("amostra")) != QLatin1String("S");
+    const qint64 loteAnterior = jaSeparada ? anterior.toInt(QStringLiteral("id_lote_separacao")) : 0;
+    const double pesoAnterior = jaSeparada ? anterior.toDouble(QStringLiteral("peso_liquido")) : 0;
+    const auto pesoAnteriorEm = [&](qint64 idLote) { return jaSeparada && idLote == loteAnterior ? pesoAnterior : 0.0; };
+
     const double media = preEtiquetas.toDouble(QStringLiteral("MEDIA_PESO_LIQUIDO"));
-    const double totalLote = preEtiquetas.toDouble(QStringLiteral("TOTAL_PESO_LIQUIDO"));
+    const double totalLote = preEtiquetas.toDouble(QStringLiteral("TOTAL_PESO_LIQUIDO"))
+        - pesoAnteriorEm(preEtiquetas.toInt(QStringLiteral("ID_LOTE_SEPARACAO")));
     const qint64 ultimaSequencia = preEtiquetas.toInt(QStringLiteral("ULTIMA_SEQUENCIA"));
     const QDateTime ultimaCriacao = preEtiquetas.toDateTime(QStringLiteral("DATA_CRIACAO"));
 
@@ -323,12 +349,22 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
     qint64 idLote = 0;
     qint64 sequenciaCaixa = 0;
     bool ultimaCaixa = false;
+    double pesoProduzidoLote = lote.toDouble(QStringLiteral("PESO_PRODUZIDO"));
+    if (jaSeparada && (novoLote || loteAnterior != loteAtual)) {
+        // The box leaves the lot it had: its weight goes with it.
+        SqlQuery(QStringLiteral("Data_Base"), statements::RetiraPesoLoteSeparacao())
+            .bind(QStringLiteral("peso"), pesoAnterior)
+            .bind(QStringLiteral("id_lote_separacao"), loteAnterior)
+            .exec();
+    }
     if (!novoLote) {
         idLote = loteAtual;
-        sequenciaCaixa = ultimaSequencia + 1;
+        pesoProduzidoLote -= pesoAnteriorEm(idLote);
+        sequenciaCaixa = jaSeparada && loteAnterior == idLote ? anterior.toInt(QStringLiteral("sequencia_etiqueta"))
+                                                               : ultimaSequencia + 1;
         ultimaCaixa = totalLote + peso + media > limiteAtual;
         SqlQuery(QStringLiteral("Data_Base"), statements::AtualizaLoteSeparacao())
-            .bind(QStringLiteral("PESO_PRODUZIDO"), lote.toDouble(QStringLiteral("PESO_PRODUZIDO")) + peso)
+            .bind(QStringLiteral("PESO_PRODUZIDO"), pesoProduzidoLote + peso)
             .bind(QStringLiteral("SITUACAO"), ultimaCaixa ? QStringLiteral("F") : QStringLiteral("A"))
             .bind(QStringLiteral("ID_LOTE_SEPARACAO"), idLote)
             .exec();
@@ -362,13 +398,13 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
         ultimaCaixa = false;
 
         lote.bind(QStringLiteral("id_lote_separacao"), idLote).exec();
+        pesoProduzidoLote = lote.toDouble(QStringLiteral("PESO_PRODUZIDO"));
         m_posicoes = sortearPosicoes(thread.random(), lote.toDouble(QStringLiteral("PESO_LIMITE_LOTE")),
                                      destino.toDouble(QStringLiteral("PESO_LIQUIDO_PRODUTO")),
                                      int(destino.toInt(QStringLiteral("QTDE_CAIXA_COLETA_LOTE"))), int(primeira));
     }
 
     // The box's own row, when it belonged to a lot already, gives the sample defaults.
-    const qint64 preEtiqueta = station::wholeNumber(thread.FNumeroCaixa, "Pré-etiqueta");
     preEtiquetas.bind(QStringLiteral("sequencial_produto"), produto)
         .bind(QStringLiteral("id_pre_etiqueta"), preEtiqueta)
         .bind(QStringLiteral("id_tabela_pcp"), qint64(0))
@@ -382,7 +418,6 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
         : QVariant(preEtiquetas.toDateTime(QStringLiteral("DATA_SEPARACAO_AMOSTRA")));
     QVariant usuarioSeparacao = preEtiquetas.value(QStringLiteral("USER_SEPARACAO_AMOSTRA"));
 
-    const double pesoProduzidoLote = lote.toDouble(QStringLiteral("PESO_PRODUZIDO"));
     const bool completaOrdem = pesoProduzidoLote + media >= quantidadeProduzir;
     if (destino.toInt(QStringLiteral("UTILIZA_COLETA_LOTE")) == 1) {
         bool eAmostra = (destino.toInt(QStringLiteral("COLETA_PRIMEIRA_CAIXA_LOTE")) == 1 && sequenciaCaixa == 1)

@@ -63,6 +63,10 @@ QString Q_InsereLoteSeparacao();
 QString Q_AlteraPreEtiqueta();
 QString AtualizaLoteSeparacao();
 QString FechaLoteSeparacao();
+// The lot, weight, place and sample mark a box's pre-label already has.
+QString LoteAnteriorCaixa();
+// Takes a box's weight out of the lot it leaves.
+QString RetiraPesoLoteSeparacao();
 QString MaiorSequenciaLoteDia();
 } // namespace statements
 

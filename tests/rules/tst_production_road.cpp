@@ -323,6 +323,29 @@ private Q_SLOTS:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 9);
     }
 
+    // A box rejected for a sample not collected keeps its one place and weight in its lot
+    // when it is read again.
+    void rejectedBoxCountsOnceInItsLot()
+    {
+        RoadLine line;
+        line.useLots(QStringLiteral("qtde_maxima_kg_lote = 100, tempo_parada_lote = 1, utiliza_coleta_lote = 1, "
+                                    "coleta_primeira_caixa_lote = 0, coleta_ultima_caixa_lote = 0, "
+                                    "coleta_aleatoria_caixa_lote = 0, qtde_caixa_coleta_lote = 1, controle_lote_por_op = 0"));
+        QVERIFY(line.start());
+        const auto lotWeight = [] {
+            return decimal(QStringLiteral("SELECT l.peso_produzido FROM kavro_pcp.lote_separacao l JOIN kavro_pcp.pre_etiqueta p "
+                                          "ON p.id_lote_separacao = l.id_lote_separacao WHERE p.id_pre_etiqueta = 7003101"));
+        };
+        QCOMPARE(line.send(reading(7003101, 12.0)), rejected(ERROR_0018));
+        QCOMPARE(lotWeight(), 12.0);
+        QCOMPARE(line.send(reading(7003102, 10.0)), rejected(ERROR_0018));
+        QCOMPARE(lotWeight(), 22.0);
+        QCOMPARE(number(QStringLiteral("SELECT sequencia_etiqueta FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003102")), 2);
+        QCOMPARE(line.send(reading(7003101, 12.0)), rejected(ERROR_0018));
+        QCOMPARE(lotWeight(), 22.0);
+        QCOMPARE(number(QStringLiteral("SELECT sequencia_etiqueta FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003101")), 1);
+    }
+
     // The first box of a lot is a sample: registered as one on its pre-label, journaled
     // and labelled as rejected, never produced.
     void firstBoxIsASample()
