@@ -1,5 +1,8 @@
 #include "printerport.h"
 
+#include "cupsqueue.h"
+#include "printername.h"
+
 #include <QFile>
 #include <QTcpSocket>
 #include <QUrl>
@@ -15,7 +18,29 @@ bool PrinterPort::isSocketAddress(const QString &port)
 
 PrintResult PrinterPort::send(const QString &port, const QByteArray &data)
 {
+    if (isPrinterDeviceName(port))
+        return sendToNamedPrinter(port, data);
     return isSocketAddress(port) ? sendToSocket(port, data) : sendToFile(port, data);
+}
+
+PrintResult PrinterPort::sendToNamedPrinter(const QString &name, const QByteArray &data)
+{
+    // Never a file of that name in the working folder: the label would be lost there.
+    const PrinterDestination destination = resolvePrinterName(name);
+    switch (destination.kind) {
+    case PrinterDestination::Kind::File:
+        return sendToFile(destination.target, data);
+    case PrinterDestination::Kind::Socket:
+        return sendToSocket(destination.target, data);
+    case PrinterDestination::Kind::Queue:
+        return CupsQueues::sendRaw(destination.target, data, QStringLiteral("Spooler Document Name"));
+    case PrinterDestination::Kind::DefaultQueue:
+        return CupsQueues::sendRaw({}, data, QStringLiteral("Spooler Document Name"));
+    case PrinterDestination::Kind::None:
+        break;
+    }
+    return PrintResult::failure(Stage::Destination, 0,
+                                QStringLiteral("printer %1 is mapped to no printer in %2").arg(name, printerDirectory()));
 }
 
 PrintResult PrinterPort::sendToFile(const QString &path, const QByteArray &data)

@@ -20,10 +20,13 @@ public:
     static bool isSocketAddress(const QString &port);
 
     // Writes the data to the port in one go: a device or file is created or truncated first,
-    // a TCP printer gets one connection that is closed once everything was written.
+    // a TCP printer gets one connection that is closed once everything was written. A
+    // printer name of the ERP ("LPT1", "COM2", "PRN") prints where the plant mapped it
+    // (printername.h), and fails when it is mapped nowhere.
     static PrintResult send(const QString &port, const QByteArray &data);
 
 private:
+    static PrintResult sendToNamedPrinter(const QString &name, const QByteArray &data);
     static PrintResult sendToFile(const QString &path, const QByteArray &data);
     static PrintResult sendToSocket(const QString &address, const QByteArray &data);
 };

@@ -6,6 +6,7 @@
 #include "common/operatormessages.h"
 #include "tests/support/printtestsupport.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,6 +104,43 @@ private Q_SLOTS:
         QVERIFY(printer.port() != 0);
         QCOMPARE(sendText(Zpl, printer.address()), QString());
         QCOMPARE(printer.received(), utf8 + "\r\n");
+    }
+
+    // The printer names of the ERP print where the plant mapped them in its printer folder:
+    // a link to a device, or a line of the map file naming a network printer or a queue.
+    // A name mapped nowhere fails, and nothing is written to a file of that name.
+    void erpPrinterNames()
+    {
+        QTemporaryDir printers;
+        QVERIFY(printers.isValid());
+        qputenv("PRODAUTO_PRINTER_DIR", printers.path().toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("PRODAUTO_PRINTER_DIR"); });
+        const QString device = m_dir.filePath(QStringLiteral("usb-lp0"));
+        QVERIFY(QFile::link(device, printers.filePath(QStringLiteral("LPT1"))));
+        TcpLabelPrinter network;
+        QFile map(printers.filePath(QStringLiteral("printers.conf")));
+        QVERIFY(map.open(QIODevice::WriteOnly));
+        map.write(QStringLiteral("# the line's printers\nCOM1 = %1\nlpt2=Office\n").arg(network.address()).toUtf8());
+        map.close();
+        const QByteArray label = Zpl.toUtf8() + "\r\n";
+
+        QCOMPARE(sendText(Zpl, QStringLiteral("LPT1")), QString());
+        QCOMPARE(readAll(device), label);
+        QCOMPARE(sendText(Zpl, QStringLiteral("COM1:")), QString());
+        QCOMPARE(network.received(), label);
+        clearQueueOutput(OfficeOut);
+        QCOMPARE(sendText(Zpl, QStringLiteral("LPT2")), QString());
+        QCOMPARE_QUEUE_OUTPUT(OfficeOut, label);
+        clearQueueOutput(ZebraOut);
+        QCOMPARE(sendText(Zpl, QStringLiteral("PRN")), QString());
+        QCOMPARE_QUEUE_OUTPUT(ZebraOut, label);
+
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        const QString unmapped = sendText(Zpl, QStringLiteral("LPT3"));
+        QDir::setCurrent(previous);
+        QCOMPARE(unmapped, QStringLiteral("Problemas ao abrir conexão com a porta LPT3 da impressora !"));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("LPT3"))));
     }
 
     void blankTextSendsNothing()
