@@ -1,5 +1,6 @@
 #include "imprimirlayout.h"
 
+#include "codepage.h"
 #include "etiquetazpl.h"
 #include "geraetiquetatesteira.h"
 #include "layoutformat.h"
@@ -363,7 +364,7 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
                 throw AppError(file.errorString());
             QByteArray bytes;
             const auto writeLine = [&bytes](const QString &line) {
-                bytes += trimLine(line).toLatin1();
+                bytes += toSystemCodePage(trimLine(line));
                 bytes += "\r\n";
             };
             for (labelQuery.first(); !labelQuery.atEnd(); labelQuery.next()) {

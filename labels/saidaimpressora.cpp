@@ -1,5 +1,6 @@
 #include "saidaimpressora.h"
 
+#include "codepage.h"
 #include "geraetiquetatesteira.h"
 
 #include "common/apperror.h"
@@ -86,7 +87,7 @@ bool ImprimirArquivoPorta(TGeraEtiquetaTesteira &job, const QString &arquivo, co
                 }
                 while (line.endsWith('\n') || line.endsWith('\r'))
                     line.chop(1);
-                texto += QString::fromLatin1(line);
+                texto += fromSystemCodePage(line);
             }
         }
     }
@@ -97,9 +98,9 @@ bool ImprimirArquivoPorta(TGeraEtiquetaTesteira &job, const QString &arquivo, co
     if (isGenericPort(porta))
         result = ImprimirRawSpooler(porta, texto);
     else if (porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN"))
-        result = CupsQueues::sendRaw({}, (texto + kCrLf).toLatin1(), QStringLiteral("Spooler Document Name"));
+        result = CupsQueues::sendRaw({}, toSystemCodePage(texto + kCrLf), QStringLiteral("Spooler Document Name"));
     else
-        result = PrinterPort::send(porta, (texto + kCrLf).toLatin1());
+        result = PrinterPort::send(porta, toSystemCodePage(texto + kCrLf));
     logged(porta, result);
 
     if (isGenericPort(porta)) {

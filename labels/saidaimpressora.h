@@ -25,7 +25,7 @@ void EnviarTextoImpressora(const QString &texto, const QString &porta);
 // queue whose name contains the selector (ignoring case), else on the default destination.
 printing::PrintResult ImprimirRawSpooler(const QString &seletor, const QString &dados);
 
-// Sends a print file (Latin-1 lines) to a port as one line followed by CR LF. True when
+// Sends a print file (lines in the system code page, codepage.h) to a port as one line followed by CR LF. True when
 // anything failed; every failure is shown to the operator through the job (font 20, error
 // sound). A print file that does not exist counts as a failure without a message.
 bool ImprimirArquivoPorta(TGeraEtiquetaTesteira &job, const QString &arquivo, const QString &porta);

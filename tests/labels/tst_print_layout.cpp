@@ -56,6 +56,12 @@ INSERT INTO kavro_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp
 INSERT INTO kavro_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (20411, 2041, 1, 'C', NULL, NULL, '^FD', 0);
 INSERT INTO kavro_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (20412, 2041, 2, 'U', NULL, NULL, 'HEX', 0);
 INSERT INTO kavro_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (20413, 2041, 3, 'V', NULL, NULL, 'COD', 0);
+INSERT INTO kavro_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_layout) VALUES
+ (205, 'SINAIS', 'SELECT p.descricao AS "DESCR" FROM kavro_ven.produto p WHERE p.codigo_produto = :CODIGO_PRODUTO', 1, 0);
+INSERT INTO kavro_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, fixo) VALUES (2051, 205, 1, 0);
+INSERT INTO kavro_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (20511, 2051, 1, 'C', NULL, NULL, '€ 9,90 – “', 0);
+INSERT INTO kavro_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (20512, 2051, 2, 'V', NULL, NULL, 'DESCR', 0);
+INSERT INTO kavro_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho, conteudo, elimina_espaco_vazio) VALUES (20513, 2051, 3, 'C', NULL, NULL, '” ł', 0);
 INSERT INTO kavro_ven.layout_exp (id_layout_exp, descricao, sql, ativo, novo_layout, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi) VALUES
  (301, 'ZPL', 'SELECT p.codigo_produto AS "COD", ''C7004100'' AS "HEX" FROM kavro_ven.produto p WHERE p.sequencial_produto <= :SEQUENCIAL_PRODUTO ORDER BY p.sequencial_produto',
   1, 1, '^XA^FD<<COD>>|<<Cod>>|<<UNICODE HEX>>|<<unicode hex>>^FS^XZ', '^XA300^XZ', NULL);
@@ -175,6 +181,22 @@ private Q_SLOTS:
         job = request(999, QStringLiteral("P1"));
         QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::JobEnded);
         QCOMPARE(standardMessages().last().text, QStringLiteral("Verifique a existência do Layout Informado(999)!"));
+    }
+
+    // Print files are in the system code page, Windows-1252, on the port and through the
+    // spooler alike; a sign it lacks is written "?".
+    void printFileInTheSystemCodePage()
+    {
+        const QByteArray expected("\x80 9,90 \x96 \x93" "Asa\x94 ?");
+        auto job = request(205, QStringLiteral("P2"));
+        QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::Printed);
+        QCOMPARE(readAll(m_port), expected + "\r\n");
+
+        clearQueueOutput(ZebraOut);
+        job = request(205, QStringLiteral("P2"));
+        job->etiqueta.usaSpoolImpressora = true;
+        QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::Printed);
+        QCOMPARE_QUEUE_OUTPUT(ZebraOut, expected + "\r\n");
     }
 
     void directModeDecodesUnicode()
