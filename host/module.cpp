@@ -7,6 +7,10 @@
 #include "common/operatormessages.h"
 #include "common/tf_erro.h"
 #include "common/tf_mensagempadrao.h"
+#include "dialogs/tf_pesquisaglobal.h"
+#include "dialogs/tf_pesquisaglobal2.h"
+#include "dialogs/tf_pesquisaglobal5.h"
+#include "dialogs/tf_pesquisaglobal5report.h"
 #include "rules/stationstages.h"
 #include "station/tf_producaoautomatizada.h"
 
@@ -39,6 +43,10 @@ void startup()
         qCWarning(lcModule) << "module loaded without a QApplication: nothing created";
         return;
     }
+    dialogs::F_PesquisaGlobal = new dialogs::TF_PesquisaGlobal;
+    dialogs::F_PesquisaGlobal2 = new dialogs::TF_PesquisaGlobal2;
+    dialogs::F_PesquisaGlobal5 = new dialogs::TF_PesquisaGlobal5;
+    dialogs::F_PesquisaGlobal5Report = new dialogs::TF_PesquisaGlobal5Report;
     F_Erro = new TF_Erro;
     DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
     OperatorMessages::instance().setPresenter(OperatorMessage::Kind::Error, [](const OperatorMessage &) {
@@ -139,20 +147,29 @@ void Ex_F_ProducaoAutomatizada(bool modal)
     delete guard.data();  // already gone when it closed itself
 }
 
+namespace {
+
+// Takes a singleton's reference, clears it, then frees the object.
+template<typename T>
+void release(QPointer<T> &reference)
+{
+    if (QPointer<T> object = reference) {
+        reference = nullptr;
+        delete object.data();
+    }
+}
+
+} // namespace
+
 void LibExit()
 {
-    if (QPointer<TF_ProducaoAutomatizada> form = F_ProducaoAutomatizada) {
-        F_ProducaoAutomatizada = nullptr;
-        delete form.data();
-    }
-    if (QPointer<TF_Erro> erro = F_Erro) {
-        F_Erro = nullptr;
-        delete erro.data();
-    }
-    if (QPointer<TDataModule_Library> dataModule = DataModule_Library) {
-        DataModule_Library = nullptr;
-        delete dataModule.data();
-    }
+    release(F_ProducaoAutomatizada);
+    release(dialogs::F_PesquisaGlobal);
+    release(dialogs::F_PesquisaGlobal2);
+    release(dialogs::F_PesquisaGlobal5);
+    release(dialogs::F_PesquisaGlobal5Report);
+    release(F_Erro);
+    release(DataModule_Library);
     OperatorMessages::instance().setPresenter(OperatorMessage::Kind::Error, {});
     OperatorMessages::instance().setPresenter(OperatorMessage::Kind::Standard, {});
     clearExceptionHandler();

@@ -8,7 +8,7 @@
 namespace prodauto::module {
 
 // The start-up block: runs once when the library is loaded into a process that has a
-// QApplication; creates the error form and the data module.
+// QApplication; creates the four search dialogs, the error form and the data module.
 void startup();
 bool isStarted();
 

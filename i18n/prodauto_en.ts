@@ -106,6 +106,134 @@
     </message>
 </context>
 <context>
+    <name>prodauto::dialogs::SearchDialog</name>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>Pesquisa </source>
+        <translation>Search </translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Table</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>Cancela</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>Localizar</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>&amp;Maiúsculas</source>
+        <translation>&amp;Upper case</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>Mi&amp;núsculas</source>
+        <translation>&amp;Lower case</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>&amp;Idêntico</source>
+        <translation>&amp;Exact</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchstatement.cpp"/>
+        <source>Iniciado</source>
+        <translation>Starts with</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchstatement.cpp"/>
+        <source>Finalizado</source>
+        <translation>Ends with</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchstatement.cpp"/>
+        <source>Contendo</source>
+        <translation>Contains</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal2.cpp"/>
+        <source>&amp;Pesquisar</source>
+        <translation>&amp;Search</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal5report.cpp"/>
+        <source>Selecionar todos</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal5report.cpp"/>
+        <source>Desmarcar todos</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal5report.cpp"/>
+        <source>Inverter seleção</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal5report.cpp"/>
+        <source>Ativos</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal5report.cpp"/>
+        <source>Inativos</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal5report.cpp"/>
+        <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
+        <translation>Choose one of the states, &quot;Active&quot; or &quot;Inactive&quot;!</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal.cpp"/>
+        <source>Conteúdo</source>
+        <translation>Contains</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal.cpp"/>
+        <source>Iniciado por</source>
+        <translation>Starts with</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal.cpp"/>
+        <source>Finalizado por</source>
+        <translation>Ends with</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal.cpp"/>
+        <source>Erro no filtro!</source>
+        <translation>Filter error!</translation>
+    </message>
+</context>
+<context>
     <name>prodauto::station::TF_ProducaoAutomatizada</name>
     <message>
         <location filename="../station/tf_producaoautomatizada.cpp" line="88"/>

@@ -106,6 +106,134 @@
     </message>
 </context>
 <context>
+    <name>prodauto::dialogs::SearchDialog</name>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>Pesquisa </source>
+        <translation>Búsqueda </translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>&amp;OK</source>
+        <translation>&amp;Aceptar</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancelar</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Localizar</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Tabla</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>Cancela</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>Localizar</source>
+        <translation>Localizar</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>&amp;Maiúsculas</source>
+        <translation>&amp;Mayúsculas</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>Mi&amp;núsculas</source>
+        <translation>Mi&amp;núsculas</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchdialog.cpp"/>
+        <source>&amp;Idêntico</source>
+        <translation>&amp;Idéntico</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchstatement.cpp"/>
+        <source>Iniciado</source>
+        <translation>Comienza con</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchstatement.cpp"/>
+        <source>Finalizado</source>
+        <translation>Termina con</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/searchstatement.cpp"/>
+        <source>Contendo</source>
+        <translation>Contiene</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal2.cpp"/>
+        <source>&amp;Pesquisar</source>
+        <translation>&amp;Buscar</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal5report.cpp"/>
+        <source>Selecionar todos</source>
+        <translation>Seleccionar todos</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal5report.cpp"/>
+        <source>Desmarcar todos</source>
+        <translation>Desmarcar todos</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal5report.cpp"/>
+        <source>Inverter seleção</source>
+        <translation>Invertir selección</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal5report.cpp"/>
+        <source>Ativos</source>
+        <translation>Activos</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal5report.cpp"/>
+        <source>Inativos</source>
+        <translation>Inactivos</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal5report.cpp"/>
+        <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
+        <translation>¡Indique una de las situaciones, &quot;Activo&quot; o &quot;Inactivo&quot;!</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal.cpp"/>
+        <source>Conteúdo</source>
+        <translation>Contenido</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal.cpp"/>
+        <source>Iniciado por</source>
+        <translation>Comienza con</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal.cpp"/>
+        <source>Finalizado por</source>
+        <translation>Termina con</translation>
+    </message>
+    <message>
+        <location filename="../dialogs/tf_pesquisaglobal.cpp"/>
+        <source>Erro no filtro!</source>
+        <translation>¡Error en el filtro!</translation>
+    </message>
+</context>
+<context>
     <name>prodauto::station::TF_ProducaoAutomatizada</name>
     <message>
         <location filename="../station/tf_producaoautomatizada.cpp" line="88"/>

@@ -103,6 +103,8 @@ void prepareSqlite(QSqlDatabase &db)
     if (!registered)
         registerGenericFunctions(h, db.userName());
     registerErpRoutines(h);
+    // LIKE tells upper from lower case, as on the server engines.
+    sqliteExec(h, QStringLiteral("PRAGMA case_sensitive_like = ON"));
 
     for (const QString &schema : erpSchemas()) {
         if (!isAttached(h, schema))

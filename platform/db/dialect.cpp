@@ -26,6 +26,8 @@ public:
     {
         return QStringLiteral("(CAST(%1 AS timestamp) + (%2) * INTERVAL '1 day')").arg(e, days);
     }
+    QString upperCase(const QString &e) const override { return QStringLiteral("Upper(%1)").arg(e); }
+    QString lowerCase(const QString &e) const override { return QStringLiteral("Lower(%1)").arg(e); }
     QString beginWrite() const override { return QStringLiteral("BEGIN"); }
     QString transactionLock() const override
     {
@@ -52,6 +54,9 @@ public:
     {
         return QStringLiteral("datetime(julianday(%1) + (%2))").arg(e, days);
     }
+    // SQLite's own upper() and lower() change ASCII letters only.
+    QString upperCase(const QString &e) const override { return QStringLiteral("unicode_upper(%1)").arg(e); }
+    QString lowerCase(const QString &e) const override { return QStringLiteral("unicode_lower(%1)").arg(e); }
     // Take the write lock at once: two readers that both try to upgrade would deadlock.
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     // The write lock that BEGIN IMMEDIATE took already keeps every other writer out.

@@ -28,6 +28,9 @@ public:
     virtual QString truncateDate(const QString &expression) const = 0;
     // A date-time expression moved by a number of days (a whole or fractional number).
     virtual QString addDays(const QString &expression, const QString &days) const = 0;
+    // A text expression in upper or lower case, letters beyond ASCII included.
+    virtual QString upperCase(const QString &expression) const = 0;
+    virtual QString lowerCase(const QString &expression) const = 0;
     // A statement that calls a server routine ("kavro.pkg_erro.mensagem_erro") with the given
     // argument expressions, as a one-row select whose first column is the routine's result.
     QString callRoutine(const QString &routine, const QStringList &arguments = {}) const;

@@ -106,6 +106,27 @@ void usuarioBanco(sqlite3_context *ctx, int, sqlite3_value **)
     resultText(ctx, session(ctx).userName);
 }
 
+// Case of a text over the whole of Unicode; null stays null, other values are read as text.
+void changeCase(sqlite3_context *ctx, sqlite3_value **argv, bool upper)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = QString::fromUtf8(textArg(argv[0]));
+    resultText(ctx, (upper ? text.toUpper() : text.toLower()).toUtf8());
+}
+
+void unicodeUpper(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    changeCase(ctx, argv, true);
+}
+
+void unicodeLower(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    changeCase(ctx, argv, false);
+}
+
 } // namespace
 
 void registerGenericFunctions(sqlite3 *db, const QString &userName)
@@ -126,6 +147,8 @@ void registerGenericFunctions(sqlite3 *db, const QString &userName)
         {"variavel_sessao", 1, variavelSessao, SQLITE_UTF8},
         {"definir_variavel_sessao", 2, definirVariavelSessao, SQLITE_UTF8},
         {"usuario_banco", 0, usuarioBanco, SQLITE_UTF8},
+        {"unicode_upper", 1, unicodeUpper, SQLITE_UTF8 | SQLITE_DETERMINISTIC},
+        {"unicode_lower", 1, unicodeLower, SQLITE_UTF8 | SQLITE_DETERMINISTIC},
     };
     for (const Function &f : functions) {
         // Each registration owns a reference to the connection's session data; SQLite

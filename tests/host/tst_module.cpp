@@ -4,6 +4,10 @@
 #include "common/operatormessages.h"
 #include "common/tf_erro.h"
 #include "common/tf_mensagempadrao.h"
+#include "dialogs/tf_pesquisaglobal.h"
+#include "dialogs/tf_pesquisaglobal2.h"
+#include "dialogs/tf_pesquisaglobal5.h"
+#include "dialogs/tf_pesquisaglobal5report.h"
 #include "host/module.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlquery.h"
@@ -94,6 +98,9 @@ private Q_SLOTS:
         const QString expectedCaption[] = {QStringLiteral("Linha de Produção"), QStringLiteral("Línea de Producción"),
                                            QStringLiteral("Production Line")};
         QCOMPARE(caption, expectedCaption[expectedLanguage - 1]);
+        // The search dialogs, made before the language was known, speak it too.
+        const QString expectedCancel[] = {QStringLiteral("&Cancela"), QStringLiteral("&Cancelar"), QStringLiteral("&Cancel")};
+        QTRY_COMPARE(dialogs::F_PesquisaGlobal5Report->B_Cancela->text(), expectedCancel[expectedLanguage - 1]);
         QCOMPARE(kavro::EmpresaAtual().toInt(), expectedCompany);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro.kavro_session")), 0);
         if (m_db->engine() == db::Engine::PostgreSQL) {
@@ -164,14 +171,25 @@ private Q_SLOTS:
         module::DBSync(m_db->connectionName());
         module::Ex_F_ProducaoAutomatizada(false);
         QVERIFY(F_ProducaoAutomatizada);
-        QPointer<QObject> erro = F_Erro.data();
-        QPointer<QObject> dataModule = DataModule_Library.data();
+        const QList<QPointer<QObject>> singletons{dialogs::F_PesquisaGlobal.data(), dialogs::F_PesquisaGlobal2.data(),
+                                                  dialogs::F_PesquisaGlobal5.data(), dialogs::F_PesquisaGlobal5Report.data(),
+                                                  F_Erro.data(), DataModule_Library.data()};
+        for (const QPointer<QObject> &singleton : singletons)
+            QVERIFY(singleton);
+        QStringList freed;
+        for (const QPointer<QObject> &singleton : singletons)
+            connect(singleton, &QObject::destroyed, this, [&freed, name = singleton->objectName()] { freed << name; });
         module::LibExit();
         QVERIFY(!F_ProducaoAutomatizada);
+        QVERIFY(!dialogs::F_PesquisaGlobal && !dialogs::F_PesquisaGlobal2 && !dialogs::F_PesquisaGlobal5
+                && !dialogs::F_PesquisaGlobal5Report);
         QVERIFY(!F_Erro);
         QVERIFY(!DataModule_Library);
-        QVERIFY(!erro);
-        QVERIFY(!dataModule);
+        for (const QPointer<QObject> &singleton : singletons)
+            QVERIFY(!singleton);
+        QCOMPARE(freed, QStringList({QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_PesquisaGlobal2"),
+                                     QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_PesquisaGlobal5Report"),
+                                     QStringLiteral("F_Erro"), QStringLiteral("DataModule_Library")}));
         QVERIFY(db::DatabaseSession::instance().adoptedConnection().isEmpty());
     }
 
