@@ -595,14 +595,18 @@ private Q_SLOTS:
         QVERIFY2(printed.contains(station::ERROR_0008.toUtf8()), printed.constData());
     }
 
-    // No line row read yet (the package failed before its line was known): the request
-    // cannot be built and no job starts.
+    // No line row read yet (the package failed before validation): the error label takes
+    // the layout of the line the package belongs to, here the station's.
     void errorLabelWithoutLine()
     {
+        pointPrinterAt(m_port);
         auto thread = stationFor(1);
         labels::LabelThreadReserve etiquetas(m_printer);
-        QVERIFY(!rules::ImpressaoErro(*thread, 1, QStringLiteral("5"), 0, etiquetas));
-        QVERIFY(m_printer->requests().isEmpty());
+        QVERIFY(rules::ImpressaoErro(*thread, 1, QStringLiteral("5"), 0, etiquetas));
+        const std::optional<labels::TEtiqueta> e = m_printer->only();
+        QVERIFY(e);
+        QCOMPARE(e->idLayoutImpressao, 103.0);
+        QCOMPARE(e->numeroCaixa, QStringLiteral("5"));
     }
 
 private:
