@@ -6,8 +6,9 @@
 #include <optional>
 
 namespace prodauto::station {
-class Mailbox;
+class MessageQueue;
 class TThreadLeitura;
+struct ControllerMessage;
 } // namespace prodauto::station
 
 namespace prodauto::rules {
@@ -36,6 +37,9 @@ public:
 
     // Grams of a weight in kilograms, as the package writes them ("12345" for 12.345).
     static QString gramsText(double kilograms);
+    // True when the fields the station reads as numbers (product code, pre-label id,
+    // pieces) hold numbers: anything else is no package of the layout.
+    static bool hasPackageLayout(const QString &package);
 
 private:
     QString readScaleStation(station::TThreadLeitura &thread);
@@ -43,8 +47,8 @@ private:
     QString readAplipack(station::TThreadLeitura &thread);
     QString readServerController(station::TThreadLeitura &thread, bool torfresma);
     QString readAsuan(station::TThreadLeitura &thread);
-    std::optional<QString> waitForMessage(station::TThreadLeitura &thread, station::Mailbox &slot,
-                                          const QString &consumed) const;
+    std::optional<station::ControllerMessage> waitForMessage(station::TThreadLeitura &thread,
+                                                             station::MessageQueue &queue) const;
     bool lineIsAvailable(qint64 line);
     void clearReadBuffers(station::TThreadLeitura &thread) const;
 
