@@ -39,7 +39,11 @@ class OwnServer
 public:
     bool create()
     {
-        if (!m_dir.isValid())
+        // The server runs as "postgres" when the tests run as root: its folder must be
+        // reachable for it, and its socket path short.
+        if (!m_dir.isValid()
+            || !QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
             return false;
         m_port = test::freePort();
         return run(QStringLiteral(PRODAUTO_PGSERVER_SCRIPT),
@@ -89,7 +93,7 @@ private:
         return run(pgctl, arguments);
     }
 
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir{QStringLiteral("/tmp/prodauto-pgoutage-XXXXXX")};
     quint16 m_port = 0;
 };
 
@@ -146,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(m_server.stop());
         replies.clear();
         controller.send(box(2).toLatin1() + "\r\n");
-        QTRY_VERIFY_WITH_TIMEOUT(replies.startsWith(QByteArray("500: ") + ERROR_9999.toLatin1()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(replies.startsWith(QByteArray(QByteArray("500: ") + ERROR_9999.toLatin1())), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(station.form->isRestartPending(), 10000);
         QTest::qWait(3000);  // a few restarts fail while the server is away
         QVERIFY(!station.form->isRunning());

@@ -20,6 +20,9 @@ struct HostOptions
     int company = 1;
     int kioskLine = -1;         // -1: no kiosk start
     QDate kioskDate;
+    // The station setting "restart automatically" ([station] restart): on by default for a
+    // kiosk station, off otherwise.
+    bool restartAutomatically = false;
 
     // Parses the command line (and the settings file it names); false with a message on
     // a bad option.
