@@ -110,7 +110,10 @@ void ServerSocket::close()
 {
     for (const Peer &peer : std::as_const(m_connections)) {
         if (QTcpSocket *client = peer.socket) {
+            // Closed by the station: what a peer left half-sent is no message.
             client->disconnect(this);
+            if (auto *framer = client->findChild<MessageFramer *>())
+                framer->disconnect(this);
             client->abort();
             client->deleteLater();
         }

@@ -237,8 +237,7 @@ void TThreadLeitura::reportLinkOutage(const QString &device, const QString &reas
     const QString text = QStringLiteral("Falha de comunicação com %1: %2").arg(device, reason);
     qCWarning(lcReadingThread).noquote() << text;
     Monitoragem(text);
-    if (FEdit)
-        FEdit->setText(QStringLiteral("Sem comunicação: %1 - reconectando...").arg(m_missingDevices.join(QStringLiteral(", "))));
+    showMissingDevices();
     journalStationEvent(text);
 }
 
@@ -248,13 +247,17 @@ void TThreadLeitura::reportLinkRestored(const QString &device)
     const QString text = QStringLiteral("Comunicação restabelecida com %1").arg(device);
     qCInfo(lcReadingThread).noquote() << text;
     Monitoragem(text);
-    if (!m_missingDevices.isEmpty()) {
-        if (FEdit)
-            FEdit->setText(QStringLiteral("Sem comunicação: %1 - reconectando...").arg(m_missingDevices.join(QStringLiteral(", "))));
-    } else if (isRunning()) {
+    if (!m_missingDevices.isEmpty())
+        showMissingDevices();
+    else if (isRunning())
         Aguardando();
-    }
     journalStationEvent(text);
+}
+
+void TThreadLeitura::showMissingDevices()
+{
+    if (FEdit)
+        FEdit->setText(QStringLiteral("Sem comunicação: %1 - reconectando...").arg(m_missingDevices.join(QStringLiteral(", "))));
 }
 
 void TThreadLeitura::journalStationEvent(const QString &text)

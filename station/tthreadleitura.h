@@ -276,6 +276,7 @@ private:
     void endWithError(const QString &message);
     void writePendingJournal();
     void sendReply(const QString &text);
+    void showMissingDevices();
     void journalStationEvent(const QString &text);
     void reportThreadError();
     void processPackage();
