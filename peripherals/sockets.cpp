@@ -3,15 +3,38 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <atomic>
+
 namespace prodauto::peripherals {
+
+namespace {
+
+// Connection numbers are unique in the process: a message still waiting from a server
+// that was closed can never be answered on a peer of the next one.
+quint64 nextConnectionId()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+} // namespace
 
 ClientSocket::ClientSocket(QObject *parent)
     : QObject(parent)
     , m_socket(new QTcpSocket(this))
+    , m_framer(new MessageFramer(this))
 {
     connect(m_socket, &QTcpSocket::connected, this, &ClientSocket::connected);
-    connect(m_socket, &QTcpSocket::disconnected, this, &ClientSocket::disconnected);
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] { Q_EMIT dataReceived(m_socket->readAll()); });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        m_framer->flush();
+        Q_EMIT disconnected();
+    });
+    connect(m_framer, &MessageFramer::messageReceived, this, &ClientSocket::messageReceived);
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] {
+        const QByteArray data = m_socket->readAll();
+        Q_EMIT dataReceived(data);
+        m_framer->feed(data);
+    });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
         m_error = m_socket->errorString();
         Q_EMIT errorOccurred(m_error);
@@ -37,6 +60,7 @@ bool ClientSocket::open()
 void ClientSocket::close()
 {
     m_socket->abort();
+    m_framer->flush();
 }
 
 bool ClientSocket::isActive() const
@@ -70,15 +94,26 @@ bool ServerSocket::open()
 {
     if (m_server->isListening())
         return true;
-    if (m_port < 0 || m_port > 65535)
+    m_error.clear();
+    if (m_port < 0 || m_port > 65535) {
+        m_error = tr("Invalid port %1").arg(m_port);
         return false;
-    return m_server->listen(QHostAddress::Any, quint16(m_port));
+    }
+    if (!m_server->listen(QHostAddress::Any, quint16(m_port))) {
+        m_error = m_server->errorString();
+        return false;
+    }
+    return true;
 }
 
 void ServerSocket::close()
 {
-    for (const QPointer<QTcpSocket> &client : std::as_const(m_connections)) {
-        if (client) {
+    for (const Peer &peer : std::as_const(m_connections)) {
+        if (QTcpSocket *client = peer.socket) {
+            // Closed by the station: what a peer left half-sent is no message.
+            client->disconnect(this);
+            if (auto *framer = client->findChild<MessageFramer *>())
+                framer->disconnect(this);
             client->abort();
             client->deleteLater();
         }
@@ -99,28 +134,54 @@ quint16 ServerSocket::serverPort() const
 
 QString ServerSocket::errorString() const
 {
-    return m_server->errorString();
+    return m_error;
 }
 
 QList<QTcpSocket *> ServerSocket::connections() const
 {
     QList<QTcpSocket *> open;
-    for (const QPointer<QTcpSocket> &client : m_connections) {
-        if (client)
-            open << client.data();
+    for (const Peer &peer : m_connections) {
+        if (peer.socket)
+            open << peer.socket.data();
     }
     return open;
 }
 
+bool ServerSocket::write(quint64 connection, const QByteArray &data)
+{
+    for (const Peer &peer : std::as_const(m_connections)) {
+        if (peer.id != connection)
+            continue;
+        if (!peer.socket || peer.socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+        // Handed to the system at once: the link may be closed right after an answer,
+        // and closing drops what is still buffered.
+        peer.socket->write(data);
+        peer.socket->flush();
+        return true;
+    }
+    return false;
+}
+
 void ServerSocket::acceptPending()
 {
-    m_connections.removeIf([](const QPointer<QTcpSocket> &client) { return client.isNull(); });
+    m_connections.removeIf([](const Peer &peer) { return peer.socket.isNull(); });
     while (QTcpSocket *client = m_server->nextPendingConnection()) {
         client->setParent(this);
-        m_connections << client;
-        connect(client, &QTcpSocket::readyRead, this, [this, client] { Q_EMIT clientRead(client, client->readAll()); });
+        const quint64 id = nextConnectionId();
+        m_connections << Peer{id, client};
+        auto *framer = new MessageFramer(client);
+        connect(framer, &MessageFramer::messageReceived, this,
+                [this, id](const QByteArray &message, bool oversized) { Q_EMIT messageReceived(id, message, oversized); });
+        connect(client, &QTcpSocket::readyRead, this, [this, client, framer] {
+            const QByteArray data = client->readAll();
+            Q_EMIT clientRead(client, data);
+            framer->feed(data);
+        });
         connect(client, &QTcpSocket::errorOccurred, this,
                 [this, client] { Q_EMIT clientError(client, client->errorString()); });
+        // What came before the peer closed is still a message.
+        connect(client, &QTcpSocket::disconnected, framer, &MessageFramer::flush);
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
         Q_EMIT clientConnected(client);
     }

@@ -6,13 +6,17 @@
 #include <QPointer>
 #include <QString>
 
+#include "messageframer.h"
+
 class QTcpServer;
 class QTcpSocket;
 
 namespace prodauto::peripherals {
 
 // The station's TCP client link to a peripheral (a TCP/IP scale, a conveyor controller):
-// a host and a port, opened without blocking. Lives on the thread that created it.
+// a host and a port, opened without blocking. What arrives is handed on as it came
+// (dataReceived) and cut into messages (messageReceived, see MessageFramer). Lives on the
+// thread that created it.
 class ClientSocket : public QObject
 {
     Q_OBJECT
@@ -42,17 +46,22 @@ Q_SIGNALS:
     void connected();
     void disconnected();
     void dataReceived(const QByteArray &data);
+    void messageReceived(const QByteArray &message, bool oversized);
     void errorOccurred(const QString &message);
 
 private:
     QTcpSocket *m_socket;
+    MessageFramer *m_framer;
     QString m_host;
     int m_port = 0;
     QString m_error;
 };
 
 // The station's TCP listener for controllers that connect to it: listens on a port and
-// keeps the peers that connect. Lives on the thread that created it.
+// keeps the peers that connect, each known by a connection number that is never reused,
+// so that an answer goes to the connection its message came from. What a peer sends is
+// cut into messages per connection (see MessageFramer). Lives on the thread that created
+// it.
 class ServerSocket : public QObject
 {
     Q_OBJECT
@@ -73,18 +82,29 @@ public:
     bool isActive() const;
     QString errorString() const;
     QList<QTcpSocket *> connections() const;
+    // Writes to connection `connection` and hands the bytes to the system at once; false
+    // when that connection is gone.
+    bool write(quint64 connection, const QByteArray &data);
 
 Q_SIGNALS:
     void clientConnected(QTcpSocket *client);
     void clientRead(QTcpSocket *client, const QByteArray &data);
     void clientError(QTcpSocket *client, const QString &message);
+    void messageReceived(quint64 connection, const QByteArray &message, bool oversized);
 
 private:
     void acceptPending();
 
+    struct Peer
+    {
+        quint64 id = 0;
+        QPointer<QTcpSocket> socket;
+    };
+
     QTcpServer *m_server;
-    QList<QPointer<QTcpSocket>> m_connections;
+    QList<Peer> m_connections;
     int m_port = 0;
+    QString m_error;
 };
 
 } // namespace prodauto::peripherals

@@ -13,6 +13,8 @@
 #include "platform/serial/serialport.h"
 
 #include <QLoggingCategory>
+
+#include <memory>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -162,6 +164,7 @@ StationLineEquipment::~StationLineEquipment() = default;
 bool StationLineEquipment::prepare(TThreadLeitura &thread)
 {
     m_mailboxes = &thread.mailboxes();
+    m_thread = &thread;
     m_resources->CriaQuerys();
     if (thread.vEsteira == station::vendor::Asuan) {
         // The OPC session of an "Asuan" line is opened by its own client; nothing to
@@ -206,15 +209,13 @@ bool StationLineEquipment::VerificarPerifericos(TThreadLeitura &thread)
         return first.value(column);
     };
 
-    if (thread.vEsteira == station::vendor::Aplipack) {
-        openControllerClient(setting(QStringLiteral("HOST_AUTOMATIZACAO")).toString(),
-                             setting(QStringLiteral("PORT_AUTOMATIZACAO")).toInt());
-        return true;
-    }
-    if (thread.vEsteira == station::vendor::Torfresma || thread.vEsteira == station::vendor::WRAutomacao) {
-        openControllerServer(setting(QStringLiteral("PORT_AUTOMATIZACAO")).toInt());
-        return true;
-    }
+    // A controller link that cannot be opened at all (no address, the port taken by
+    // another program) is a failed start: a station shown running must be listening.
+    if (thread.vEsteira == station::vendor::Aplipack)
+        return openControllerClient(setting(QStringLiteral("HOST_AUTOMATIZACAO")).toString(),
+                                    setting(QStringLiteral("PORT_AUTOMATIZACAO")).toInt());
+    if (thread.vEsteira == station::vendor::Torfresma || thread.vEsteira == station::vendor::WRAutomacao)
+        return openControllerServer(setting(QStringLiteral("PORT_AUTOMATIZACAO")).toInt());
 
     // A scale station: the barcode reader and the scale of the workstation.
     ComPortLeitor = new SerialPort(m_devices.get());
@@ -249,38 +250,105 @@ bool StationLineEquipment::VerificarPerifericos(TThreadLeitura &thread)
     return true;
 }
 
-void StationLineEquipment::openControllerClient(const QString &host, int port)
+bool StationLineEquipment::openControllerClient(const QString &host, int port)
 {
     ssClientAutomatizacao = new ClientSocket(m_devices.get());
-    QObject::connect(ssClientAutomatizacao, &ClientSocket::dataReceived, m_devices.get(),
-                     [mailboxes = m_mailboxes](const QByteArray &data) {
-                         mailboxes->vRetornossClientAutomatizacao.put(station::trimmedText(QString::fromLatin1(data)));
+    QObject::connect(ssClientAutomatizacao, &ClientSocket::messageReceived, m_devices.get(),
+                     [mailboxes = m_mailboxes](const QByteArray &message, bool oversized) {
+                         mailboxes->vRetornossClientAutomatizacao.push({QString::fromLatin1(message), 0, oversized});
                      });
     if (!ssClientAutomatizacao->isActive()) {
         ssClientAutomatizacao->close();
         QThread::msleep(250);
         ssClientAutomatizacao->setHost(host);
         ssClientAutomatizacao->setPort(port);
-        if (!ssClientAutomatizacao->open())
+        if (!ssClientAutomatizacao->open()) {
             warn(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + ssClientAutomatizacao->errorString());
+            return false;
+        }
     }
+    watchSocket(ssClientAutomatizacao, QStringLiteral("controlador Aplipack %1:%2").arg(host.trimmed()).arg(port));
     peripherals::VerificarConexaoSocket(ssClientAutomatizacao);
+    return true;
 }
 
-void StationLineEquipment::openControllerServer(int port)
+peripherals::LinkWatch *StationLineEquipment::makeWatch(const QString &name, std::function<void()> reopen)
+{
+    auto *watch = new peripherals::LinkWatch(name, std::move(reopen), m_devices.get());
+    const QPointer<TThreadLeitura> thread = m_thread;
+    QObject::connect(watch, &peripherals::LinkWatch::outage, watch, [thread](const QString &device, const QString &reason) {
+        if (thread)
+            thread->reportLinkOutage(device, reason);
+    });
+    QObject::connect(watch, &peripherals::LinkWatch::restored, watch, [thread](const QString &device) {
+        if (thread)
+            thread->reportLinkRestored(device);
+    });
+    return watch;
+}
+
+void StationLineEquipment::watchSocket(ClientSocket *socket, const QString &name)
+{
+    const QPointer<ClientSocket> link = socket;
+    peripherals::LinkWatch *watch = makeWatch(name, [link] {
+        if (link)
+            link->open();
+    });
+    QObject::connect(socket, &ClientSocket::connected, watch, &peripherals::LinkWatch::linkUp);
+    QObject::connect(socket, &ClientSocket::disconnected, watch,
+                     [watch] { watch->linkDown(QStringLiteral("conexão encerrada")); });
+    QObject::connect(socket, &ClientSocket::errorOccurred, watch, [watch, link](const QString &message) {
+        // An error on a connection that stays up (a refused write) is no outage.
+        if (link && !link->isConnected())
+            watch->linkDown(message);
+    });
+}
+
+void StationLineEquipment::watchSerialPort(SerialPort *port, const QString &name)
+{
+    if (!port || port->portName().trimmed().isEmpty())
+        return;
+    const QPointer<SerialPort> link = port;
+    auto self = std::make_shared<QPointer<peripherals::LinkWatch>>();
+    peripherals::LinkWatch *watch = makeWatch(name, [link, self] {
+        if (!link || !*self)
+            return;
+        if (link->open()) {
+            link->clear();
+            (*self)->linkUp();
+        } else {
+            (*self)->linkDown(link->errorString());
+        }
+    });
+    *self = watch;
+    QObject::connect(port, &SerialPort::lost, watch, [watch](const QString &reason) { watch->linkDown(reason); });
+    // A port missing at the start is opened as soon as its device appears.
+    if (!port->isOpen())
+        watch->linkDown(port->errorString());
+}
+
+QList<peripherals::LinkWatch *> StationLineEquipment::linkWatches() const
+{
+    return m_devices->findChildren<peripherals::LinkWatch *>();
+}
+
+bool StationLineEquipment::openControllerServer(int port)
 {
     ssServerAutomatizacao = new ServerSocket(m_devices.get());
-    QObject::connect(ssServerAutomatizacao, &ServerSocket::clientRead, m_devices.get(),
-                     [mailboxes = m_mailboxes](QTcpSocket *, const QByteArray &data) {
-                         mailboxes->vRetornossServerAutomatizacao.put(QString::fromLatin1(data));
+    QObject::connect(ssServerAutomatizacao, &ServerSocket::messageReceived, m_devices.get(),
+                     [mailboxes = m_mailboxes](quint64 connection, const QByteArray &message, bool oversized) {
+                         mailboxes->vRetornossServerAutomatizacao.push({QString::fromLatin1(message), connection, oversized});
                      });
     if (!ssServerAutomatizacao->isActive()) {
         ssServerAutomatizacao->close();
         QThread::msleep(250);
         ssServerAutomatizacao->setPort(port);
-        if (!ssServerAutomatizacao->open())
+        if (!ssServerAutomatizacao->open()) {
             warn(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + ssServerAutomatizacao->errorString());
+            return false;
+        }
     }
+    return true;
 }
 
 void StationLineEquipment::makeScaleDevices()
@@ -346,12 +414,16 @@ void StationLineEquipment::SetarConfiguracaoBalanca()
             ComPortBalanca->close();
         peripherals::AbrirPortaBalanca(ComPortBalanca, p);
         p.id_parametro_balanca_item = r.Q_Balanca.value(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM"));
-        if (ComPortBalanca)
+        if (ComPortBalanca) {
             peripherals::DetectarPortaSerialBalanca(p, *ComPortBalanca);
+            watchSerialPort(ComPortBalanca, QStringLiteral("balança %1").arg(ComPortBalanca->portName()));
+        }
     } else if (p.balancaComunicacao == QLatin1String("I") && !ssClientBalanca->isActive()) {
         peripherals::FecharPeriferico(ComPortBalanca);
         peripherals::AbrirPortaBalanca(ssClientBalanca, p);
-        peripherals::VerificarConexaoSocket(ssClientBalanca);
+        watchSocket(ssClientBalanca, QStringLiteral("balança %1:%2").arg(p.balancaIP).arg(p.balancaIpPorta));
+        if (!peripherals::VerificarConexaoSocket(ssClientBalanca) && !ssClientBalanca->isActive())
+            ssClientBalanca->open();  // refused at once: the watch takes it from here
     }
 }
 
@@ -374,6 +446,8 @@ void StationLineEquipment::SetarConfiguracaoBalancaGenerica()
 void StationLineEquipment::SetarConfiguracaoLeitor()
 {
     peripherals::AbrirPortaLeitor(ComPortLeitor, DataPacketLeitor, m_resources->parametroPeriferico);
+    if (ComPortLeitor)
+        watchSerialPort(ComPortLeitor, QStringLiteral("leitor %1").arg(ComPortLeitor->portName()));
 }
 
 void StationLineEquipment::disconnect(TThreadLeitura &)
@@ -407,20 +481,13 @@ void StationLineEquipment::LiberaQuerys()
     m_devices = std::make_unique<QObject>();
 }
 
-void StationLineEquipment::sendToController(const QByteArray &data)
+void StationLineEquipment::sendToController(quint64 connection, const QByteArray &data)
 {
-    if (!ssServerAutomatizacao)
-        return;
-    const QList<QTcpSocket *> clients = ssServerAutomatizacao->connections();
-    if (clients.isEmpty()) {
-        qCInfo(lcLineEquipment).noquote() << "no controller connected for the reply" << QString::fromLatin1(data);
-        return;
-    }
-    // Handed to the system at once: the station may close the link right after a reply
-    // (an error ends it), and closing drops what is still buffered.
-    QTcpSocket *controller = clients.constFirst();
-    controller->write(data);
-    controller->flush();
+    // A controller that went away before its answer sends the package again, and the
+    // resend is answered.
+    if (!ssServerAutomatizacao || !ssServerAutomatizacao->write(connection, data))
+        qCInfo(lcLineEquipment).noquote() << "controller connection" << connection << "is gone; answer not sent:"
+                                          << QString::fromLatin1(data);
 }
 
 void StationLineEquipment::EscreveItemOPC(const QString &, int, const QString &)

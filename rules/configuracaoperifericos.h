@@ -2,6 +2,7 @@
 
 #include "station/lineequipment.h"
 
+#include "peripherals/linkwatch.h"
 #include "peripherals/peripheralparameters.h"
 #include "peripherals/scaleparser.h"
 #include "peripherals/sockets.h"
@@ -75,7 +76,7 @@ public:
     bool prepare(station::TThreadLeitura &thread) override;
     void disconnect(station::TThreadLeitura &thread) override;
     void close(station::TThreadLeitura &thread) override;
-    void sendToController(const QByteArray &data) override;
+    void sendToController(quint64 connection, const QByteArray &data) override;
     void EscreveItemOPC(const QString &tag, int classe, const QString &valor) override;
 
     // From any thread: empties what waits in the reader and serial scale ports on the
@@ -96,14 +97,23 @@ public:
     peripherals::ClientSocket *controllerSocket() const { return ssClientAutomatizacao; }
     int scaleListSize() const { return int(FListaDeBalanca.size()); }
     serial::SerialPort *scalePort() const { return ComPortBalanca; }
+    peripherals::ClientSocket *scaleSocket() const { return ssClientBalanca; }
+    // The links watched for outages (controller, scale, reader), for inspection.
+    QList<peripherals::LinkWatch *> linkWatches() const;
 
 private:
-    void openControllerClient(const QString &host, int port);
-    void openControllerServer(int port);
+    bool openControllerClient(const QString &host, int port);
+    bool openControllerServer(int port);
     void makeScaleDevices();
+    // Watches a client socket: reconnects it after an outage.
+    void watchSocket(peripherals::ClientSocket *socket, const QString &name);
+    // Watches a serial port: reopens it when its device is back.
+    void watchSerialPort(serial::SerialPort *port, const QString &name);
+    peripherals::LinkWatch *makeWatch(const QString &name, std::function<void()> reopen);
 
     std::shared_ptr<LineResources> m_resources;
     station::StationMailboxes *m_mailboxes = nullptr;  // the thread's; outlives the devices
+    QPointer<station::TThreadLeitura> m_thread;
     // Parent of every device; deleted with the equipment, on the user-interface thread.
     std::unique_ptr<QObject> m_devices;
     bool m_hasScaleList = false;

@@ -212,34 +212,52 @@ QString LeituraPacote::LeituraGenerica(TThreadLeitura &thread, const QString &le
     }
 }
 
-std::optional<QString> LeituraPacote::waitForMessage(TThreadLeitura &thread, station::Mailbox &slot,
-                                                     const QString &consumed) const
+std::optional<station::ControllerMessage> LeituraPacote::waitForMessage(TThreadLeitura &thread,
+                                                                        station::MessageQueue &queue) const
 {
-    const auto isNew = [&consumed](const QString &text) {
-        const QString message = station::trimmedText(text);
-        return !message.isEmpty() && message != consumed;
-    };
     while (!thread.isInterruptionRequested()) {
-        if (const auto value = slot.waitFor(isNew, pollMs))
-            return station::trimmedText(*value);
+        std::optional<station::ControllerMessage> message = queue.take(pollMs);
+        if (!message)
+            continue;
+        message->text = station::trimmedText(message->text);
+        if (!message->text.isEmpty())
+            return message;
     }
     return std::nullopt;
+}
+
+bool LeituraPacote::hasPackageLayout(const QString &package)
+{
+    const auto isNumber = [](const QString &field) {
+        bool ok = false;
+        field.trimmed().toDouble(&ok);
+        return ok;
+    };
+    bool preLabel = false;
+    package.mid(9, 10).trimmed().toLongLong(&preLabel);
+    return isNumber(package.left(9)) && preLabel && isNumber(package.mid(22, 2));
 }
 
 QString LeituraPacote::readAplipack(TThreadLeitura &thread)
 {
     station::StationMailboxes &slots = thread.mailboxes();
-    const std::optional<QString> received =
-        waitForMessage(thread, slots.vRetornossClientAutomatizacao, slots.vControleValor.value());
-    const QString message = received.value_or(QString());
+    const std::optional<station::ControllerMessage> received =
+        waitForMessage(thread, slots.vRetornossClientAutomatizacao);
+    const QString message = received ? received->text : QString();
     thread.Monitoragem(QStringLiteral("Retorno PLC: ") + message);
     if (!received)
         return {};
-    // Consumed like any other message: a "NO LEIDO" left standing would be read again on
-    // every cycle.
-    slots.vControleValor.put(message);
+    // A fault is taken every time the controller reports it.
     if (message.contains(QLatin1String("NO LEIDO"))) {
         thread.vERRO = station::ERROR_0023;
+        return {};
+    }
+    // The same message again is no new package.
+    if (message == slots.vControleValor.value())
+        return {};
+    slots.vControleValor.put(message);
+    if (received->oversized) {
+        thread.vERRO = station::ERROR_0019 + QStringLiteral(": ") + message;
         return {};
     }
 
@@ -279,8 +297,11 @@ QString LeituraPacote::readAplipack(TThreadLeitura &thread)
 
     bool numeric = false;
     const qlonglong product = productCode.toLongLong(&numeric);
-    if (!numeric)
-        throw AppError(QStringLiteral("'%1' não é um número válido").arg(productCode));
+    if (!numeric) {
+        // Whatever the line sent, it is a package to journal, never a reason to stop.
+        thread.vERRO = station::ERROR_0019 + QStringLiteral(": ") + message;
+        return {};
+    }
     return TThreadLeitura::CompletarZerosEsquerda(QString::number(product), 9)
         + TThreadLeitura::CompletarZerosEsquerda(preLabel, 10) + QStringLiteral("R1") + pieces + QLatin1Char('%')
         + grams + QLatin1Char('g');
@@ -289,12 +310,15 @@ QString LeituraPacote::readAplipack(TThreadLeitura &thread)
 QString LeituraPacote::readServerController(TThreadLeitura &thread, bool torfresma)
 {
     station::StationMailboxes &slots = thread.mailboxes();
-    const std::optional<QString> received =
-        waitForMessage(thread, slots.vRetornossServerAutomatizacao, slots.vControleValor.value());
+    const std::optional<station::ControllerMessage> received =
+        waitForMessage(thread, slots.vRetornossServerAutomatizacao);
     if (!received)
         return {};
-    const QString &message = *received;
+    const QString &message = received->text;
+    thread.controllerConnection = received->connection;
 
+    // The fault test runs on every message: a fault reported twice is journaled and
+    // answered twice, with the controller's message as its reading.
     if (torfresma) {
         if (message.contains(QLatin1String("ERRO1")))
             thread.vERRO = station::ERROR_0024;
@@ -307,17 +331,23 @@ QString LeituraPacote::readServerController(TThreadLeitura &thread, bool torfres
     } else if (message.contains(QLatin1String("NO READ"))) {
         thread.vERRO = station::ERROR_0028;
     }
-    if (!thread.vERRO.isEmpty()) {
-        slots.vControleValor.clear();
-        slots.vRetornossServerAutomatizacao.clear();
-    }
-
-    // The same package again is no new package.
-    const QString package = message != thread.FStringAnterior ? message : QString();
-    slots.vControleValor.put(message);
     thread.Monitoragem(QStringLiteral("FStringAnterior   = ") + thread.FStringAnterior);
     thread.Monitoragem(QStringLiteral("String Lida Atual = ") + message);
-    return package;
+    if (!thread.vERRO.isEmpty()) {
+        slots.vControleValor.clear();
+        return message;
+    }
+
+    if (message == thread.FStringAnterior) {
+        // The same package again is no new package: the controller missed its answer.
+        thread.Monitoragem(QStringLiteral("Pacote repetido: resposta anterior reenviada"));
+        thread.resendLastReply();
+        return {};
+    }
+    slots.vControleValor.put(message);
+    if (received->oversized || !hasPackageLayout(message))
+        thread.vERRO = station::ERROR_0019 + QStringLiteral(": ") + message;
+    return message;
 }
 
 QString LeituraPacote::readAsuan(TThreadLeitura &thread)

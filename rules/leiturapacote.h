@@ -6,8 +6,9 @@
 #include <optional>
 
 namespace prodauto::station {
-class Mailbox;
+class MessageQueue;
 class TThreadLeitura;
+struct ControllerMessage;
 } // namespace prodauto::station
 
 namespace prodauto::rules {
@@ -40,6 +41,9 @@ public:
     // The grams a package's weight text holds, read in that same form whatever the locale
     // (a comma is taken as the decimal mark too); nothing when it is no such number.
     static std::optional<double> gramsOf(const QString &text);
+    // True when the fields the station reads as numbers (product code, pre-label id,
+    // pieces) hold numbers: anything else is no package of the layout.
+    static bool hasPackageLayout(const QString &package);
 
 private:
     QString readScaleStation(station::TThreadLeitura &thread);
@@ -47,8 +51,8 @@ private:
     QString readAplipack(station::TThreadLeitura &thread);
     QString readServerController(station::TThreadLeitura &thread, bool torfresma);
     QString readAsuan(station::TThreadLeitura &thread);
-    std::optional<QString> waitForMessage(station::TThreadLeitura &thread, station::Mailbox &slot,
-                                          const QString &consumed) const;
+    std::optional<station::ControllerMessage> waitForMessage(station::TThreadLeitura &thread,
+                                                             station::MessageQueue &queue) const;
     bool lineIsAvailable(qint64 line);
     void clearReadBuffers(station::TThreadLeitura &thread) const;
 

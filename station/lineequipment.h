@@ -24,8 +24,10 @@ public:
     virtual void disconnect(TThreadLeitura &thread) = 0;
     // The thread's loop has ended: closes every port and socket of the thread.
     virtual void close(TThreadLeitura &thread) = 0;
-    // Sends bytes to the first client connection of the conveyor server socket.
-    virtual void sendToController(const QByteArray &data) = 0;
+    // Sends bytes to connection `connection` of the conveyor server socket (the one the
+    // package came from, see ControllerMessage); dropped, with a log line, when that
+    // connection is gone.
+    virtual void sendToController(quint64 connection, const QByteArray &data) = 0;
     // Writes a value to the OPC items of a class (98: the station's handshake tag,
     // 99: the identifier tag).
     virtual void EscreveItemOPC(const QString &tag, int classe, const QString &valor) = 0;
@@ -38,7 +40,7 @@ public:
     bool prepare(TThreadLeitura &) override { return true; }
     void disconnect(TThreadLeitura &) override {}
     void close(TThreadLeitura &) override {}
-    void sendToController(const QByteArray &) override {}
+    void sendToController(quint64, const QByteArray &) override {}
     void EscreveItemOPC(const QString &, int, const QString &) override {}
 };
 

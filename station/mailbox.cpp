@@ -54,12 +54,53 @@ void Mailbox::wake()
     m_changed.wakeAll();
 }
 
+void MessageQueue::push(ControllerMessage message)
+{
+    QMutexLocker lock(&m_mutex);
+    m_messages.enqueue(std::move(message));
+    m_changed.wakeAll();
+}
+
+std::optional<ControllerMessage> MessageQueue::take(int timeoutMs)
+{
+    QMutexLocker lock(&m_mutex);
+    const QDeadlineTimer deadline(timeoutMs);
+    const quint64 wakes = m_wakes;
+    while (m_messages.isEmpty()) {
+        if (m_wakes != wakes || !m_changed.wait(&m_mutex, deadline))
+            break;
+    }
+    if (m_messages.isEmpty())
+        return std::nullopt;
+    return m_messages.dequeue();
+}
+
+qsizetype MessageQueue::size() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_messages.size();
+}
+
+void MessageQueue::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_messages.clear();
+}
+
+void MessageQueue::wake()
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_wakes;
+    m_changed.wakeAll();
+}
+
 void StationMailboxes::wakeAll()
 {
     for (Mailbox *box : {&vRetornoComPortLeitor, &vRetornoComPortBalanca, &vRetornossClientBalanca,
-                         &vRetornossClientAutomatizacao, &vRetornossServerAutomatizacao, &vRetornoBalancaIP,
-                         &vControleValor})
+                         &vRetornoBalancaIP, &vControleValor})
         box->wake();
+    vRetornossClientAutomatizacao.wake();
+    vRetornossServerAutomatizacao.wake();
 }
 
 QString trimmedText(const QString &text)

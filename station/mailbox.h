@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QQueue>
 #include <QString>
 #include <QWaitCondition>
 
@@ -43,14 +44,48 @@ private:
     quint64 m_wakes = 0;
 };
 
+// One message of a conveyor controller: its text (8-bit, widened), the connection it came
+// from (the answer goes back there; 0 for a client link, which has only one), and whether
+// it was longer than a message may be (then cut, see peripherals::MessageFramer).
+struct ControllerMessage
+{
+    QString text;
+    quint64 connection = 0;
+    bool oversized = false;
+};
+
+// The controller messages handed from the sockets on the user-interface thread to the
+// reading thread, in arrival order: each is taken once, none overwrites another. The
+// reading thread waits with a short timeout, and wake() ends every wait at once.
+class MessageQueue
+{
+public:
+    MessageQueue() = default;
+    MessageQueue(const MessageQueue &) = delete;
+    MessageQueue &operator=(const MessageQueue &) = delete;
+
+    void push(ControllerMessage message);
+    // The oldest message, waiting at most `timeoutMs` milliseconds or until wake().
+    std::optional<ControllerMessage> take(int timeoutMs);
+    qsizetype size() const;
+    void clear();
+    void wake();
+
+private:
+    mutable QMutex m_mutex;
+    QWaitCondition m_changed;
+    QQueue<ControllerMessage> m_messages;
+    quint64 m_wakes = 0;
+};
+
 // The receive fields of the station form: what the line equipment last delivered.
 struct StationMailboxes
 {
     Mailbox vRetornoComPortLeitor;          // barcode reader packet, trimmed
     Mailbox vRetornoComPortBalanca;         // serial scale packet, trimmed
     Mailbox vRetornossClientBalanca;        // text of the scale socket
-    Mailbox vRetornossClientAutomatizacao;  // text of the conveyor client socket, trimmed
-    Mailbox vRetornossServerAutomatizacao;  // text a conveyor controller sent to the server socket
+    MessageQueue vRetornossClientAutomatizacao;  // messages of the conveyor client socket
+    MessageQueue vRetornossServerAutomatizacao;  // messages controllers sent to the server socket
     Mailbox vRetornoBalancaIP;              // bookkeeping of the package exchange
     Mailbox vControleValor;                 // the last conveyor message consumed
 

@@ -4,6 +4,7 @@
 #include "stationstatements.h"
 #include "workstationlog.h"
 
+#include "common/apperror.h"
 #include "common/exceptionguard.h"
 #include "common/kavroutils.h"
 #include "peripherals/peripheralparameters.h"
@@ -52,6 +53,11 @@ const QColor headerColour(0xDE, 0xDE, 0xBC);
 
 // Restarts the thread of a running "Asuan" station.
 constexpr int restartIntervalMs = 1'500'000;
+// The back-off of an automatic restart after an error: the first wait, and the longest
+// while starts keep failing. A station that ran this long before failing starts over
+// from the first wait.
+constexpr int firstRestartDelayMs = 1'000;
+constexpr int longestRestartDelayMs = 30'000;
 // Lines the monitor keeps on screen (the workstation log keeps them all).
 constexpr int monitorLinesKept = 20'000;
 
@@ -82,6 +88,7 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_mailboxes(std::make_shared<StationMailboxes>())
     , m_log(std::make_shared<WorkstationLog>())
+    , m_pendingJournal(std::make_shared<PendingJournal>())
 {
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -270,6 +277,9 @@ void TF_ProducaoAutomatizada::buildLayout()
     TimerThread = new QTimer(this);
     TimerThread->setObjectName(QStringLiteral("TimerThread"));
     TimerThread->setInterval(restartIntervalMs);
+    m_restartTimer = new QTimer(this);
+    m_restartTimer->setSingleShot(true);
+    connect(m_restartTimer, &QTimer::timeout, this, [this] { guarded([&] { restartAfterError(); }); });
 
     connect(btnInicio, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnInicioClick);
     connect(btnatualizar, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnatualizarClick);
@@ -402,27 +412,101 @@ void TF_ProducaoAutomatizada::AtualizarBotaoInicio()
 void TF_ProducaoAutomatizada::btnInicioClick()
 {
     guarded([&] {
+        // The operator (or the kiosk) decides now: no restart is waiting any more.
+        m_restartTimer->stop();
         if (btnInicio->text() == captionStart) {
-            ReadingThreadParts parts = m_partsFactory ? m_partsFactory() : ReadingThreadParts{};
-            auto *thread = new TThreadLeitura(edtprogresso, std::move(parts), this);
-            if (!thread->isPrepared()) {
-                delete thread;
-                return;
-            }
-            ThreadLeitura = thread;
-            try {
-                ControlarExecucao(1);
-            } catch (...) {
-                // Not started: the station stays as it was.
-                ThreadLeitura = nullptr;
-                delete thread;
-                throw;
-            }
+            m_restartDelayMs = 0;
+            startReadingThread();
         } else {
             vReiniciaThread = false;
             ControlarExecucao(0);
         }
     });
+}
+
+bool TF_ProducaoAutomatizada::startReadingThread()
+{
+    ReadingThreadParts parts = m_partsFactory ? m_partsFactory() : ReadingThreadParts{};
+    auto *thread = new TThreadLeitura(edtprogresso, std::move(parts), this);
+    if (!thread->isPrepared()) {
+        delete thread;
+        return false;
+    }
+    ThreadLeitura = thread;
+    try {
+        ControlarExecucao(1);
+    } catch (...) {
+        // Not started: the station stays as it was.
+        ThreadLeitura = nullptr;
+        delete thread;
+        throw;
+    }
+    m_startedAt = QDateTime::currentDateTimeUtc();
+    return true;
+}
+
+void TF_ProducaoAutomatizada::setRestartAutomatically(bool on)
+{
+    cbReiniciaThread->setChecked(on);
+    if (ThreadLeitura && isRunning())
+        vReiniciaThread = on;
+}
+
+bool TF_ProducaoAutomatizada::isRestartPending() const
+{
+    return m_restartTimer->isActive();
+}
+
+void TF_ProducaoAutomatizada::scheduleRestart()
+{
+    // A station that ran a while before it failed starts over from the first wait.
+    if (m_restartDelayMs == 0 || m_startedAt.msecsTo(QDateTime::currentDateTimeUtc()) > longestRestartDelayMs)
+        m_restartDelayMs = firstRestartDelayMs;
+    else
+        m_restartDelayMs = qMin(m_restartDelayMs * 2, longestRestartDelayMs);
+    edtprogresso->setText(QStringLiteral("Reiniciando automaticamente em %1 s...").arg(m_restartDelayMs / 1000));
+    Monitoragem(QStringLiteral("Reinício automático em %1 ms").arg(m_restartDelayMs));
+    m_restartTimer->start(m_restartDelayMs);
+}
+
+void TF_ProducaoAutomatizada::restartAfterError()
+{
+    if (isRunning() || ThreadLeitura || !cbReiniciaThread->isChecked())
+        return;
+    ++m_restarts;
+    const QString event = QStringLiteral("Reinício automático da estação após erro (%1º)").arg(m_restarts);
+    qCWarning(lcStation).noquote() << event;
+    Monitoragem(event);
+    bool started = false;
+    QString reason;
+    try {
+        started = startReadingThread();
+    } catch (const std::exception &e) {
+        reason = messageOf(e);
+    }
+    if (started) {
+        journalStationEvent(event);
+        return;
+    }
+    // Not yet (the database or a device is still away): the next try after a longer wait.
+    const QString failure = QStringLiteral("Reinício automático falhou: %1").arg(reason.isEmpty() ? QStringLiteral("início recusado") : reason);
+    qCWarning(lcStation).noquote() << failure;
+    Monitoragem(failure);
+    m_startedAt = QDateTime::currentDateTimeUtc();
+    scheduleRestart();
+}
+
+void TF_ProducaoAutomatizada::journalStationEvent(const QString &text)
+{
+    JournalEntry entry;
+    entry.id_linha_producao = qint64(selectedLine());
+    entry.mensagem_erro = text;
+    QString reason;
+    if (m_pendingJournal->writeOrKeep(entry, &reason))
+        btnatualizarClick();
+    else
+        Monitoragem(QStringLiteral("Falha ao gravar no banco de dados: %1 | %2 | gravado quando o banco de dados voltar")
+                        .arg(reason, text));
 }
 
 void TF_ProducaoAutomatizada::ControlarExecucao(int estado)
@@ -536,8 +620,12 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(QPointer<TThreadLeitura> thre
 {
     guarded([&] {
         edtprogresso->setText(statusStopped);
-        if (vErroThread)
+        if (vErroThread) {
+            const bool restart = vReiniciaThread && cbReiniciaThread->isChecked();
             ControlarExecucao(0);
+            if (restart)
+                scheduleRestart();
+        }
     });
     // A restart by the timer has already replaced the reference with the new thread.
     if (thread && ThreadLeitura == thread)
@@ -652,6 +740,7 @@ bool TF_ProducaoAutomatizada::startKiosk(int idLinhaProducao, QDate dataProducao
 void TF_ProducaoAutomatizada::stopStation()
 {
     guarded([&] {
+        m_restartTimer->stop();
         if (isRunning())
             btnInicioClick();
         else if (!ThreadLeitura)
@@ -676,12 +765,12 @@ void TF_ProducaoAutomatizada::ssClientBalancaRead(QAbstractSocket *socket)
 
 void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(QAbstractSocket *socket)
 {
-    guarded([&] { m_mailboxes->vRetornossClientAutomatizacao.put(trimmedText(QString::fromLatin1(socket->readAll()))); });
+    guarded([&] { m_mailboxes->vRetornossClientAutomatizacao.push({QString::fromLatin1(socket->readAll())}); });
 }
 
 void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(QAbstractSocket *socket)
 {
-    guarded([&] { m_mailboxes->vRetornossServerAutomatizacao.put(QString::fromLatin1(socket->readAll())); });
+    guarded([&] { m_mailboxes->vRetornossServerAutomatizacao.push({QString::fromLatin1(socket->readAll())}); });
 }
 
 } // namespace prodauto::station

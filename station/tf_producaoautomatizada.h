@@ -5,6 +5,7 @@
 #include "platform/db/sqlquery.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
@@ -54,6 +55,13 @@ public:
     // package is finished (at once when nothing runs).
     Q_INVOKABLE void stopStation();
     bool isRunning() const;
+    // The station setting "restart automatically" (cbReiniciaThread): after the reading
+    // thread ends on an error the station starts again by itself after a back-off (1 s,
+    // doubling up to 30 s while starts keep failing), until it is stopped. Each restart is
+    // logged and journaled. On by default for a kiosk station (the host's setting).
+    Q_INVOKABLE void setRestartAutomatically(bool on);
+    // A restart is waiting for its back-off.
+    bool isRestartPending() const;
 
     // How each start makes the reading thread's stages and line equipment.
     using PartsFactory = std::function<ReadingThreadParts()>;
@@ -63,6 +71,7 @@ public:
     StationFormCopy readingThreadCopy() const;
     std::shared_ptr<StationMailboxes> mailboxes() const { return m_mailboxes; }
     std::shared_ptr<WorkstationLog> workstationLog() const { return m_log; }
+    std::shared_ptr<PendingJournal> pendingJournal() const { return m_pendingJournal; }
     JournalModel *journalModel() const { return m_journal; }
 
     // Running state (1) or stopped state (0) of the screen and the reading thread; raises
@@ -149,10 +158,21 @@ private:
     void setCloseButton(bool enabled);
     int selectedLine() const;
     void stopThreadsForTeardown();
+    // Creates and starts the reading thread for the selected line; false when its
+    // equipment refused the start. Raises what the start raises.
+    bool startReadingThread();
+    void scheduleRestart();
+    void restartAfterError();
+    void journalStationEvent(const QString &text);
 
     std::shared_ptr<StationMailboxes> m_mailboxes;
     std::shared_ptr<WorkstationLog> m_log;
+    std::shared_ptr<PendingJournal> m_pendingJournal;
     JournalModel *m_journal = nullptr;
+    QTimer *m_restartTimer = nullptr;
+    int m_restartDelayMs = 0;
+    int m_restarts = 0;
+    QDateTime m_startedAt;
     QSplitter *m_centre = nullptr;
     PartsFactory m_partsFactory;
     bool m_shown = false;

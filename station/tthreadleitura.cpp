@@ -31,6 +31,20 @@ QString exceptionMessage(const std::exception &e)
     return messageOf(e);
 }
 
+// The bound of the journal's text columns.
+constexpr qsizetype journalTextBound = 4000;
+
+// A text as the journal keeps it: cut to the column's bound, and without NUL characters,
+// which a text column cannot hold (a controller may send any byte).
+QVariant journalText(const QVariant &value)
+{
+    if (value.isNull())
+        return value;
+    QString text = value.toString().left(journalTextBound);
+    text.replace(QChar(u'\0'), QChar::ReplacementCharacter);
+    return text;
+}
+
 } // namespace
 
 TThreadLeitura::TThreadLeitura(QLineEdit *AEdit, ReadingThreadParts parts, QObject *parent)
@@ -43,6 +57,7 @@ TThreadLeitura::TThreadLeitura(QLineEdit *AEdit, ReadingThreadParts parts, QObje
     if (station) {
         m_mailboxes = station->mailboxes();
         m_log = station->workstationLog();
+        m_pendingJournal = station->pendingJournal();
         m_form = station->readingThreadCopy();
         // The terminate notification: the form's handler, on the user-interface thread.
         const QPointer<TThreadLeitura> self(this);
@@ -50,6 +65,7 @@ TThreadLeitura::TThreadLeitura(QLineEdit *AEdit, ReadingThreadParts parts, QObje
                 Qt::QueuedConnection);
     } else {
         m_mailboxes = std::make_shared<StationMailboxes>();
+        m_pendingJournal = std::make_shared<PendingJournal>();
     }
 
     // Without a station form (a thread built for the package rules alone) there is no line row.
@@ -94,6 +110,7 @@ void TThreadLeitura::Execute()
     m_random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
 
     try {
+        writePendingJournal();
         while (!isInterruptionRequested()) {
             LimparVariaveisLeitura();
             FRetorno = m_stages->GetValue(*this);
@@ -106,6 +123,8 @@ void TThreadLeitura::Execute()
             }
             if (!vERRO.isEmpty())
                 writeRejection();
+            if (!FRetorno.isEmpty() || !vERRO.isEmpty())
+                writePendingJournal();
         }
     } catch (const std::exception &e) {
         endWithError(exceptionMessage(e));
@@ -199,16 +218,111 @@ void TThreadLeitura::endWithError(const QString &message)
     if (vIdLoteEntrada > 0)
         entry.id_lote_entrada = qint64(vIdLoteEntrada);
     entry.data_producao = db::dateTimeOrNull(data_producao);
-    try {
-        GravarProducaoAutomatica(entry);
-    } catch (const std::exception &e) {
-        // The database itself is failing: the workstation log keeps the event.
-        const QString text = QStringLiteral("Falha ao gravar o erro no banco de dados: ") + exceptionMessage(e)
-            + QStringLiteral(" | ") + entry.mensagem_erro.toString();
+    QString reason;
+    if (!m_pendingJournal->writeOrKeep(entry, &reason)) {
+        // The database itself is failing: the workstation log keeps the event, and the row
+        // is written when the database is back.
+        const QString text = QStringLiteral("Falha ao gravar o erro no banco de dados: ") + reason + QStringLiteral(" | ")
+            + entry.mensagem_erro.toString() + QStringLiteral(" | gravado quando o banco de dados voltar");
         qCCritical(lcReadingThread).noquote() << text;
         Monitoragem(text);
     }
     queueOnUiThread([this] { ExecutaBotaoAtualizar(); });
+}
+
+void TThreadLeitura::reportLinkOutage(const QString &device, const QString &reason)
+{
+    if (!m_missingDevices.contains(device))
+        m_missingDevices << device;
+    const QString text = QStringLiteral("Falha de comunicação com %1: %2").arg(device, reason);
+    qCWarning(lcReadingThread).noquote() << text;
+    Monitoragem(text);
+    showMissingDevices();
+    journalStationEvent(text);
+}
+
+void TThreadLeitura::reportLinkRestored(const QString &device)
+{
+    m_missingDevices.removeAll(device);
+    const QString text = QStringLiteral("Comunicação restabelecida com %1").arg(device);
+    qCInfo(lcReadingThread).noquote() << text;
+    Monitoragem(text);
+    if (!m_missingDevices.isEmpty())
+        showMissingDevices();
+    else if (isRunning())
+        Aguardando();
+    journalStationEvent(text);
+}
+
+void TThreadLeitura::showMissingDevices()
+{
+    if (FEdit)
+        FEdit->setText(QStringLiteral("Sem comunicação: %1 - reconectando...").arg(m_missingDevices.join(QStringLiteral(", "))));
+}
+
+void TThreadLeitura::journalStationEvent(const QString &text)
+{
+    JournalEntry entry;
+    entry.id_linha_producao = stationLine();
+    entry.mensagem_erro = text;
+    QString reason;
+    if (m_pendingJournal->writeOrKeep(entry, &reason))
+        ExecutaBotaoAtualizar();
+    else
+        Monitoragem(QStringLiteral("Falha ao gravar no banco de dados: %1 | %2 | gravado quando o banco de dados voltar")
+                        .arg(reason, text));
+}
+
+void TThreadLeitura::writePendingJournal()
+{
+    if (m_pendingJournal->size() == 0)
+        return;
+    const int written = m_pendingJournal->writeAll();
+    if (written > 0) {
+        Monitoragem(QStringLiteral("Gravados %1 registros de erro pendentes desde a falha do banco de dados").arg(written));
+        queueOnUiThread([this] { ExecutaBotaoAtualizar(); });
+    }
+}
+
+void PendingJournal::keep(const JournalEntry &entry)
+{
+    QMutexLocker lock(&m_mutex);
+    m_entries << entry;
+}
+
+bool PendingJournal::writeOrKeep(const JournalEntry &entry, QString *reason)
+{
+    try {
+        TThreadLeitura::GravarProducaoAutomatica(entry);
+        return true;
+    } catch (const std::exception &e) {
+        *reason = exceptionMessage(e);
+        keep(entry);
+        return false;
+    }
+}
+
+int PendingJournal::writeAll()
+{
+    QMutexLocker lock(&m_mutex);
+    int written = 0;
+    while (!m_entries.isEmpty()) {
+        try {
+            TThreadLeitura::GravarProducaoAutomatica(m_entries.constFirst());
+        } catch (const std::exception &e) {
+            qCWarning(lcReadingThread).noquote() << "pending journal rows still not written:" << exceptionMessage(e);
+            break;
+        }
+        m_entries.removeFirst();
+        ++written;
+    }
+    return written;
+}
+
+qsizetype PendingJournal::size() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_entries.size();
 }
 
 qint64 TThreadLeitura::GravarProducaoAutomatica(const JournalEntry &entry)
@@ -224,8 +338,8 @@ qint64 TThreadLeitura::GravarProducaoAutomatica(const JournalEntry &entry)
         .bind(QStringLiteral("id_pre_etiqueta"), db::orNull(entry.id_pre_etiqueta, db::typedNull<qlonglong>()))
         .bind(QStringLiteral("id_lote_entrada"), db::orNull(entry.id_lote_entrada, db::typedNull<qlonglong>()))
         .bind(QStringLiteral("data_producao"), db::orNull(entry.data_producao, db::typedNull<QDateTime>()))
-        .bind(QStringLiteral("string_plc"), db::orNull(entry.string_plc, db::typedNull<QString>()))
-        .bind(QStringLiteral("mensagem_erro"), db::orNull(entry.mensagem_erro, db::typedNull<QString>()))
+        .bind(QStringLiteral("string_plc"), db::orNull(journalText(entry.string_plc), db::typedNull<QString>()))
+        .bind(QStringLiteral("mensagem_erro"), db::orNull(journalText(entry.mensagem_erro), db::typedNull<QString>()))
         .bind(QStringLiteral("id_tabela_pcp"), db::orNull(entry.id_tabela_pcp, db::typedNull<qlonglong>()))
         .exec();
     return newId;
@@ -233,9 +347,23 @@ qint64 TThreadLeitura::GravarProducaoAutomatica(const JournalEntry &entry)
 
 void TThreadLeitura::replyToController(const QString &text)
 {
+    m_lastReply = text;
+    m_lastReplyTo = FRetorno;
+    sendReply(text);
+}
+
+void TThreadLeitura::resendLastReply()
+{
+    if (!m_lastReply.isEmpty() && m_lastReplyTo == FStringAnterior)
+        sendReply(m_lastReply);
+}
+
+void TThreadLeitura::sendReply(const QString &text)
+{
     // Controllers take 8-bit text; Latin-1 is the code page of the plants' Portuguese.
     const QByteArray data = text.toLatin1();
-    queueOnUiThread([this, data] { m_equipment->sendToController(data); });
+    const quint64 connection = controllerConnection;
+    queueOnUiThread([this, connection, data] { m_equipment->sendToController(connection, data); });
 }
 
 void TThreadLeitura::reportThreadError()

@@ -71,6 +71,27 @@ struct JournalEntry
     QVariant id_tabela_pcp;
 };
 
+// Journal rows the database could not take when they happened (its server away, its file
+// locked past the busy timeout): kept here, after a line in the workstation log, and
+// written by the next reading thread once the database takes them again. Shared by the
+// station's reading threads; safe from any thread.
+class PendingJournal
+{
+public:
+    void keep(const JournalEntry &entry);
+    // Writes the row now, or keeps it when the database does not take it: false, with the
+    // database's reason, when kept.
+    bool writeOrKeep(const JournalEntry &entry, QString *reason);
+    // Writes every kept row, oldest first; a row the database still refuses stays, with
+    // the rows after it. Returns the rows written.
+    int writeAll();
+    qsizetype size() const;
+
+private:
+    mutable QMutex m_mutex;
+    QList<JournalEntry> m_entries;
+};
+
 // The replaceable parts of a reading thread: its package stages and its line equipment.
 struct ReadingThreadParts
 {
@@ -117,10 +138,17 @@ public:
     // Writes a journal row with a new id and returns the id.
     static qint64 GravarProducaoAutomatica(const JournalEntry &entry);
 
-    // Sends a text to the line's conveyor controller (8-bit), from the user-interface thread.
+    // Answers the current package's controller connection with a text (8-bit), through
+    // the user-interface thread; the answer is kept for a resend of the same package.
     void replyToController(const QString &text);
+    // The controller sent the last package again (it missed the answer): the same answer.
+    void resendLastReply();
     // Queues the waiting status, then the grid refresh: the end of a package.
     void queueWaitingAndRefresh();
+    // A link to a device of the line went down, or came back; user-interface thread. Each
+    // is a log line and a journal row; while a device is missing the status line names it.
+    void reportLinkOutage(const QString &device, const QString &reason);
+    void reportLinkRestored(const QString &device);
 
     // Asks the loop to end after the current package; wakes every wait. Any thread.
     void requestTermination();
@@ -137,6 +165,8 @@ public:
 
     // The package reading returned by GetValue.
     QString FRetorno;
+    // The controller connection the current package came from (set by GetValue).
+    quint64 controllerConnection = 0;
     // The form's status line.
     QPointer<QLineEdit> FEdit;
     // The previous reading of a conveyor line (repeat detection).
@@ -247,6 +277,10 @@ private:
     void Execute();
     void writeRejection();
     void endWithError(const QString &message);
+    void writePendingJournal();
+    void sendReply(const QString &text);
+    void showMissingDevices();
+    void journalStationEvent(const QString &text);
     void reportThreadError();
     void processPackage();
     bool isConveyorWithRepeatCheck() const;
@@ -261,11 +295,17 @@ private:
     std::unique_ptr<LineEquipment> m_equipment;
     std::shared_ptr<StationMailboxes> m_mailboxes;
     std::shared_ptr<WorkstationLog> m_log;
+    std::shared_ptr<PendingJournal> m_pendingJournal;
     StationFormCopy m_form;
     QRandomGenerator m_random;
     mutable QMutex m_stopMutex;
     mutable QWaitCondition m_stopRequested;
     bool m_prepared = false;
+    // The answer given to the last package of a controller (reading thread only).
+    QString m_lastReply;
+    QString m_lastReplyTo;  // the reading it answered
+    // The devices whose link is down now (user-interface thread).
+    QStringList m_missingDevices;
 };
 
 } // namespace prodauto::station

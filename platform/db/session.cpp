@@ -213,9 +213,33 @@ QSqlDatabase DatabaseSession::database(const QString &name)
     QSqlDatabase db = QSqlDatabase::database(resolved, false);
     if (!db.isValid())
         throw DatabaseError(QStringLiteral("Banco de dados \"%1\" não encontrado.").arg(name));
-    if (!db.isOpen())
-        throw DatabaseError(QStringLiteral("Banco de dados \"%1\" não está conectado.").arg(name));
+    if (!db.isOpen()) {
+        // Closed when its server went away: the same connection, opened again.
+        if (!db.open())
+            throw DatabaseError(QStringLiteral("Banco de dados \"%1\" não está conectado.").arg(name) + QLatin1Char(' ')
+                                + db.lastError().text().trimmed());
+        try {
+            prepareConnection(db);
+            runAfterConnect(resolved);
+        } catch (...) {
+            db.close();
+            throw;
+        }
+    }
     return db;
+}
+
+void DatabaseSession::closeIfLost(QSqlDatabase db, const QSqlError &error)
+{
+    if (db.driverName() != QLatin1String("QPSQL") || !db.isOpen())
+        return;
+    // libpq reports a broken link without an SQLSTATE; the server's own farewell is a
+    // connection exception (08…) or an operator intervention (57P01 to 57P03).
+    const QString code = error.nativeErrorCode();
+    const bool lost = error.type() == QSqlError::ConnectionError || code.isEmpty() || code.startsWith(QLatin1String("08"))
+        || code.startsWith(QLatin1String("57P"));
+    if (lost)
+        db.close();
 }
 
 } // namespace prodauto::db

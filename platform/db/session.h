@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace prodauto::db {
@@ -35,8 +36,13 @@ public:
     void setAfterConnect(AfterConnect handler);
     void runAfterConnect(const QString &connectionName) const;
 
-    // The open connection a statement naming `name` runs on, from the calling thread.
+    // The open connection a statement naming `name` runs on, from the calling thread. A
+    // connection closed because its server went away is opened again here (prepared and
+    // after-connect run again); while the server is still away this raises.
     QSqlDatabase database(const QString &name = defaultAlias());
+    // After a failed statement on `db`: when the error says the link to the server is
+    // lost, closes the connection, so that its next use opens it again.
+    static void closeIfLost(QSqlDatabase db, const QSqlError &error);
     // On a worker thread's clone of the adopted connection: the statement `sql` prepared on
     // it and kept for the thread's next run of the same text (one round trip instead of
     // prepare, run and release), until the thread ends. Null elsewhere, or when the text

@@ -3,10 +3,12 @@
 #include "databaseerror.h"
 #include "placeholders.h"
 #include "session.h"
+#include "transaction.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -74,7 +76,23 @@ QVariant toDatabaseValue(const QVariant &value)
 
 SqlQuery &SqlQuery::exec()
 {
+    QString used;
+    try {
+        return execOn(used);
+    } catch (const DatabaseError &) {
+        // The server went away since the connection's last statement (restarted at night):
+        // a read outside a transaction runs again on the connection opened anew. Nothing
+        // else does: a transaction died with its connection, and a write may have landed.
+        if (used.isEmpty() || QSqlDatabase::database(used, false).isOpen() || transactionActive() || !isRead(m_sql))
+            throw;
+    }
+    return execOn(used);
+}
+
+SqlQuery &SqlQuery::execOn(QString &usedConnection)
+{
     QSqlDatabase db = DatabaseSession::instance().database(m_connection);
+    usedConnection = db.connectionName();
     const PositionalStatement statement = toPositional(m_sql);
 
     m_rows.clear();
@@ -97,10 +115,12 @@ SqlQuery &SqlQuery::exec()
         // Nothing to bind: run it as it stands (PostgreSQL cannot prepare SET and the like).
         ok = q.exec(statement.sql);
     } else {
-        if (!kept && !q.prepare(statement.sql))
+        if (!kept && !q.prepare(statement.sql)) {
+            DatabaseSession::closeIfLost(db, q.lastError());
             throw DatabaseError(q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
                                                                                   : q.lastError().databaseText().trimmed(),
                                 m_sql);
+        }
         for (qsizetype i = 0; i < statement.order.size(); ++i) {
             const auto it = m_bindings.constFind(statement.order.at(i));
             if (it == m_bindings.constEnd())
@@ -111,6 +131,7 @@ SqlQuery &SqlQuery::exec()
     }
     if (!ok) {
         const QSqlError e = q.lastError();
+        DatabaseSession::closeIfLost(db, e);
         throw DatabaseError(e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed(),
                             m_sql);
     }
@@ -134,6 +155,14 @@ SqlQuery &SqlQuery::exec()
     }
     q.finish();
     return *this;
+}
+
+bool SqlQuery::isRead(const QString &sql)
+{
+    static const QRegularExpression read(QStringLiteral("^\\s*(/\\*.*?\\*/\\s*)*(select|with)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    return read.match(sql).hasMatch();
 }
 
 bool SqlQuery::seek(int row)

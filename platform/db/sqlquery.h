@@ -91,6 +91,8 @@ public:
 
 private:
     int columnIndex(const QString &column) const;
+    SqlQuery &execOn(QString &usedConnection);
+    static bool isRead(const QString &sql);
 
     QString m_connection;
     QString m_sql;

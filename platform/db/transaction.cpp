@@ -10,11 +10,21 @@
 
 namespace prodauto::db {
 
+namespace {
+thread_local int activeTransactions = 0;
+}
+
+bool transactionActive()
+{
+    return activeTransactions > 0;
+}
+
 Transaction::Transaction(const QString &connection)
     : m_connection(connection)
 {
     run(Dialect::of(DatabaseSession::instance().database(m_connection)).beginWrite());
     m_active = true;
+    ++activeTransactions;
 }
 
 Transaction::~Transaction()
@@ -32,19 +42,28 @@ void Transaction::commit()
 {
     run(QStringLiteral("COMMIT"));
     m_active = false;
+    --activeTransactions;
 }
 
 void Transaction::rollback()
 {
+    if (m_active)
+        --activeTransactions;
     m_active = false;
+    // A connection closed because its server went away took the transaction with it:
+    // opening it again only to roll back would be pointless.
+    if (!QSqlDatabase::database(DatabaseSession::instance().resolve(m_connection), false).isOpen())
+        return;
     run(QStringLiteral("ROLLBACK"));
 }
 
 void Transaction::run(const QString &statement)
 {
-    QSqlQuery q(DatabaseSession::instance().database(m_connection));
+    QSqlDatabase db = DatabaseSession::instance().database(m_connection);
+    QSqlQuery q(db);
     if (!q.exec(statement)) {
         const QSqlError e = q.lastError();
+        DatabaseSession::closeIfLost(db, e);
         throw DatabaseError(e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed(), statement);
     }
 }

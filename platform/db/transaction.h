@@ -44,6 +44,8 @@ private:
     QString m_connection;
     bool m_active = false;
 };
+// True while a Transaction of the calling thread is active.
+bool transactionActive();
 
 // Waits for, then holds until the current transaction of `connection` ends, the lock named
 // by (space, key): writers that take the same name run one after the other, across

@@ -62,6 +62,21 @@ SerialPort::SerialPort(QObject *parent)
     , m_port(new QSerialPort(this))
 {
     connect(m_port, &QSerialPort::readyRead, this, &SerialPort::dispatchReceived);
+    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::ResourceError || !m_port->isOpen())
+            return;
+        const QString reason = m_port->errorString();
+        // Later, not inside the port's own notification.
+        QMetaObject::invokeMethod(
+            this,
+            [this, reason] {
+                if (!m_port->isOpen())
+                    return;
+                close();
+                Q_EMIT lost(reason);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 SerialPort::~SerialPort()

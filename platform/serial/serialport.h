@@ -61,6 +61,9 @@ public:
 
 Q_SIGNALS:
     void dataReceived(const QByteArray &data);
+    // The open device went away (unplugged, its driver or pseudo-terminal gone): the port
+    // has been closed.
+    void lost(const QString &reason);
 
 private:
     void dispatchReceived();

@@ -8,6 +8,7 @@
 #include "tools/sim/simulators.h"
 
 #include "common/operatormessages.h"
+#include "platform/db/sqlquery.h"
 #include "tests/support/testdatabase.h"
 
 #include <QMutex>
@@ -106,6 +107,15 @@ private:
     std::shared_ptr<OutcomeLog> m_log;
     Road m_road;
 };
+
+// Journal rows whose message is like `pattern`.
+inline int journalRows(const QString &pattern)
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"),
+                   QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE mensagem_erro LIKE :pattern"));
+    q.bind(QStringLiteral("pattern"), pattern).exec();
+    return q.value(0).toInt();
+}
 
 // A loopback port nobody listens on right now.
 inline quint16 freePort()

@@ -56,6 +56,34 @@ private Q_SLOTS:
         QCOMPARE(station.log->count(), 4);
     }
 
+    // The Aplipack controller restarts (3 s away): the station connects again by itself,
+    // journals the outage, and takes the next message.
+    void aplipackControllerRestart()
+    {
+        test::LineStation station;
+        const quint16 port = test::freePort();
+        setLinePort(station, 2, port);
+        auto controller = std::make_unique<sim::TcpServerEndpoint>();
+        QVERIFY(controller->listen(port));
+        QVERIFY(station.start(2));
+        QTRY_COMPARE_WITH_TIMEOUT(controller->peerCount(), 1, 10000);
+
+        controller.reset();
+        const QString device = QStringLiteral("controlador Aplipack 127.0.0.1:%1").arg(port);
+        QTRY_VERIFY_WITH_TIMEOUT(station.form->edtprogresso->text().contains(device), 10000);
+        QTest::qWait(3000);
+        controller = std::make_unique<sim::TcpServerEndpoint>();
+        QVERIFY(controller->listen(port));
+        QTRY_COMPARE_WITH_TIMEOUT(controller->peerCount(), 1, 40000);
+        QVERIFY(station.form->isRunning());
+
+        controller->send("01NO LEIDO");
+        QVERIFY(station.waitForOutcomes(1));
+        QCOMPARE(station.log->at(0).error, ERROR_0023);
+        QCOMPARE(test::journalRows(QStringLiteral("Falha de comunicação com ") + device + QLatin1Char('%')), 1);
+        QCOMPARE(test::journalRows(QStringLiteral("Comunicação restabelecida com ") + device), 1);
+    }
+
     void torfresma()
     {
         test::LineStation station;
@@ -74,12 +102,12 @@ private Q_SLOTS:
         connect(&controller, &sim::Endpoint::received, this, [&replies](const QByteArray &data) { replies << data; });
         QTRY_VERIFY_WITH_TIMEOUT(controller.isReady(), 10000);
 
-        // A reader error: journaled with its text, the slots emptied, the controller told.
+        // A reader error: journaled with its text, the controller told.
         controller.send("ERRO2");
         QVERIFY(station.waitForOutcomes(1));
         QCOMPARE(station.log->at(0).error, ERROR_0025);
         QCOMPARE(station.log->at(0).reading, QStringLiteral("ERRO2"));
-        QCOMPARE(station.form->mailboxes()->vRetornossServerAutomatizacao.value(), QString());
+        QCOMPARE(station.form->mailboxes()->vRetornossServerAutomatizacao.size(), 0);
         const QByteArray expectedReply = (QStringLiteral("400: ") + ERROR_0025).toLatin1();
         QTRY_VERIFY_WITH_TIMEOUT(replies.join().contains(expectedReply), 10000);
         QCOMPARE(replies.join(), expectedReply);
@@ -95,6 +123,8 @@ private Q_SLOTS:
         controller.send(first.toLatin1());
         QTRY_VERIFY_WITH_TIMEOUT(chunks.size() > before, 10000);
         QCOMPARE(chunks.last(), first);
+        // This controller ends its messages by a pause only.
+        QTest::qWait(600);
         controller.send(second.toLatin1());
         QVERIFY(station.waitForOutcomes(3));
         QCOMPARE(station.log->at(2).reading, second);
@@ -124,17 +154,39 @@ private Q_SLOTS:
         QVERIFY(station.waitForOutcomes(1));
         QCOMPARE(station.log->at(0).error, ERROR_0028);
 
-        // Torfresma's error words mean nothing to this vendor: passed on as the reading.
+        // Torfresma's error words mean nothing to this vendor: no package of the layout.
         controller.send("ERRO2");
         QVERIFY(station.waitForOutcomes(2));
         QCOMPARE(station.log->at(1).reading, QStringLiteral("ERRO2"));
-        QCOMPARE(station.log->at(1).error, QString());
+        QCOMPARE(station.log->at(1).error, ERROR_0019 + QStringLiteral(": ERRO2"));
 
         const QString package = QStringLiteral("0000105010007004001R1010%10000g");
         controller.send(package.toLatin1());
         QVERIFY(station.waitForOutcomes(3));
         QCOMPARE(station.log->at(2).reading, package);
         QCOMPARE(station.log->at(2).error, QString());
+    }
+
+    // The line's port is taken by another program: the start fails with the warning, and
+    // the station is not shown running.
+    void takenPortIsAFailedStart()
+    {
+        test::LineStation station;
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::Any, 0));
+        setLinePort(station, 3, other.serverPort());
+        QVERIFY(!station.start(3));
+        QVERIFY(!station.form->isRunning());
+        QVERIFY(!ThreadLeitura);
+        const QStringList warnings = station.warnings();
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.constFirst().startsWith(QStringLiteral("Não foi possível abrir a porta de comunicação \"")),
+                 qPrintable(warnings.constFirst()));
+        QVERIFY(warnings.constFirst().size() > QStringLiteral("Não foi possível abrir a porta de comunicação \"").size());
+
+        // Once the port is free the station starts.
+        other.close();
+        QVERIFY(station.start(3));
     }
 
     void allLinesWithoutAplipackListensOnTheFirstTorfresmaLine()

@@ -158,7 +158,7 @@ class RecordingEquipment : public station::NoLineEquipment
 {
 public:
     explicit RecordingEquipment(std::shared_ptr<ScriptLog> log) : m_log(std::move(log)) {}
-    void sendToController(const QByteArray &data) override
+    void sendToController(quint64, const QByteArray &data) override
     {
         QMutexLocker lock(&m_log->mutex);
         m_log->sentToController << data;

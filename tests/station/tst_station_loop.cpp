@@ -8,6 +8,7 @@
 #include "station/tf_producaoautomatizada.h"
 #include "station/workstationlog.h"
 
+#include "common/apperror.h"
 #include "platform/db/databaseerror.h"
 
 #include <QComboBox>
@@ -372,6 +373,36 @@ private Q_SLOTS:
         QVERIFY2(log.contains(QStringLiteral("Falha ao gravar o erro no banco de dados: ")), qPrintable(log));
         QVERIFY(log.contains(QStringLiteral("| ") + ERROR_9999 + QLatin1Char('-')));
         QVERIFY(log.contains(QStringLiteral("Finally do execute \"Terminate\"")));
+    }
+
+    // With the restart setting (a kiosk station) an error ends the thread, and the station
+    // starts again by itself after the back-off: logged, journaled, the next package taken.
+    void restartsAfterAnError()
+    {
+        m_script->add({QStringLiteral("000001234000000500110201%12345g"), {},
+                       [](TThreadLeitura &) { throw AppError(QStringLiteral("falha de teste")); },
+                       {}});
+        m_script->add({QString(), ERROR_0001, {}, {}});
+        m_form->setRestartAutomatically(true);
+        QSignalSpy stopped(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+        start(QStringLiteral("LINHA DESOSSA"));
+        QVERIFY(stopped.wait(20000));
+        QVERIFY(m_form->isRestartPending());
+        QVERIFY(m_form->edtprogresso->text().startsWith(QStringLiteral("Reiniciando automaticamente em 1 s")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->isRunning(), 10000);
+        waitForScript();
+
+        const QStringList rows = journal().rows;
+        QCOMPARE(rows.size(), 3);
+        QVERIFY2(rows.at(0).contains(ERROR_9999 + QStringLiteral("-falha de teste")), qPrintable(rows.join('\n')));
+        QVERIFY2(rows.at(1).contains(QStringLiteral("Reinício automático da estação após erro (1º)")), qPrintable(rows.join('\n')));
+        QVERIFY2(rows.at(2).contains(ERROR_0001), qPrintable(rows.join('\n')));
+        QVERIFY(workstationLogText().contains(QStringLiteral("Reinício automático da estação após erro (1º)")));
+
+        // Stopped by the operator: no restart.
+        stop();
+        QVERIFY(!m_form->isRestartPending());
+        QVERIFY(!m_form->isRunning());
     }
 
     void stationWithoutLineEquipmentIdles()

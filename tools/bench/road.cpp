@@ -2,6 +2,7 @@
 // reading text to the label sent to the printer, on SQLite and on PostgreSQL.
 //
 //   prodauto-bench-road [--packages 300] [--warmup 10] [--stations 4] [--interval 250]
+//                       [--fault-boxes 120]
 //                       [--pg-host DIR_OR_HOST --pg-port N --pg-user U --pg-template prodauto_demo]
 //
 // Picanha (10310) of order 1003 on the Torfresma line (3) of the demo plant, boxes of 8 to
@@ -18,6 +19,13 @@
 // every run the database is checked: no error, every package produced once with one
 // journal row and its label written, every lot holding what its boxes weigh, no lot number
 // given twice. The program exits 1 when a check fails; the goals are reported only.
+//
+// The fault run drives a whole station (its screen, the Torfresma controller's socket, the
+// reading thread, labels) with a simulated controller that sends --fault-boxes boxes the
+// way a plant's controllers do: in pieces, several in one segment, in bursts without
+// waiting for answers, again after a lost answer, between controller faults, noise and an
+// oversized message. It reports boxes sent, produced once, journaled, lost and doubled;
+// lost and doubled must be 0.
 
 #include "benchsupport.h"
 
@@ -30,7 +38,10 @@
 #include "platform/db/transaction.h"
 #include "rules/stationstages.h"
 #include "station/stationstatements.h"
+#include "station/tf_producaoautomatizada.h"
+#include "tools/sim/simulators.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +52,7 @@
 #include <QSemaphore>
 #include <QSqlError>
 #include <QTextStream>
+#include <QTcpServer>
 #include <QThread>
 
 #include <memory>
@@ -639,11 +651,180 @@ private:
     TDataModule_Library m_dataModule;
 };
 
+// Runs the event loop until `done` holds or `timeoutMs` passes; true when it holds.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+struct FaultResult
+{
+    QString engine;
+    int sent = 0;
+    int producedOnce = 0;
+    int journaled = 0;
+    int lost = 0;
+    int doubled = 0;
+    bool running = false;
+};
+
+// The fault run on one database: see the head of this file.
+FaultResult faultRun(bench::DemoDatabase &demo, int boxes)
+{
+    FaultResult result;
+    result.engine = demo.engineName();
+    demo.adopt();
+    QSqlDatabase db = demo.database();
+    const QTemporaryDir folder;
+    RunPlan plan;
+    plan.lots = Lots::Without;
+    plan.packages = boxes;
+    const QList<Workstation> stations = workstations(1, folder.path());
+    prepareLine(db, plan, stations);
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    run(db, QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
+                           "WHERE id_linha_producao = %2")
+                .arg(port)
+                .arg(Line));
+    qputenv("ClientName", stations.constFirst().name.toUtf8());
+    qputenv("PRODAUTO_LOG_DIR", folder.filePath(QStringLiteral("log")).toUtf8());
+
+    auto *form = new station::TF_ProducaoAutomatizada;
+    form->setPartsFactory(rules::makeStationParts);
+    form->show();
+    form->setRestartAutomatically(true);
+    if (!form->startKiosk(Line, QDate::currentDate())) {
+        out() << "fault run: the station did not start\n";
+        delete form;
+        return result;
+    }
+    sim::TcpClientEndpoint controller(QStringLiteral("127.0.0.1"), port);
+    int answers = 0;
+    QObject::connect(&controller, &sim::Endpoint::received, &controller, [&answers](const QByteArray &data) {
+        answers += int(data.count("200: ") + data.count("400: ") + data.count("500: "));
+    });
+    waitUntil([&] { return controller.isReady(); }, 10000);
+
+    const auto box = [](int n) -> QByteArray { return reading(FirstPreLabel + n, boxWeight(n)).toLatin1() + "\r\n"; };
+    const auto journaledRows = [] { return number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica "
+                                                                 "WHERE id_linha_producao = %1").arg(Line)); };
+    QByteArray noise(4096, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 131 + 7) % 256 == '\n' ? 'x' : (i * 131 + 7) % 256);
+    int n = 0;
+    while (n < boxes) {
+        switch (n % 6) {
+        case 0:  // whole
+            controller.send(box(n++));
+            break;
+        case 1: {  // in two pieces
+            const QByteArray text = box(n++);
+            controller.send(text.left(12));
+            waitUntil([] { return false; }, 150);
+            controller.send(text.mid(12));
+            break;
+        }
+        case 2:  // two in one segment
+            controller.send(box(n) + (n + 1 < boxes ? box(n + 1) : QByteArray()));
+            n += 2;
+            break;
+        case 3:  // a burst without waiting for answers
+            for (int k = 0; k < 5 && n < boxes; ++k)
+                controller.send(box(n++));
+            break;
+        case 4: {  // its answer lost: sent again once it is journaled
+            const qint64 before = journaledRows();
+            controller.send(box(n));
+            waitUntil([&] { return journaledRows() > before; }, 20000);
+            controller.send(box(n++));
+            break;
+        }
+        default:  // among faults, noise and an oversized message
+            controller.send("ERRO2\r\nERRO2\r\n");
+            controller.send(noise + "\r\n" + QByteArray(6000, '9') + "\r\n");
+            controller.send(box(n++));
+            break;
+        }
+        waitUntil([] { return false; }, 20);
+    }
+    result.sent = boxes;
+
+    // Every box ends as an entry or a journal row (or never will: then it is lost).
+    const QString perBox = QStringLiteral(
+                               "SELECT pe.id_pre_etiqueta,\n"
+                               "       (SELECT COUNT(*) FROM kavro_pcp.producao_automatica pa WHERE pa.id_pre_etiqueta = pe.id_pre_etiqueta "
+                               "AND pa.id_lote_entrada IS NOT NULL) AS entries,\n"
+                               "       (SELECT COUNT(*) FROM kavro_pcp.producao_automatica pa WHERE pa.id_pre_etiqueta = pe.id_pre_etiqueta "
+                               "AND pa.id_lote_entrada IS NULL) AS rejections\n"
+                               "  FROM kavro_pcp.pre_etiqueta pe WHERE pe.id_pre_etiqueta >= %1 AND pe.id_pre_etiqueta < %2")
+                               .arg(FirstPreLabel)
+                               .arg(FirstPreLabel + boxes);
+    const auto tally = [&] {
+        result.producedOnce = result.journaled = result.lost = result.doubled = 0;
+        db::SqlQuery q(QStringLiteral("Data_Base"), perBox);
+        q.exec();
+        for (q.first(); !q.atEnd(); q.next()) {
+            const qint64 entries = q.toInt(QStringLiteral("entries"));
+            const qint64 rejections = q.toInt(QStringLiteral("rejections"));
+            if (entries == 1)
+                ++result.producedOnce;
+            else if (entries > 1)
+                ++result.doubled;
+            else if (rejections > 0)
+                ++result.journaled;
+            else
+                ++result.lost;
+        }
+        return result.lost == 0;
+    };
+    waitUntil(tally, 120000);
+    waitUntil([] { return false; }, 1000);  // a late double would show now
+    tally();
+    result.running = form->isRunning();
+
+    QEventLoop stopped;
+    QObject::connect(form, &station::TF_ProducaoAutomatizada::stationStopped, &stopped, &QEventLoop::quit);
+    form->stopStation();
+    if (form->isRunning() || station::ThreadLeitura)
+        stopped.exec();
+    delete form;
+    return result;
+}
+
+void printFaultTable(const QList<FaultResult> &results)
+{
+    out() << QStringLiteral("\nFault run (controller input in pieces, joined, in bursts, resent, among faults and noise):\n\n"
+                            "| engine | boxes sent | produced once | journaled | lost | doubled | line running | checks |\n"
+                            "|---|---|---|---|---|---|---|---|\n");
+    for (const FaultResult &r : results) {
+        out() << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |\n")
+                     .arg(r.engine)
+                     .arg(r.sent)
+                     .arg(r.producedOnce)
+                     .arg(r.journaled)
+                     .arg(r.lost)
+                     .arg(r.doubled)
+                     .arg(r.running ? QStringLiteral("yes") : QStringLiteral("no"))
+                     .arg(r.lost == 0 && r.doubled == 0 && r.running ? QStringLiteral("passed") : QStringLiteral("FAILED"));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The fault run shows a station screen: without a display, offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The whole road of a package, reading text in to label sent."));
     parser.addHelpOption();
@@ -657,6 +838,8 @@ int main(int argc, char **argv)
                       QStringLiteral("Milliseconds between one package and the next of a station (the line's pace; "
                                      "0: back to back)."),
                       QStringLiteral("ms"), QStringLiteral("250")});
+    parser.addOption({QStringLiteral("fault-boxes"), QStringLiteral("Boxes of the fault run (0: no fault run)."),
+                      QStringLiteral("n"), QStringLiteral("120")});
     bench::addPostgresOptions(parser);
     parser.process(app);
 
@@ -689,6 +872,22 @@ int main(int argc, char **argv)
     bool passed = true;
     for (const Row &r : rows)
         passed = passed && r.checksPassed;
+
+    const int faultBoxes = qMax(0, parser.value(QStringLiteral("fault-boxes")).toInt());
+    if (faultBoxes > 0) {
+        QList<FaultResult> faults;
+        {
+            bench::DemoDatabase demo(QStringLiteral("bench_fault_sqlite"));
+            faults << faultRun(demo, faultBoxes);
+        }
+        if (const std::optional<bench::PostgresServer> server = bench::postgresServer(parser)) {
+            bench::DemoDatabase demo(*server, QStringLiteral("bench_road_faults"), QStringLiteral("bench_fault_pg"));
+            faults << faultRun(demo, faultBoxes);
+        }
+        printFaultTable(faults);
+        for (const FaultResult &r : faults)
+            passed = passed && r.lost == 0 && r.doubled == 0 && r.running;
+    }
     out().flush();
     return passed ? 0 : 1;
 }

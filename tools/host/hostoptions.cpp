@@ -21,7 +21,7 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     parser.setApplicationDescription(QStringLiteral("Opens the automated production station."));
     parser.addHelpOption();
     const QCommandLineOption settingsFile(QStringLiteral("settings"),
-        QStringLiteral("Settings file (INI): [database] engine, folder, host, port, name, user, password; [station] language, company, locale."),
+        QStringLiteral("Settings file (INI): [database] engine, folder, host, port, name, user, password; [station] language, company, locale, restart (true/false)."),
         QStringLiteral("file"));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database folder (the default engine)."), QStringLiteral("folder"));
     const QCommandLineOption pgHost(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL server (host name or socket folder)."), QStringLiteral("host"));
@@ -102,6 +102,12 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
             return false;
         }
     }
+    const QString restart = setting("station/restart", kioskLine >= 0 ? QStringLiteral("true") : QStringLiteral("false"));
+    if (restart != QLatin1String("true") && restart != QLatin1String("false")) {
+        *error = QStringLiteral("[station] restart takes true or false");
+        return false;
+    }
+    restartAutomatically = restart == QLatin1String("true");
     kioskDate = parser.isSet(QStringLiteral("date")) ? QDate::fromString(parser.value(QStringLiteral("date")), Qt::ISODate)
                                                     : QDate::currentDate();
     if (!kioskDate.isValid()) {

@@ -24,6 +24,9 @@ struct HostOptions
     // The plant's locale: numbers and dates on the screen and on labels ([station] locale,
     // pt_BR unless set).
     QLocale locale{QLocale::Portuguese, QLocale::Brazil};
+    // The station setting "restart automatically" ([station] restart): on by default for a
+    // kiosk station, off otherwise.
+    bool restartAutomatically = false;
 
     // Parses the command line (and the settings file it names); false with a message on
     // a bad option.

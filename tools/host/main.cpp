@@ -125,6 +125,8 @@ int main(int argc, char *argv[])
             return 1;
         }
         QObject::connect(form, &QObject::destroyed, &app, &QApplication::quit);
+        QMetaObject::invokeMethod(form, "setRestartAutomatically", Qt::DirectConnection,
+                                  Q_ARG(bool, options.restartAutomatically));
 
         if (options.kioskLine >= 0) {
             bool started = false;

@@ -1,0 +1,326 @@
+// What conveyor controllers send, the way a plant's controllers send it, against the whole
+// road of a running station on the demo plant's Torfresma (3) and WR Automação (4) lines:
+// messages in pieces, several in one segment, a flood without waiting for answers, an
+// oversized message, binary noise, bad bytes, a fault reported twice, a package sent again
+// after its answer was lost, and several controllers connected at once. Every message
+// must end as exactly one journal row (a produced box once, a rejection once), the line
+// must keep running, and each Torfresma controller must get the answers of its own
+// packages.
+
+#include "linefixture.h"
+
+#include "station/errortexts.h"
+
+#include "platform/db/sqlquery.h"
+
+#include <QRandomGenerator>
+
+using namespace prodauto;
+using namespace prodauto::station;
+
+namespace {
+
+// One write of a controller: `sender` is the index of its connection; before it is sent
+// the test waits until the journal holds `afterRows` new rows.
+struct Write
+{
+    int sender = 0;
+    QByteArray bytes;
+    int pauseAfterMs = 0;
+    int afterRows = 0;
+};
+
+qint64 number(const QString &sql)
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"), sql);
+    q.exec();
+    return q.isEmpty() ? -1 : q.value(0).toLongLong();
+}
+
+// The journal's messages for a line, for a failure's report.
+QString journalMessages(int lineId)
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"),
+                   QStringLiteral("SELECT mensagem_erro FROM kavro_pcp.producao_automatica WHERE id_linha_producao = %1 "
+                                  "ORDER BY id_producao_automatica")
+                       .arg(lineId));
+    q.exec();
+    QStringList messages;
+    for (q.first(); !q.atEnd(); q.next())
+        messages << q.value(0).toString().left(100);
+    return messages.join(QLatin1Char('\n'));
+}
+
+// A box of the line's order: Torfresma's picanha of order 1003, WR's sausage of order 1004.
+QString box(int line, int index)
+{
+    const double netKg = line == 3 ? 12.0 : 10.0;  // within the sausage's standard weight
+    const QString product = line == 3 ? QStringLiteral("000010310") : QStringLiteral("000040105");
+    return QStringLiteral("%1%2R10%3%%4g")
+        .arg(product)
+        .arg(qint64(line == 3 ? 7003100 : 7004100) + index, 10, 10, QLatin1Char('0'))
+        .arg(QStringLiteral("08"))
+        .arg(qRound((netKg + 0.6) * 1000));
+}
+
+QByteArray line(const QString &text)
+{
+    return text.toLatin1() + "\r\n";
+}
+
+int replyCount(const QByteArray &replies)
+{
+    return int(replies.count("200: ") + replies.count("400: ") + replies.count("500: "));
+}
+
+// The line, its boxes' pre-labels and its controllers.
+class ControllerLine
+{
+public:
+    explicit ControllerLine(int lineId)
+        : station(test::Road::Whole)
+        , id(lineId)
+        , port(test::freePort())
+        , labelFile(station.logDir.filePath(QStringLiteral("etiquetas.txt")))
+    {
+        const int sequencial = lineId == 3 ? 1004 : 1005;
+        const int order = lineId == 3 ? 1003 : 1004;
+        QString sql = QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
+                                     "WHERE id_linha_producao = %2;\n"
+                                     "UPDATE kavro_pcp.item_tabela_pcp SET tara_embalagem = 0.6, limite_minimo_peso = 5, "
+                                     "limite_maximo_peso = 30, quantidade_produzir = 50000 WHERE id_tabela_pcp = %3;\n"
+                                     "UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = '%4';\n")
+                          .arg(port)
+                          .arg(lineId)
+                          .arg(order)
+                          .arg(labelFile);
+        for (int i = 1; i <= 60; ++i)
+            sql += QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
+                                  "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao) "
+                                  "VALUES (%1, %2, %3, %4, 'N', 0, 0, '%5');\n")
+                       .arg((lineId == 3 ? 7003100 : 7004100) + i)
+                       .arg(lineId)
+                       .arg(sequencial)
+                       .arg(order)
+                       .arg(QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 05:00:00"));
+        station.db->exec(sql);
+    }
+
+    bool start(int senders)
+    {
+        if (!station.start(id))
+            return false;
+        for (int i = 0; i < senders; ++i) {
+            auto controller = std::make_unique<sim::TcpClientEndpoint>(QStringLiteral("127.0.0.1"), port);
+            replies << QByteArray();
+            QObject::connect(controller.get(), &sim::Endpoint::received, controller.get(),
+                             [this, i](const QByteArray &data) { replies[i] += data; });
+            controllers.push_back(std::move(controller));
+        }
+        QDeadlineTimer deadline(10000);
+        const auto allReady = [&] {
+            return std::all_of(controllers.cbegin(), controllers.cend(), [](const auto &c) { return c->isReady(); });
+        };
+        while (!allReady() && !deadline.hasExpired())
+            QTest::qWait(10);
+        return allReady();
+    }
+
+    qint64 rows() const
+    {
+        return number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_linha_producao = %1").arg(id));
+    }
+
+    bool waitForRows(qint64 count, int timeoutMs = 60000) const
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (rows() < count && !deadline.hasExpired())
+            QTest::qWait(20);
+        return rows() >= count;
+    }
+
+    test::LineStation station;
+    int id;
+    quint16 port;
+    QString labelFile;
+    std::vector<std::unique_ptr<sim::TcpClientEndpoint>> controllers;
+    QList<QByteArray> replies;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Write>)
+
+class TestLineMessages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
+
+    void controllerInput_data()
+    {
+        QTest::addColumn<int>("lineId");
+        QTest::addColumn<int>("senders");
+        QTest::addColumn<QList<Write>>("writes");
+        // The reading of every journal row the writes must leave, once each (a text twice:
+        // two rows).
+        QTest::addColumn<QStringList>("readings");
+        // Rows for input that is no package (cut, noise): ERROR_0019 each.
+        QTest::addColumn<int>("noPackageRows");
+        // Answers each Torfresma controller must get; the same answer twice when asked.
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("sameAnswerTwice");
+
+        QByteArray noise(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator random(14);
+        for (char &c : noise) {
+            do {
+                c = char(random.bounded(256));
+            } while (c == '\r' || c == '\n');
+        }
+        const QByteArray oversized = QByteArray(5000, 'x') + "\r\n";
+        const QByteArray badPreLabel = QByteArray("000010310") + QByteArray("\x01\x02\xff\x7f\x80\x00\x03zz\x04", 10)
+            + QByteArray("R1008%12600g\r\n");
+
+        for (const int l : {3, 4}) {
+            const bool torfresma = l == 3;
+            const QString tag = torfresma ? QStringLiteral("torfresma ") : QStringLiteral("wr ");
+            const auto answers = [torfresma](QList<int> counts) {
+                if (!torfresma)
+                    counts.fill(0);
+                return counts;
+            };
+
+            // A box, then one in two pieces 200 ms apart: the controller ends its messages
+            // with a line end, so a pause inside one does not cut it.
+            {
+                const QByteArray second = line(box(l, 2));
+                QTest::newRow(qPrintable(tag + QStringLiteral("split")))
+                    << l << 1
+                    << QList<Write>{{0, line(box(l, 1))}, {0, second.left(14), 200, 1}, {0, second.mid(14)}}
+                    << QStringList{box(l, 1), box(l, 2)} << 0 << answers({2}) << false;
+            }
+            // Without line ends a message ends at a pause: pieces sent at once still make one.
+            {
+                const QByteArray first = box(l, 11).toLatin1();
+                QTest::newRow(qPrintable(tag + QStringLiteral("split, no line end")))
+                    << l << 1 << QList<Write>{{0, first.left(20)}, {0, first.mid(20), 800}, {0, box(l, 12).toLatin1()}}
+                    << QStringList{box(l, 11), box(l, 12)} << 0 << answers({2}) << false;
+            }
+            // Two messages in one segment.
+            QTest::newRow(qPrintable(tag + QStringLiteral("joined")))
+                << l << 1 << QList<Write>{{0, line(box(l, 1)) + line(box(l, 2))}} << QStringList{box(l, 1), box(l, 2)}
+                << 0 << answers({2}) << false;
+            // A flood of boxes sent without waiting for answers.
+            {
+                QList<Write> writes;
+                QStringList readings;
+                for (int i = 1; i <= 40; ++i) {
+                    writes << Write{0, line(box(l, i))};
+                    readings << box(l, i);
+                }
+                QTest::newRow(qPrintable(tag + QStringLiteral("flood"))) << l << 1 << writes << readings << 0
+                                                                       << answers({40}) << false;
+            }
+            // An oversized message, then a box.
+            QTest::newRow(qPrintable(tag + QStringLiteral("oversized")))
+                << l << 1 << QList<Write>{{0, oversized}, {0, line(box(l, 3))}} << QStringList{box(l, 3)} << 1
+                << answers({2}) << false;
+            // 64 KB of binary noise without a line end (it ends by the pause), then a box.
+            QTest::newRow(qPrintable(tag + QStringLiteral("binary")))
+                << l << 1 << QList<Write>{{0, noise, 600}, {0, line(box(l, 4))}} << QStringList{box(l, 4)} << 1
+                << answers({2}) << false;
+            // Bad bytes in the pre-label field, then a box.
+            QTest::newRow(qPrintable(tag + QStringLiteral("bad bytes")))
+                << l << 1 << QList<Write>{{0, badPreLabel}, {0, line(box(l, 5))}} << QStringList{box(l, 5)} << 1
+                << answers({2}) << false;
+            // The same controller fault twice in a row: journaled (and answered) twice.
+            {
+                const QString fault = torfresma ? QStringLiteral("ERRO2") : QStringLiteral("NO READ");
+                QTest::newRow(qPrintable(tag + QStringLiteral("repeated fault")))
+                    << l << 1 << QList<Write>{{0, line(fault)}, {0, line(fault)}, {0, line(box(l, 6))}}
+                    << QStringList{fault, fault, box(l, 6)} << 0 << answers({3}) << false;
+            }
+            // The answer was lost: the controller sends the box again, once it is recorded.
+            QTest::newRow(qPrintable(tag + QStringLiteral("resend after a lost answer")))
+                << l << 1 << QList<Write>{{0, line(box(l, 7))}, {0, line(box(l, 7)), 0, 1}} << QStringList{box(l, 7)}
+                << 0 << answers({2}) << true;
+            // Five controllers connected; the second and the fourth send, with their
+            // messages interleaved: each gets its own answers, the first one none.
+            QTest::newRow(qPrintable(tag + QStringLiteral("answers to the sender")))
+                << l << 5
+                << QList<Write>{{1, line(box(l, 8))}, {3, line(box(l, 9))}, {1, line(box(l, 10))}}
+                << QStringList{box(l, 8), box(l, 9), box(l, 10)} << 0 << answers({0, 2, 0, 1, 0}) << false;
+        }
+    }
+
+    void controllerInput()
+    {
+        QFETCH(int, lineId);
+        QFETCH(int, senders);
+        QFETCH(QList<Write>, writes);
+        QFETCH(QStringList, readings);
+        QFETCH(int, noPackageRows);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, sameAnswerTwice);
+
+        ControllerLine line(lineId);
+        const qint64 before = line.rows();
+        QVERIFY(line.start(senders));
+        for (const Write &write : writes) {
+            if (write.afterRows > 0)
+                QVERIFY(line.waitForRows(before + write.afterRows));
+            line.controllers.at(write.sender)->send(write.bytes);
+            if (write.pauseAfterMs > 0)
+                QTest::qWait(write.pauseAfterMs);
+        }
+
+        const qint64 expected = readings.size() + noPackageRows;
+        QVERIFY2(line.waitForRows(before + expected), qPrintable(QString::number(line.rows() - before)));
+        QTest::qWait(700);  // anything more would show now
+        QCOMPARE(line.rows() - before, expected);
+        QVERIFY(line.station.form->isRunning());
+        // Every box of the order was produced (the faults and the noise are no boxes).
+        const auto boxes = std::count_if(readings.cbegin(), readings.cend(), [](const QString &r) { return r.size() > 20; });
+        QVERIFY2(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_linha_producao = %1 "
+                                       "AND id_lote_entrada IS NOT NULL")
+                            .arg(lineId))
+                     == boxes,
+                 qPrintable(journalMessages(lineId)));
+
+        for (const QString &reading : std::as_const(readings)) {
+            db::SqlQuery q(QStringLiteral("Data_Base"),
+                           QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE string_plc = :reading"));
+            q.bind(QStringLiteral("reading"), reading).exec();
+            QVERIFY2(q.value(0).toInt() == readings.count(reading), qPrintable(reading));
+        }
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica "
+                                       "WHERE mensagem_erro LIKE 'ERROR_0019%'")),
+                 qint64(noPackageRows));
+        QVERIFY(number(QStringLiteral("SELECT MAX(LENGTH(string_plc)) FROM kavro_pcp.producao_automatica")) <= 4000);
+        QVERIFY(number(QStringLiteral("SELECT MAX(LENGTH(mensagem_erro)) FROM kavro_pcp.producao_automatica")) <= 4000);
+        // No box produced twice, and no ERROR_9999: nothing stopped the line.
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM (SELECT id_pre_etiqueta FROM kavro_pcp.producao_automatica "
+                                       "WHERE id_lote_entrada IS NOT NULL GROUP BY id_pre_etiqueta HAVING COUNT(*) > 1) d")),
+                 qint64(0));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE mensagem_erro LIKE 'ERROR_9999%'")),
+                 qint64(0));
+
+        for (int i = 0; i < answers.size(); ++i) {
+            QTRY_VERIFY_WITH_TIMEOUT(replyCount(line.replies.at(i)) >= answers.at(i), 10000);
+            QTest::qWait(answers.at(i) == 0 ? 200 : 0);
+            QVERIFY2(replyCount(line.replies.at(i)) == answers.at(i), line.replies.at(i).constData());
+        }
+        if (sameAnswerTwice) {
+            const QByteArray &all = line.replies.at(0);
+            QCOMPARE(all.left(all.size() / 2), all.mid(all.size() / 2));
+        }
+    }
+};
+
+QTEST_MAIN(TestLineMessages)
+#include "tst_line_messages.moc"

@@ -1,0 +1,213 @@
+// A database server restarted under a running kiosk station: the suite runs a PostgreSQL
+// server of its own (the shared test server is not stopped under the other suites), stops
+// it while the demo plant's Torfresma line (3) runs, and starts it again. Boxes sent before,
+// during and after the outage each end as one production entry or one journal row; the
+// station comes back by itself, and "Iniciar" works again afterwards.
+
+#include "linefixture.h"
+
+#include "station/errortexts.h"
+
+#include "platform/db/sqlquery.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <unistd.h>
+
+using namespace prodauto;
+using namespace prodauto::station;
+
+namespace {
+
+qint64 number(const QString &sql)
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"), sql);
+    q.exec();
+    return q.isEmpty() ? -1 : q.value(0).toLongLong();
+}
+
+QString box(int index)
+{
+    return QStringLiteral("000010310%1R1008%12600g").arg(qint64(7003100 + index), 10, 10, QLatin1Char('0'));
+}
+
+// The suite's own server: made by the test support script, stopped and started with
+// pg_ctl as the script runs it.
+class OwnServer
+{
+public:
+    bool create()
+    {
+        // The server runs as "postgres" when the tests run as root: its folder must be
+        // reachable for it, and its socket path short.
+        if (!m_dir.isValid()
+            || !QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+            return false;
+        m_port = test::freePort();
+        return run(QStringLiteral(PRODAUTO_PGSERVER_SCRIPT),
+                   {QStringLiteral("start"), base(), QString::number(m_port), QStringLiteral(PRODAUTO_DBTOOL)});
+    }
+    ~OwnServer()
+    {
+        if (m_port != 0)
+            run(QStringLiteral(PRODAUTO_PGSERVER_SCRIPT), {QStringLiteral("stop"), base(), QString::number(m_port)});
+    }
+
+    QString base() const { return m_dir.filePath(QStringLiteral("pg")); }
+    quint16 port() const { return m_port; }
+
+    bool stop() { return pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")}); }
+    bool start()
+    {
+        return pgCtl({QStringLiteral("-l"), base() + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-o"),
+                      QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c fsync=off -c max_connections=200").arg(base()).arg(m_port),
+                      QStringLiteral("start")});
+    }
+
+private:
+    static bool run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, arguments);
+        if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            qWarning() << program << arguments << "failed:" << process.readAllStandardOutput();
+            return false;
+        }
+        return true;
+    }
+
+    bool pgCtl(QStringList arguments)
+    {
+        const QStringList bins = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (bins.isEmpty())
+            return false;
+        const QString pgctl = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl").arg(bins.constLast());
+        arguments.prepend(base() + QStringLiteral("/data"));
+        arguments.prepend(QStringLiteral("-D"));
+        // The script runs the server as "postgres" when the tests run as root.
+        if (geteuid() == 0)
+            return run(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), pgctl} + arguments);
+        return run(pgctl, arguments);
+    }
+
+    QTemporaryDir m_dir{QStringLiteral("/tmp/prodauto-pgoutage-XXXXXX")};
+    quint16 m_port = 0;
+};
+
+} // namespace
+
+class TestLineOutage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        QVERIFY(m_server.create());
+        qputenv("PRODAUTO_TEST_ENGINE", "postgresql");
+        qputenv("PRODAUTO_TEST_PGHOST", m_server.base().toUtf8());
+        qputenv("PRODAUTO_TEST_PGPORT", QByteArray::number(m_server.port()));
+    }
+
+    void serverRestartedUnderARunningStation()
+    {
+        test::LineStation station(test::Road::Whole);
+        const quint16 port = test::freePort();
+        const QString labels = station.logDir.filePath(QStringLiteral("etiquetas.txt"));
+        QString sql = QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
+                                     "WHERE id_linha_producao = 3;\n"
+                                     "UPDATE kavro_pcp.item_tabela_pcp SET tara_embalagem = 0.6, limite_minimo_peso = 5, "
+                                     "limite_maximo_peso = 30, quantidade_produzir = 5000 WHERE id_item_tabela_pcp = 10031;\n"
+                                     "UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = '%2';\n")
+                          .arg(port)
+                          .arg(labels);
+        for (int i = 1; i <= 4; ++i)
+            sql += QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
+                                  "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao) "
+                                  "VALUES (%1, 3, 1004, 1003, 'N', 0, 0, '%2 05:00:00');\n")
+                       .arg(7003100 + i)
+                       .arg(QDate::currentDate().toString(Qt::ISODate));
+        station.db->exec(sql);
+
+        station.open();
+        station.form->setRestartAutomatically(true);
+        QVERIFY(station.start(3));
+        sim::TcpClientEndpoint controller(QStringLiteral("127.0.0.1"), port);
+        QByteArray replies;
+        connect(&controller, &sim::Endpoint::received, this, [&replies](const QByteArray &data) { replies += data; });
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isReady(), 10000);
+
+        // Before: produced.
+        controller.send(box(1).toLatin1() + "\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(replies.contains("200: "), 20000);
+
+        // During: the box fails, is answered with the failure, and the station does not
+        // stay stopped.
+        QVERIFY(m_server.stop());
+        replies.clear();
+        controller.send(box(2).toLatin1() + "\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(replies.startsWith(QByteArray(QByteArray("500: ") + ERROR_9999.toLatin1())), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(station.form->isRestartPending(), 10000);
+        QTest::qWait(3000);  // a few restarts fail while the server is away
+        QVERIFY(!station.form->isRunning());
+
+        // After: back by itself, the failed box's journal row written now.
+        QVERIFY(m_server.start());
+        QTRY_VERIFY_WITH_TIMEOUT(station.form->isRunning(), 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isReady(), 10000);
+        replies.clear();
+        controller.send(box(3).toLatin1() + "\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(replies.contains("200: "), 20000);
+
+        const auto rowsFor = [](const QString &reading) {
+            return number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE string_plc = '%1'").arg(reading));
+        };
+        QCOMPARE(rowsFor(box(1)), qint64(1));
+        QCOMPARE(rowsFor(box(2)), qint64(1));
+        QCOMPARE(rowsFor(box(3)), qint64(1));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE string_plc = '%1' "
+                                       "AND mensagem_erro LIKE 'ERROR_9999%'")
+                            .arg(box(2))),
+                 qint64(1));
+        // The failed box was not half-recorded.
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003102 "
+                                       "AND id_lote_entrada IS NOT NULL")),
+                 qint64(0));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_lote_entrada IS NOT NULL "
+                                       "AND id_pre_etiqueta IN (7003101, 7003103)")),
+                 qint64(2));
+        // The restart is journaled.
+        QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica "
+                                      "WHERE mensagem_erro LIKE 'Reinício automático%'"))
+                >= 1);
+
+        // The operator stops and starts it again: the screen's own connection is back too.
+        station.stop();
+        QVERIFY(station.start(3));
+    }
+
+    // The operator's station (no automatic restart): after the outage "Iniciar" works.
+    void startAfterAnOutage()
+    {
+        test::LineStation station(test::Road::Whole);
+        station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1 "
+                                        "WHERE id_linha_producao = 3")
+                             .arg(test::freePort()));
+        QVERIFY(station.start(3));
+        station.stop();
+        QVERIFY(m_server.stop());
+        QVERIFY(!station.start(3));
+        QVERIFY(m_server.start());
+        QVERIFY(station.start(3));
+    }
+
+private:
+    OwnServer m_server;
+};
+
+QTEST_MAIN(TestLineOutage)
+#include "tst_line_outage.moc"
