@@ -2021,7 +2021,7 @@ REVOKE UPDATE, DELETE ON kavro.versao_esquema FROM kavro_user;
 -- Schema version
 -- ---------------------------------------------------------------------------
 INSERT INTO kavro.versao_esquema (id_versao_esquema, versao, data_atualizacao)
-VALUES (1, 1, localtimestamp(0))
+VALUES (1, 2, localtimestamp(0))
 ON CONFLICT (id_versao_esquema) DO UPDATE
    SET versao = EXCLUDED.versao, data_atualizacao = EXCLUDED.data_atualizacao
  WHERE kavro.versao_esquema.versao IS DISTINCT FROM EXCLUDED.versao;
