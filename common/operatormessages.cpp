@@ -132,6 +132,8 @@ void OperatorMessages::deliver(const OperatorMessage &message)
     auto pending = std::make_shared<PendingDialog>();
     {
         QMutexLocker lock(&m_mutex);
+        if (m_screensClosing > 0)
+            return;  // the screen began to close meanwhile
         m_pending.append(pending);
     }
     QMetaObject::invokeMethod(
