@@ -102,10 +102,12 @@ void OperatorMessages::deliver(const OperatorMessage &message)
 {
     Presenter presenter;
     Mode mode;
+    bool closing = false;
     {
         QMutexLocker lock(&m_mutex);
         m_recorded.append(message);
         mode = m_mode;
+        closing = m_screensClosing > 0;
         for (const auto &entry : std::as_const(m_presenters)) {
             if (entry.first == message.kind)
                 presenter = entry.second;
@@ -119,10 +121,55 @@ void OperatorMessages::deliver(const OperatorMessage &message)
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         presenter(message);
-    } else {
-        // Dialogs live on the user-interface thread; the caller waits for the operator.
-        QMetaObject::invokeMethod(app, [&] { presenter(message); }, Qt::BlockingQueuedConnection);
+        return;
     }
+    if (closing)
+        return;  // recorded and logged: nobody is left to answer a dialog
+
+    // Dialogs live on the user-interface thread; the worker waits for the operator, unless
+    // the screen closes meanwhile (a blocking call could never end then: the closing screen
+    // waits for the worker).
+    auto pending = std::make_shared<PendingDialog>();
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_screensClosing > 0)
+            return;  // the screen began to close meanwhile
+        m_pending.append(pending);
+    }
+    QMetaObject::invokeMethod(
+        app, [this, presenter, message, pending] {
+            presenter(message);
+            dialogEnded(pending);
+        },
+        Qt::QueuedConnection);
+    QMutexLocker lock(&m_mutex);
+    while (!pending->done)
+        m_dialogEnded.wait(&m_mutex);
+    m_pending.removeOne(pending);
+}
+
+void OperatorMessages::dialogEnded(const std::shared_ptr<PendingDialog> &pending)
+{
+    QMutexLocker lock(&m_mutex);
+    pending->done = true;
+    m_dialogEnded.wakeAll();
+}
+
+OperatorMessages::ScreenClosing::ScreenClosing()
+{
+    OperatorMessages &service = instance();
+    QMutexLocker lock(&service.m_mutex);
+    ++service.m_screensClosing;
+    for (const auto &pending : std::as_const(service.m_pending))
+        pending->done = true;
+    service.m_dialogEnded.wakeAll();
+}
+
+OperatorMessages::ScreenClosing::~ScreenClosing()
+{
+    OperatorMessages &service = instance();
+    QMutexLocker lock(&service.m_mutex);
+    --service.m_screensClosing;
 }
 
 } // namespace prodauto

@@ -3,8 +3,10 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QWaitCondition>
 
 #include <functional>
+#include <memory>
 
 namespace prodauto {
 
@@ -49,11 +51,32 @@ public:
     QList<OperatorMessage> recorded() const;
     void clearRecorded();
 
+    // While a screen closes, its worker threads must be able to end: a worker waiting for
+    // the operator to close a dialog goes on at once, and further messages of workers are
+    // recorded and logged without a dialog. Held by the code that stops those workers.
+    class ScreenClosing
+    {
+    public:
+        ScreenClosing();
+        ~ScreenClosing();
+        ScreenClosing(const ScreenClosing &) = delete;
+        ScreenClosing &operator=(const ScreenClosing &) = delete;
+    };
+
 private:
+    struct PendingDialog
+    {
+        bool done = false;
+    };
+
     OperatorMessages();
     void deliver(const OperatorMessage &message);
+    void dialogEnded(const std::shared_ptr<PendingDialog> &pending);
 
     mutable QMutex m_mutex;
+    QWaitCondition m_dialogEnded;
+    int m_screensClosing = 0;
+    QList<std::shared_ptr<PendingDialog>> m_pending;
     Mode m_mode;
     QList<OperatorMessage> m_recorded;
     QList<std::pair<OperatorMessage::Kind, Presenter>> m_presenters;

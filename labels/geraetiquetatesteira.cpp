@@ -219,6 +219,8 @@ bool TGeraEtiquetaTesteira::makeCopy()
         bool impresso = ImprimirLayout(false);
         if (impresso)
             impresso = ImprimirLayout(true);
+        if (impresso && m_handle)
+            m_handle->copyPrinted();
         if (!impresso && etiqueta.seta2ViaImpressa) {
             SqlQuery q(dataBaseNameThread);
             q.addLine(QStringLiteral(" update /*PRG #8214*/ kavro_pcp.lote_entrada "));

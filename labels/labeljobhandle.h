@@ -26,6 +26,11 @@ public:
     // the main thread are being destroyed.
     void waitWithoutEvents() const;
 
+    // How many copies of the job's label reached the printer: a copy that failed its
+    // checks, or whose layouts did not all print, does not count.
+    int copiesPrinted() const { return m_copiesPrinted.load(); }
+    void copyPrinted() { ++m_copiesPrinted; }
+
     void requestTermination() { m_terminationRequested.store(true); }
     bool isTerminationRequested() const { return m_terminationRequested.load(); }
 
@@ -37,6 +42,7 @@ private:
     mutable QWaitCondition m_finished;
     bool m_done = false;
     std::atomic<bool> m_terminationRequested{false};
+    std::atomic<int> m_copiesPrinted{0};
 };
 
 } // namespace prodauto::labels

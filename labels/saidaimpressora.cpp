@@ -117,6 +117,7 @@ bool ImprimirArquivoPorta(TGeraEtiquetaTesteira &job, const QString &arquivo, co
         show(QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(porta));
         break;
     case Stage::Write:
+    case Stage::Confirm:  // the printer did not take it: the data did not reach it as a label
         show(QStringLiteral("Problemas ao enviar dados para a impressora !"));
         break;
     case Stage::Close:
@@ -169,6 +170,7 @@ int ImprimirArquivoSpool(TGeraEtiquetaTesteira &job, const QString &arquivo, con
         show(technical(QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!"), code));
         break;
     case Stage::Close:
+    case Stage::Confirm:
         show(technical(QStringLiteral("Problemas ao escalonar impressão na fila de Impressão!"), code));
         break;
     }

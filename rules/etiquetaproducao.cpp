@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 
 #include <cmath>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcProductionLabel, "prodauto.rules.label")
 
@@ -325,22 +326,48 @@ void ImprimeEtiqueta(TThreadLeitura &thread, int copias, const QString &numeroCa
 {
     if (thread.FCodigoProduto.trimmed().isEmpty())
         return;
+    ImprimeEtiquetaPreparada(thread, buildProductionLabel(thread, copias, numeroCaixa), etiquetas);
+}
+
+std::optional<TEtiqueta> buildProductionLabel(TThreadLeitura &thread, int copias, const QString &numeroCaixa)
+{
+    try {
+        return productionLabelRequest(thread, copias, numeroCaixa);
+    } catch (const std::exception &e) {
+        qCWarning(lcProductionLabel).noquote() << "Label of box" << numeroCaixa << "not requested:" << messageOf(e);
+    } catch (...) {
+        qCWarning(lcProductionLabel).noquote() << "Label of box" << numeroCaixa << "not requested";
+    }
+    return std::nullopt;
+}
+
+bool ImprimeEtiquetaPreparada(TThreadLeitura &thread, const std::optional<TEtiqueta> &etq,
+                              labels::LabelThreadReserve &etiquetas)
+{
     // From here on the handle is this package's job or none: the wait below never looks at
     // the job of an earlier package.
     thread.v_gera_etiqueta.reset();
-    try {
-        const TEtiqueta etq = productionLabelRequest(thread, copias, numeroCaixa);
-        thread.Monitoragem(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
-        thread.v_gera_etiqueta = etiquetas.CriarEtq(etq, false);
-        thread.Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
-        thread.v_gera_etiqueta->wait();
-    } catch (const std::exception &e) {
-        qCWarning(lcProductionLabel).noquote() << "Label of box" << numeroCaixa << "not requested:" << messageOf(e);
-        recordLabelFailure(thread);
-    } catch (...) {
-        qCWarning(lcProductionLabel).noquote() << "Label of box" << numeroCaixa << "not requested";
+    bool impressa = false;
+    if (etq) {
+        try {
+            thread.Monitoragem(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
+            thread.v_gera_etiqueta = etiquetas.CriarEtq(*etq, false);
+            thread.Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
+            thread.v_gera_etiqueta->wait();
+            // A job that ended without printing every copy leaves the box without its label:
+            // that is a failed label as much as a request that could not be made.
+            impressa = thread.v_gera_etiqueta->copiesPrinted() >= qMax(1, etq->qtdEtiquetas);
+        } catch (const std::exception &e) {
+            qCWarning(lcProductionLabel).noquote() << "Label of box" << etq->numeroCaixa << "not requested:" << messageOf(e);
+        } catch (...) {
+            qCWarning(lcProductionLabel).noquote() << "Label of box" << etq->numeroCaixa << "not requested";
+        }
+    }
+    if (!impressa) {
+        thread.Monitoragem(QStringLiteral("Etiqueta não impressa: caixa ") + (etq ? etq->numeroCaixa : thread.numero_caixa));
         recordLabelFailure(thread);
     }
+    return impressa;
 }
 
 bool ImpressaoErro(TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma,

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace prodauto::station {
 class TThreadLeitura;
@@ -10,6 +11,7 @@ class TThreadLeitura;
 
 namespace prodauto::labels {
 class LabelThreadReserve;
+struct TEtiqueta;
 }
 
 // The label side of a package on the reading thread: the box number of an accepted package,
@@ -26,11 +28,22 @@ QString GeraNumeroCaixa(station::TThreadLeitura &thread);
 double BuscaLayoutImpressao(station::TThreadLeitura &thread);
 
 // Builds the label request of the recorded package, starts its label job from `etiquetas`,
-// keeps its handle in thread.v_gera_etiqueta and waits for it to end. Never throws: any
-// failure sets thread.vERRO to ERROR_9992 and writes a journal row. A package without a
-// product code gets no label.
+// keeps its handle in thread.v_gera_etiqueta and waits for it to end. Never throws: a
+// request that cannot be built or started, and a job that ends without printing every copy
+// (any printer, any cause), set thread.vERRO to ERROR_9992 and write a journal row. A
+// package without a product code gets no label.
 void ImprimeEtiqueta(station::TThreadLeitura &thread, int copias, const QString &numeroCaixa,
                      labels::LabelThreadReserve &etiquetas);
+
+// The first half of ImprimeEtiqueta: the label request of the recorded package; none (and
+// logged) when it cannot be built.
+std::optional<labels::TEtiqueta> buildProductionLabel(station::TThreadLeitura &thread, int copias,
+                                                      const QString &numeroCaixa);
+
+// The second half of ImprimeEtiqueta, for a request built earlier (none: it could not be
+// built). True when every copy printed; otherwise the ERROR_9992 path has been taken.
+bool ImprimeEtiquetaPreparada(station::TThreadLeitura &thread, const std::optional<labels::TEtiqueta> &etq,
+                              labels::LabelThreadReserve &etiquetas);
 
 // The error label of a rejected package, `NumeroCaixa` being its journal row id, in language
 // `idioma` (14 when 0); waits for the job. True when the job ran to its end, false when the

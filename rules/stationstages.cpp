@@ -2,9 +2,14 @@
 
 #include "entradaproducao.h"
 #include "etiquetaproducao.h"
+#include "owedlabels.h"
 #include "validacaopacote.h"
 
 #include "labels/imprimirlayout.h"
+#include "platform/db/sqlquery.h"
+#include "station/packagenumbers.h"
+
+#include <utility>
 
 namespace prodauto::rules {
 
@@ -33,11 +38,53 @@ void StationPackageStages::separateLot(station::TThreadLeitura &thread)
 void StationPackageStages::recordProduction(station::TThreadLeitura &thread)
 {
     GravarEntradaProducao(thread);
+    m_pedido.reset();
+    if (thread.FCodigoProduto.trimmed().isEmpty())
+        return;  // such a package gets no label
+    // The request is built now, inside the package's transaction, and kept with the entry's
+    // mark: a station that stops between the entry and its label leaves the label owed, and
+    // it is printed as it would have been when the box is read again. A request that cannot
+    // be built leaves the transaction as it was.
+    {
+        db::SqlQuery(QStringLiteral("Data_Base"), QStringLiteral("SAVEPOINT pedido_etiqueta")).exec();
+        m_pedido = buildProductionLabel(thread, 1, thread.numero_caixa);
+        db::SqlQuery(QStringLiteral("Data_Base"),
+                     m_pedido ? QStringLiteral("RELEASE SAVEPOINT pedido_etiqueta")
+                              : QStringLiteral("ROLLBACK TO SAVEPOINT pedido_etiqueta"))
+            .exec();
+    }
+    markLabelOwed(qint64(thread.vIdLoteEntrada), station::numberInField(thread.FNumeroCaixa).value_or(QVariant()),
+                  thread.vLinhaProducao, thread.numero_caixa, m_pedido);
 }
 
 void StationPackageStages::requestLabel(station::TThreadLeitura &thread)
 {
-    ImprimeEtiqueta(thread, 1, thread.numero_caixa, m_etiquetas);
+    if (!thread.FCodigoProduto.trimmed().isEmpty()) {
+        const std::optional<labels::TEtiqueta> pedido = std::exchange(m_pedido, std::nullopt);
+        if (ImprimeEtiquetaPreparada(thread, pedido, m_etiquetas))
+            clearLabelOwed(qint64(thread.vIdLoteEntrada));
+    }
+    if (thread.vEsteira == station::vendor::Torfresma)
+        thread.replyToController(QStringLiteral("200: Transação OK"));
+    thread.queueWaitingAndRefresh();
+}
+
+void StationPackageStages::printOwedLabel(station::TThreadLeitura &thread)
+{
+    const std::optional<OwedLabel> owed = owedLabelOf(thread.owedLabelEntry);
+    std::optional<labels::TEtiqueta> pedido = owed ? owed->pedido : std::nullopt;
+    thread.vIdLoteEntrada = double(thread.owedLabelEntry);
+    if (owed)
+        thread.numero_caixa = owed->numeroCaixa;
+    thread.Monitoragem(QStringLiteral("Etiqueta pendente da caixa ") + thread.numero_caixa);
+    if (pedido) {
+        // The box is in stock already: its label is a second copy of it.
+        pedido->seta2ViaImpressa = true;
+        pedido->idLoteEntrada = qlonglong(thread.owedLabelEntry);
+        pedido->qtdEtiquetas = 1;
+    }
+    if (ImprimeEtiquetaPreparada(thread, pedido, m_etiquetas))
+        clearLabelOwed(thread.owedLabelEntry);
     if (thread.vEsteira == station::vendor::Torfresma)
         thread.replyToController(QStringLiteral("200: Transação OK"));
     thread.queueWaitingAndRefresh();

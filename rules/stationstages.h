@@ -9,6 +9,7 @@
 #include "station/tthreadleitura.h"
 
 #include <memory>
+#include <optional>
 
 
 namespace prodauto::rules {
@@ -25,6 +26,7 @@ public:
     void separateLot(station::TThreadLeitura &thread) override;
     void recordProduction(station::TThreadLeitura &thread) override;
     void requestLabel(station::TThreadLeitura &thread) override;
+    void printOwedLabel(station::TThreadLeitura &thread) override;
     bool ImpressaoErro(station::TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) override;
 
     LineResources &resources() const { return *m_resources; }
@@ -34,6 +36,9 @@ private:
     LeituraPacote m_leitura;
     LoteSeparacao m_lote;
     labels::LabelThreadReserve m_etiquetas;
+    // The label request of the package being recorded, built with its entry (which keeps
+    // it in the entry's owed-label mark) and printed once the entry is committed.
+    std::optional<labels::TEtiqueta> m_pedido;
 };
 
 // The parts of one start of a real station: its equipment and its stages, sharing the

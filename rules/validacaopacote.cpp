@@ -1,5 +1,7 @@
 #include "validacaopacote.h"
 
+#include "owedlabels.h"
+
 #include "configuracaoperifericos.h"
 #include "ordemproducao.h"
 #include "leiturapacote.h"
@@ -186,6 +188,13 @@ void checkPreLabel(TThreadLeitura &thread)
     SqlQuery produzida(QStringLiteral("Data_Base"), statements::PreEtiquetaProduzida());
     produzida.bind(QStringLiteral("id_pre_etiqueta"), qint64(peripherals::TextoParaNumero(thread.FNumeroCaixa, 0)));
     if (!produzida.exec().isEmpty()) {
+        // Its entry exists; a box whose label never printed is not used up: it gets its label.
+        const qint64 entrada = produzida.toInt(QStringLiteral("id_lote_entrada"));
+        if (const std::optional<OwedLabel> owed = owedLabelOf(entrada)) {
+            thread.owedLabelEntry = entrada;
+            thread.vLinhaProducao = qint32(owed->idLinhaProducao);
+            return;
+        }
         thread.vERRO = station::ERROR_0005;
         return;
     }
@@ -302,7 +311,8 @@ void checkRemainingPieces(TThreadLeitura &thread)
 
 void ValidarPacote(TThreadLeitura &thread)
 {
-    const auto clear = [&thread] { return thread.vERRO.isEmpty(); };
+    // A box that only owes its label needs no further checks.
+    const auto clear = [&thread] { return thread.vERRO.isEmpty() && thread.owedLabelEntry == 0; };
 
     if (clear()) {
         thread.FCodigoProduto = QString::number(numberOrThrow(thread.FRetorno.left(9)), 'g', 15);

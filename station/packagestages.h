@@ -34,6 +34,10 @@ public:
     // Prints the label of the recorded package and tells the line it was taken. A label
     // that cannot be requested sets vERRO (ERROR_9992).
     virtual void requestLabel(TThreadLeitura &thread) = 0;
+    // A box read again whose entry owes its label (thread.owedLabelEntry, set by
+    // validatePackage): prints that label and tells the line, as requestLabel does for a new
+    // box. Stages that record no production have nothing to print.
+    virtual void printOwedLabel(TThreadLeitura &) {}
     // Prints an error label for journal row `NumeroCaixa`; true when the label request
     // ran to its end.
     virtual bool ImpressaoErro(TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) = 0;

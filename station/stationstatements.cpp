@@ -40,6 +40,14 @@ QString userLinesJoins()
 
 } // namespace
 
+QString CaixasSemEtiqueta()
+{
+    return QStringLiteral("SELECT numero_caixa, id_pre_etiqueta\n"
+                          "  FROM kavro_pcp.etiqueta_pendente\n"
+                          " WHERE id_linha_producao = :id_linha_producao\n"
+                          " ORDER BY data_criacao, id_lote_entrada");
+}
+
 QString MainTable()
 {
     return QStringLiteral(

@@ -13,6 +13,8 @@ namespace prodauto::station::statements {
 // The journal of one line (:id_linha_producao, 0 = every line) on one day, from
 // :data_criacao (the day at midnight) to :data_criacao_seguinte (the next midnight).
 QString MainTable();
+// The boxes of a line that owe their label, oldest first.
+QString CaixasSemEtiqueta();
 
 // The user's automated lines, with the fixed "TODAS" row first in name order.
 QString Q_Empresa(const db::Dialect &dialect);

@@ -5,6 +5,7 @@
 #include "workstationlog.h"
 
 #include "common/apperror.h"
+#include "common/operatormessages.h"
 #include "common/exceptionguard.h"
 #include "common/kavroutils.h"
 #include "peripherals/peripheralparameters.h"
@@ -107,6 +108,9 @@ void TF_ProducaoAutomatizada::stopThreadsForTeardown()
 {
     // The screen is going away under a running station (the module is being unloaded):
     // every thread finishes its current package before the objects it reports to go.
+    // A label job of a thread may be waiting for the operator to close a message: it goes
+    // on, as the screen cannot serve it while it waits for the threads here.
+    const OperatorMessages::ScreenClosing closing;
     const QList<TThreadLeitura *> threads = findChildren<TThreadLeitura *>(Qt::FindDirectChildrenOnly);
     for (TThreadLeitura *thread : threads)
         thread->requestTermination();
@@ -150,6 +154,12 @@ void TF_ProducaoAutomatizada::buildLayout()
     headerLayout->addWidget(cxDateEdit1, 1, 1);
     headerLayout->addWidget(edtestacao, 1, 2);
     headerLayout->addWidget(edtprogresso, 2, 0, 1, 4);
+    lblCaixasSemEtiqueta = new QLabel(header);
+    lblCaixasSemEtiqueta->setObjectName(QStringLiteral("lblCaixasSemEtiqueta"));
+    lblCaixasSemEtiqueta->setStyleSheet(QStringLiteral("QLabel { color: #B00000; font-weight: bold; }"));
+    lblCaixasSemEtiqueta->setWordWrap(true);
+    lblCaixasSemEtiqueta->hide();
+    headerLayout->addWidget(lblCaixasSemEtiqueta, 3, 0, 1, 4);
     headerLayout->setColumnStretch(3, 1);
     main->addWidget(header);
 
@@ -566,7 +576,26 @@ void TF_ProducaoAutomatizada::btnatualizarClick()
             .bind(QStringLiteral("id_linha_producao"), selectedLine())
             .exec();
         m_journal->load(MainTable);
+        showBoxesWithoutLabel();
     });
+}
+
+void TF_ProducaoAutomatizada::showBoxesWithoutLabel()
+{
+    db::SqlQuery owed(QStringLiteral("Data_Base"), statements::CaixasSemEtiqueta());
+    owed.bind(QStringLiteral("id_linha_producao"), selectedLine()).exec();
+    QStringList boxes;
+    for (owed.first(); !owed.atEnd(); owed.next()) {
+        const QString box = owed.toString(QStringLiteral("numero_caixa"));
+        boxes << (box.isEmpty() ? owed.toString(QStringLiteral("id_pre_etiqueta")) : box);
+    }
+    constexpr int Shown = 10;
+    QString text = tr("Caixas sem etiqueta: %1").arg(boxes.size());
+    if (!boxes.isEmpty())
+        text += QStringLiteral(" (") + boxes.mid(0, Shown).join(QStringLiteral(", "))
+            + (boxes.size() > Shown ? QStringLiteral(", ...") : QString()) + QStringLiteral(")");
+    lblCaixasSemEtiqueta->setText(text);
+    lblCaixasSemEtiqueta->setVisible(!boxes.isEmpty());
 }
 
 void TF_ProducaoAutomatizada::edtprogressoChange()

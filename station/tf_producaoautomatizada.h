@@ -93,6 +93,8 @@ public:
     QDateEdit *cxDateEdit1 = nullptr;
     QLineEdit *edtestacao = nullptr;
     QLineEdit *edtprogresso = nullptr;
+    // The boxes of the line whose label has not printed (hidden when there is none).
+    QLabel *lblCaixasSemEtiqueta = nullptr;
     QToolButton *btnatualizar = nullptr;
     QToolButton *btnTabelaErros = nullptr;
     QTableView *cxGrid1 = nullptr;
@@ -127,6 +129,8 @@ public Q_SLOTS:
     void FormShow();
     void btnInicioClick();
     void btnatualizarClick();
+    // Shows the boxes of the selected line that owe their label.
+    void showBoxesWithoutLabel();
     void AtualizarBotaoInicio();
     void Monitoragem(const QString &FMsg);
     void ExecutarDepoisThread(QPointer<TThreadLeitura> thread);

@@ -145,6 +145,11 @@ void TThreadLeitura::processPackage()
     m_stages->validatePackage(*this);
     if (!vERRO.isEmpty())
         return;
+    if (owedLabelEntry > 0) {
+        // Recorded before: only its label is missing.
+        m_stages->printOwedLabel(*this);
+        return;
+    }
     {
         // The lot, the pre-label, the entry, the order item and the journal row of a package
         // are written together or not at all, before its label is asked for: a failure
@@ -441,6 +446,7 @@ void TThreadLeitura::LimparVariaveisLeitura()
     data_Validade = QVariant();
     data_abate = QVariant();
     vIdLoteEntrada = 0;
+    owedLabelEntry = 0;
     vPesoPadraoReal = 0;
     vIdProcesso = 0;
     vEmpresa = 0;

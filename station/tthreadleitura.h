@@ -220,6 +220,9 @@ public:
     db::SqlQuery Q_Layout_Ordem;
     db::SqlQuery Q_Layout;
 
+    // A box read again whose production entry still owes its label: that entry's id
+    // (validation stops there; the label is printed instead of the box being refused).
+    qint64 owedLabelEntry = 0;
     // The last label job started, until the next one.
     std::shared_ptr<labels::LabelJobHandle> v_gera_etiqueta;
     // Box number and movement species of the package's production entry.

@@ -381,6 +381,20 @@ CREATE INDEX IF NOT EXISTS ix_lote_entrada_item ON kavro_pcp.lote_entrada (id_it
 CREATE INDEX IF NOT EXISTS ix_lote_entrada_rastreio ON kavro_pcp.lote_entrada (id_rastreio_origem);
 CREATE INDEX IF NOT EXISTS ix_lote_entrada_produto ON kavro_pcp.lote_entrada (sequencial_produto, id_tabela_pcp);
 
+-- Boxes that owe their label (the station's own record): one row per production entry,
+-- written with the entry and removed once its label has printed. The label request is kept
+-- so that the box gets the same label when it is read again.
+CREATE TABLE IF NOT EXISTS kavro_pcp.etiqueta_pendente (
+    id_lote_entrada numeric(12) NOT NULL,
+    id_pre_etiqueta numeric(12),
+    id_linha_producao numeric(10),
+    numero_caixa varchar(40),
+    pedido text,
+    data_criacao timestamp(0) without time zone DEFAULT localtimestamp(0),
+    CONSTRAINT pk_etiqueta_pendente PRIMARY KEY (id_lote_entrada)
+);
+CREATE INDEX IF NOT EXISTS ix_etiqueta_pendente_linha ON kavro_pcp.etiqueta_pendente (id_linha_producao);
+
 CREATE TABLE IF NOT EXISTS kavro_pcp.lote_entrada_excluida (
     id_lote_entrada_excluida numeric(12) DEFAULT nextval('kavro_pcp.sq_lote_entrada_excluida'),
     id_lote_entrada numeric(12),
@@ -2007,7 +2021,7 @@ REVOKE UPDATE, DELETE ON kavro.versao_esquema FROM kavro_user;
 -- Schema version
 -- ---------------------------------------------------------------------------
 INSERT INTO kavro.versao_esquema (id_versao_esquema, versao, data_atualizacao)
-VALUES (1, 1, localtimestamp(0))
+VALUES (1, 2, localtimestamp(0))
 ON CONFLICT (id_versao_esquema) DO UPDATE
    SET versao = EXCLUDED.versao, data_atualizacao = EXCLUDED.data_atualizacao
  WHERE kavro.versao_esquema.versao IS DISTINCT FROM EXCLUDED.versao;

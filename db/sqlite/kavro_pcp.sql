@@ -527,6 +527,18 @@ CREATE TABLE IF NOT EXISTS kavro_pcp.balanca (
     tamanho_seq_pesagem INTEGER
 );
 
+-- Boxes that owe their label (the station's own record): one row per production entry,
+-- written with the entry and removed once its label has printed.
+CREATE TABLE IF NOT EXISTS kavro_pcp.etiqueta_pendente (
+    id_lote_entrada INTEGER PRIMARY KEY,
+    id_pre_etiqueta INTEGER,
+    id_linha_producao INTEGER,
+    numero_caixa TEXT,
+    pedido TEXT,
+    data_criacao TEXT DEFAULT (datetime('now','localtime'))
+);
+CREATE INDEX IF NOT EXISTS kavro_pcp.ix_etiqueta_pendente_linha ON etiqueta_pendente (id_linha_producao);
+
 CREATE TABLE IF NOT EXISTS kavro_pcp.segunda_via (
     id_segunda_via INTEGER PRIMARY KEY,
     id_lote_entrada INTEGER,

@@ -22,7 +22,7 @@ namespace {
 
 // Raised when the bundled SQLite schema files change shape: existing data folders are
 // upgraded by running the (idempotent) schema scripts again.
-constexpr int SqliteSchemaVersion = 1;
+constexpr int SqliteSchemaVersion = 2;
 
 QString errorText(const QSqlError &error)
 {

@@ -14,6 +14,7 @@ struct PrintResult
         Open,         // the job, file or connection could not be opened
         Write,        // the data could not be written
         Close,        // the job could not be finished, or the file or connection closed
+        Confirm,      // the printer did not confirm the label (its status, or taking the whole job)
     };
 
     Stage failedStage = Stage::None;

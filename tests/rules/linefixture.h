@@ -35,6 +35,9 @@ struct OutcomeLog
     QMutex mutex;
     QList<Outcome> outcomes;
     int calls = 0;  // GetValue calls begun: the thread waits for a package
+    // Packages whose label request is dropped, with the controller's answer, as if the
+    // station died between the package's commit and its label.
+    int labelsLost = 0;
 
     int count()
     {
@@ -95,12 +98,24 @@ public:
     }
     void requestLabel(station::TThreadLeitura &thread) override
     {
+        {
+            QMutexLocker lock(&m_log->mutex);
+            if (m_log->labelsLost > 0) {
+                --m_log->labelsLost;
+                return;
+            }
+        }
         if (m_road == Road::Whole)
             StationPackageStages::requestLabel(thread);
     }
     bool ImpressaoErro(station::TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) override
     {
         return m_road == Road::Whole && StationPackageStages::ImpressaoErro(thread, qtd, NumeroCaixa, idioma);
+    }
+    void printOwedLabel(station::TThreadLeitura &thread) override
+    {
+        if (m_road == Road::Whole)
+            StationPackageStages::printOwedLabel(thread);
     }
 
 private:

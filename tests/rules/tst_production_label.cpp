@@ -372,6 +372,8 @@ private Q_SLOTS:
         thread->generica = generica;
         thread->numero_lote = numeroLote;
 
+        // The box is in stock: its label can print (a label that cannot is a failed one).
+        insertProductionEntry(QStringLiteral("00000077001"));
         labels::LabelThreadReserve etiquetas(m_printer);
         rules::ImprimeEtiqueta(*thread, 1, QStringLiteral("00000077001"), etiquetas);
 
@@ -462,6 +464,8 @@ private Q_SLOTS:
         thread->Operacao = operacao;
         thread->Origem = origem;
 
+        // The box is in stock: its label can print (a label that cannot is a failed one).
+        insertProductionEntry(QStringLiteral("00000079001"));
         labels::LabelThreadReserve etiquetas(m_printer);
         rules::ImprimeEtiqueta(*thread, 1, QStringLiteral("00000079001"), etiquetas);
 

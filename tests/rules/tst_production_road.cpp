@@ -5,6 +5,7 @@
 
 #include "linefixture.h"
 #include "stationthread.h"
+#include "tests/support/printerfaults.h"
 
 #include "rules/entradaproducao.h"
 #include "rules/loteseparacao.h"
@@ -19,7 +20,13 @@
 #include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QSemaphore>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace prodauto;
 using namespace prodauto::station;
@@ -135,6 +142,12 @@ public:
         return replies.mid(seen);
     }
 
+    // Labels go to `port` (a device, a file, socket://host:port).
+    void usePrinter(const QString &port)
+    {
+        station.db->exec(QStringLiteral("UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = '%1';\n").arg(port));
+    }
+
     QString labels() const
     {
         QFile file(labelFile);
@@ -155,6 +168,48 @@ QByteArray rejected(const QString &error)
     return (QStringLiteral("400: ") + error).toLatin1();
 }
 
+// The production entry of a pre-label, from its journal row; -1 when it has none.
+qint64 entryOf(qint64 preEtiqueta)
+{
+    return number(QStringLiteral("SELECT id_lote_entrada FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = %1 "
+                                 "AND mensagem_erro = 'Gerado Lote Entrada'")
+                      .arg(preEtiqueta));
+}
+
+qint64 owedLabels(qint64 entrada)
+{
+    return number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.etiqueta_pendente WHERE id_lote_entrada = %1").arg(entrada));
+}
+
+// Ends the test process when a stop hangs: a hang must fail the test, not stall the run.
+class HangWatchdog
+{
+public:
+    explicit HangWatchdog(int seconds)
+        : m_thread([this, seconds] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; }))
+                qFatal("the station did not stop within %d s", seconds);
+        })
+    {
+    }
+    ~HangWatchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestProductionRoad : public QObject
@@ -165,6 +220,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        // A printer that fails keeps each label a second at most.
+        qputenv("PRODAUTO_PRINTER_TIMEOUT_MS", "1000");
     }
 
     // An accepted box: its entry with every value, its journal row, its label and the
@@ -555,6 +612,171 @@ private Q_SLOTS:
         QCOMPARE(rules::LoteSeparacao::sortearPosicoes(random, 40, 20, 3, 0), (QList<int>{1, 3, 5}));
         QCOMPARE(rules::mensagemOrdemPendente(7, 1234.5),
                  QStringLiteral("ERROR_0022: Operação não permitida! A O.P ( 7 ), falta pesar 1.234,50 Kg, é necessário concluir a mesma!"));
+    }
+
+    // A label the printer did not take, whatever the fault: the box is in stock and owes its
+    // label, the journal says ERROR_9992 for it, the controller hears "200" and then the
+    // error, and the next box is taken as usual.
+    void printerFaults_data()
+    {
+        QTest::addColumn<test::PrinterFault>("fault");
+        QTest::newRow("refused") << test::PrinterFault::Refused;
+        QTest::newRow("stalled") << test::PrinterFault::Stalled;
+        QTest::newRow("connect hangs") << test::PrinterFault::ConnectHang;
+        QTest::newRow("paper out") << test::PrinterFault::PaperOut;
+        QTest::newRow("not writable") << test::PrinterFault::NotWritable;
+        QTest::newRow("device full") << test::PrinterFault::DeviceFull;
+        QTest::newRow("blocking FIFO") << test::PrinterFault::BlockingFifo;
+    }
+
+    void printerFaults()
+    {
+        QFETCH(test::PrinterFault, fault);
+        RoadLine line;
+        test::FaultyPrinter printer(fault);
+        line.usePrinter(printer.port());
+        QVERIFY(line.start());
+
+        for (const qint64 preEtiqueta : {7003101, 7003102}) {
+            const qsizetype seen = line.replies.size();
+            line.send(reading(preEtiqueta, 12.0));
+            QTRY_COMPARE(line.replies.mid(seen), Accepted + rejected(ERROR_9992));
+            const qint64 entrada = entryOf(preEtiqueta);
+            QVERIFY(entrada > 0);
+            QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = %1 "
+                                           "AND mensagem_erro = '%2' AND id_lote_entrada = %3")
+                                .arg(preEtiqueta)
+                                .arg(ERROR_9992)
+                                .arg(entrada)),
+                     2);  // the label's row and the package's rejection row
+            QCOMPARE(owedLabels(entrada), 1);
+        }
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 2);
+        QVERIFY(printer.simulator.printed().isEmpty());
+        // The operator sees the boxes that owe labels.
+        line.station.form->btnatualizarClick();
+        QVERIFY2(!line.station.form->lblCaixasSemEtiqueta->isHidden(), "no list of boxes without label");
+        QVERIFY(line.station.form->lblCaixasSemEtiqueta->text().startsWith(QStringLiteral("Caixas sem etiqueta: 2")));
+    }
+
+    // A box whose label did not print, read again once the printer works: its label is
+    // printed (as a second copy of the box) and the controller hears "200"; the box is not
+    // produced twice, and a third reading is refused as used.
+    void rereadPrintsTheOwedLabelOnce()
+    {
+        RoadLine line;
+        test::FaultyPrinter printer(test::PrinterFault::PaperOut);
+        line.usePrinter(printer.port());
+        QVERIFY(line.start());
+        line.send(reading(7003101, 12.0));
+        QTRY_COMPARE(line.replies, Accepted + rejected(ERROR_9992));
+        const qint64 entrada = entryOf(7003101);
+        QCOMPARE(owedLabels(entrada), 1);
+        const QString box = text(QStringLiteral("SELECT numero_caixa FROM kavro_pcp.lote_entrada WHERE id_lote_entrada = %1").arg(entrada));
+
+        // Paper loaded: what the printer held was cancelled, nothing comes out of it.
+        QTRY_COMPARE(printer.simulator.heldCount(), 0);
+        printer.simulator.setState(sim::PrinterSimulator::State::Ready);
+        QVERIFY(printer.simulator.printed().isEmpty());
+        QCOMPARE(line.send(reading(7003101, 12.1)), Accepted);
+        QTRY_VERIFY(!printer.simulator.printed().isEmpty());
+        QVERIFY2(printer.simulator.printed().size() == 1, printer.simulator.printed().join("\n----\n").constData());
+        QVERIFY(QString::fromUtf8(printer.simulator.printed().constFirst()).contains(box));
+        QCOMPARE(owedLabels(entrada), 0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.segunda_via WHERE id_lote_entrada = %1").arg(entrada)), 1);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 1);
+        // The label printed had the box's own weight, not the weight of the new reading.
+        QVERIFY2(QString::fromUtf8(printer.simulator.printed().constFirst()).contains(QStringLiteral("12,000")),
+                 printer.simulator.printed().constFirst().constData());
+
+        // Read once more: used, and it gets the error label of a rejected box, not its label.
+        QCOMPARE(line.send(reading(7003101, 12.2)), rejected(ERROR_0005));
+        const auto boxLabels = [&] {
+            int n = 0;
+            for (const QByteArray &label : printer.simulator.printed())
+                n += QString::fromUtf8(label).contains(QStringLiteral("CAIXA: ") + box) ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(boxLabels(), 1);
+    }
+
+    // The station dies between a package's commit and its label: the box is in stock and
+    // owes its label; the controller sends it again to the restarted station, which prints
+    // the label once and answers "200".
+    void stationDiesBeforeTheLabel()
+    {
+        RoadLine line;
+        test::FaultyPrinter printer(test::PrinterFault::None);
+        line.usePrinter(printer.port());
+        QVERIFY(line.start());
+        {
+            QMutexLocker lock(&line.station.log->mutex);
+            line.station.log->labelsLost = 1;
+        }
+        const QString package = reading(7003101, 12.0);
+        line.controller->send(package.toLatin1());
+        QVERIFY(line.station.waitUntilWaitingFor(1));
+        line.station.stop();
+        const qint64 entrada = entryOf(7003101);
+        QVERIFY(entrada > 0);
+        QCOMPARE(owedLabels(entrada), 1);
+        QVERIFY(printer.simulator.printed().isEmpty());
+        QVERIFY(line.replies.isEmpty());
+
+        int calls = 0;
+        {
+            QMutexLocker lock(&line.station.log->mutex);
+            calls = line.station.log->calls;
+        }
+        line.controller.reset();
+        QVERIFY(line.start());
+        QVERIFY(line.station.waitUntilWaitingFor(calls));
+        // The box weighed again (the same text again is the controller repeating itself).
+        QCOMPARE(line.send(reading(7003101, 12.1)), Accepted);
+        QTRY_COMPARE(printer.simulator.printed().size(), 1);
+        QCOMPARE(owedLabels(entrada), 0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 1);
+        QTest::qWait(200);
+        QCOMPARE(printer.simulator.printed().size(), 1);
+    }
+
+    // The station's screen closes while a label job waits for the operator to close its
+    // message: the job goes on, the station stops, and the box is left owing its label.
+    void screenClosesDuringAnOperatorMessage()
+    {
+        RoadLine line;
+        test::FaultyPrinter printer(test::PrinterFault::NotWritable);
+        line.usePrinter(printer.port());
+        QVERIFY(line.start());
+
+        OperatorMessages &messages = OperatorMessages::instance();
+        bool shown = false;
+        bool closed = false;
+        messages.setPresenter(OperatorMessage::Kind::Standard, [&](const OperatorMessage &) {
+            shown = true;
+            // The operator does not answer; meanwhile the screen is closed.
+            QEventLoop dialog;
+            QTimer::singleShot(100, &dialog, [&] {
+                HangWatchdog watchdog(60);
+                delete line.station.form.data();
+                closed = true;
+                dialog.quit();
+            });
+            dialog.exec();
+        });
+        messages.setMode(OperatorMessages::Mode::Interactive);
+        const auto restore = qScopeGuard([&messages] {
+            messages.setMode(OperatorMessages::Mode::Recording);
+            messages.setPresenter(OperatorMessage::Kind::Standard, {});
+        });
+
+        line.controller->send(reading(7003101, 12.0).toLatin1());
+        QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
+        QVERIFY(shown);
+        QVERIFY(line.station.form.isNull());
+        const qint64 entrada = entryOf(7003101);
+        QVERIFY(entrada > 0);
+        QCOMPARE(owedLabels(entrada), 1);
     }
 };
 

@@ -37,7 +37,8 @@ inline void clearQueueOutput(const QString &file)
 }
 
 // One raw TCP printer: accepts a single connection on a loopback port and collects what
-// arrives until the sender closes it.
+// arrives until the sender closes it, answering the ZPL host status query (~HS) as a ready
+// printer whose buffer is empty.
 class TcpLabelPrinter
 {
 public:
@@ -60,6 +61,13 @@ public:
                     if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(60000))
                         break;
                     data += socket->readAll();
+                    if (data.contains("~HS")) {
+                        data.replace("~HS", "");
+                        socket->write("\x02" "030,0,0,1245,000,0,0,0,000,0,0,0\x03\r\n"
+                                      "\x02" "001,0,0,0,0,2,6,0,00000000,1,000\x03\r\n"
+                                      "\x02" "1234,0\x03\r\n");
+                        socket->waitForBytesWritten(1000);
+                    }
                 }
                 data += socket->readAll();
             }

@@ -456,6 +456,9 @@ QList<Check> checkDatabase(const RunPlan &plan, int sent, int errors, qint64 ent
          number(QStringLiteral("SELECT COUNT(*) FROM (SELECT id_pre_etiqueta FROM kavro_pcp.producao_automatica "
                                "WHERE id_lote_entrada IS NOT NULL GROUP BY id_pre_etiqueta HAVING COUNT(*) > 1) x")),
          0},
+        // A box whose label did not print is marked as owing it until it prints.
+        {QStringLiteral("boxes in stock without a label"),
+         number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.etiqueta_pendente")), 0},
         {QStringLiteral("entries with more than one journal row"),
          number(QStringLiteral("SELECT COUNT(*) FROM (SELECT id_lote_entrada FROM kavro_pcp.producao_automatica "
                                "WHERE id_lote_entrada IS NOT NULL GROUP BY id_lote_entrada HAVING COUNT(*) > 1) x")),

@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("kind"),
                                  QStringLiteral("scale-station | serial-scale | serial-reader | tcp-scale | aplipack | "
-                                                "torfresma | wr"));
+                                                "torfresma | wr | printer"));
     const QCommandLineOption pty(QStringLiteral("pty"), QStringLiteral("Make a pseudo-terminal linked at LINK."),
                                  QStringLiteral("link"));
     const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Use this serial device."),
@@ -131,6 +131,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<Endpoint> endpoint;
     std::unique_ptr<Endpoint> scaleEndpoint;
     std::unique_ptr<ScaleSimulator> scale;
+    std::unique_ptr<PrinterSimulator> printer;
     QByteArray terminator;
 
     if (kind == QLatin1String("scale-station")) {
@@ -179,6 +180,16 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("give --port"));
         endpoint = std::make_unique<TcpClientEndpoint>(parser.value(host), quint16(n));
         log(QStringLiteral("connecting to %1:%2").arg(parser.value(host)).arg(n));
+    } else if (kind == QLatin1String("printer")) {
+        // A raw TCP label printer; typed or piped lines change its state (ready, paper-out,
+        // head-open, stall).
+        const int n = portNumber();
+        if (n < 0)
+            return fail(QStringLiteral("give --port"));
+        printer = std::make_unique<PrinterSimulator>(log);
+        if (!printer->listen(quint16(n)))
+            return fail(QStringLiteral("cannot listen on %1: %2").arg(n).arg(printer->errorString()));
+        log(QStringLiteral("listening on 127.0.0.1:%1").arg(n));
     } else {
         return fail(QStringLiteral("unknown simulator ") + kind);
     }
@@ -210,7 +221,12 @@ int main(int argc, char *argv[])
                 return;
             QList<Step> more;
             QString error;
-            if (!parseScript(QString::fromUtf8(pendingInput.left(end + 1)), more, &error))
+            if (printer) {
+                for (const QString &line : QString::fromUtf8(pendingInput.left(end + 1)).split(QLatin1Char('\n'))) {
+                    if (!line.trimmed().isEmpty() && !printer->command(line))
+                        log(QStringLiteral("input: unknown printer command ") + line.trimmed());
+                }
+            } else if (!parseScript(QString::fromUtf8(pendingInput.left(end + 1)), more, &error))
                 log(QStringLiteral("input: ") + error);
             else
                 player.append(more);

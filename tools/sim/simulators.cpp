@@ -13,6 +13,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace prodauto::sim {
 
 namespace {
@@ -439,6 +441,147 @@ void ScriptPlayer::runNext()
     }
     if (!m_waiting && m_next >= m_steps.size())
         Q_EMIT finished();
+}
+
+PrinterSimulator::PrinterSimulator(Logger log, QObject *parent)
+    : QObject(parent)
+    , m_log(std::move(log))
+    , m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &PrinterSimulator::accept);
+}
+
+bool PrinterSimulator::listen(quint16 port)
+{
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
+quint16 PrinterSimulator::port() const
+{
+    return m_server->serverPort();
+}
+
+QString PrinterSimulator::errorString() const
+{
+    return m_server->errorString();
+}
+
+void PrinterSimulator::setState(State state)
+{
+    m_state = state;
+    if (state != State::Ready)
+        return;
+    // Ready again: what it held comes out; waiting connections are read.
+    for (const QByteArray &label : std::exchange(m_held, {})) {
+        m_printed << label;
+        m_log(QStringLiteral("printed a held label (%1 bytes)").arg(label.size()));
+        Q_EMIT labelPrinted(label);
+    }
+    for (QTcpSocket *socket : m_buffers.keys()) {
+        socket->setReadBufferSize(0);
+        readFrom(socket);
+    }
+}
+
+bool PrinterSimulator::command(const QString &text)
+{
+    const QString c = text.trimmed().toLower();
+    if (c == QLatin1String("ready"))
+        setState(State::Ready);
+    else if (c == QLatin1String("paper-out"))
+        setState(State::PaperOut);
+    else if (c == QLatin1String("head-open"))
+        setState(State::HeadOpen);
+    else if (c == QLatin1String("stall"))
+        setState(State::Stalled);
+    else
+        return false;
+    m_log(QStringLiteral("state: ") + c);
+    return true;
+}
+
+void PrinterSimulator::accept()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        socket->setParent(this);
+        // A stalled printer reads nothing more: the station's data, and the end of its
+        // job, stay in the kernel's buffers.
+        if (m_state == State::Stalled)
+            socket->setReadBufferSize(1);
+        m_buffers.insert(socket, {});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (m_state != State::Stalled)
+                readFrom(socket);
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+        m_log(QStringLiteral("connection from %1").arg(socket->peerAddress().toString()));
+    }
+}
+
+void PrinterSimulator::readFrom(QTcpSocket *socket)
+{
+    if (m_state == State::Stalled || !m_buffers.contains(socket))
+        return;  // the data stays in the kernel's buffers
+    QByteArray &buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    // Host status queries are answered at once, wherever they stand.
+    qsizetype query;
+    while ((query = buffer.indexOf("~HS")) >= 0) {
+        QByteArray before = buffer.left(query);
+        takeLabels(before, false);
+        buffer = before + buffer.mid(query + 3);
+        socket->write(hostStatus());
+    }
+    // A connection closed by the station ends a job of any other language.
+    // ~JA cancels every label the printer holds.
+    if (buffer.contains("~JA")) {
+        m_log(QStringLiteral("cancelled %1 held labels").arg(m_held.size()));
+        m_held.clear();
+        buffer.replace("~JA", "");
+    }
+    takeLabels(buffer, socket->state() != QAbstractSocket::ConnectedState);
+}
+
+void PrinterSimulator::takeLabels(QByteArray &buffer, bool endOfJob)
+{
+    const auto print = [this](const QByteArray &label) {
+        if (m_state == State::Ready) {
+            m_printed << label;
+            m_log(QStringLiteral("printed a label (%1 bytes)").arg(label.size()));
+            Q_EMIT labelPrinted(label);
+        } else {
+            m_held << label;
+            m_log(QStringLiteral("holding a label (%1 bytes)").arg(label.size()));
+        }
+    };
+    while (true) {
+        const qsizetype start = buffer.indexOf("^XA");
+        const qsizetype end = start < 0 ? -1 : buffer.indexOf("^XZ", start);
+        if (end < 0)
+            break;
+        print(buffer.mid(start, end + 3 - start));
+        buffer.remove(0, end + 3);
+    }
+    if (endOfJob && !buffer.trimmed().isEmpty()) {
+        print(buffer);
+        buffer.clear();
+    }
+}
+
+QByteArray PrinterSimulator::hostStatus() const
+{
+    const bool paperOut = m_state == State::PaperOut;
+    const bool headOpen = m_state == State::HeadOpen;
+    const int held = int(m_held.size());
+    // String 1: communication, paper out, pause, label length, formats in buffer, ...
+    // String 2: function settings, unused, head up, ribbon out, thermal transfer, print mode,
+    //           width mode, label waiting, labels remaining, ...
+    // String 3: password, static RAM.
+    return QByteArrayLiteral("\x02") + "030," + (paperOut ? "1" : "0") + ",0,1245," + QByteArray::number(held)
+        + ",0,0,0,000,0,0,0\x03\r\n" + "\x02" + "001,0," + (headOpen ? "1" : "0") + ",0,0,2,6,0,00000000,1,000\x03\r\n"
+        + "\x02" + "1234,0\x03\r\n";
 }
 
 } // namespace prodauto::sim

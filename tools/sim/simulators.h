@@ -4,6 +4,7 @@
 // in place of the plant's scales, barcode readers and conveyor controllers.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -189,6 +190,54 @@ private:
     QByteArray m_terminator;
     QList<QByteArray> m_received;
     bool m_waiting = false;
+};
+
+// A network label printer on raw TCP (port 9100 at a plant): takes labels, counts a ZPL
+// label (^XA ... ^XZ) as printed when it is ready, a job of any other language when the
+// station half-closes the connection, and answers the host status query ~HS with its
+// flags. Its state changes on command: paper out and head open keep the labels in its
+// buffer; a stalled printer accepts connections and never reads.
+class PrinterSimulator : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Ready, PaperOut, HeadOpen, Stalled };
+
+    explicit PrinterSimulator(Logger log, QObject *parent = nullptr);
+    bool listen(quint16 port);
+    quint16 port() const;
+    QString errorString() const;
+
+    void setState(State state);
+    State state() const { return m_state; }
+    // "ready", "paper-out", "head-open", "stall"; false for an unknown command.
+    bool command(const QString &text);
+    // The labels printed so far, each as the printer received it.
+    QList<QByteArray> printed() const { return m_printed; }
+    // Labels it holds until it is ready again (cancelled by ~JA).
+    int heldCount() const { return int(m_held.size()); }
+
+Q_SIGNALS:
+    void labelPrinted(const QByteArray &label);
+
+private:
+    struct Peer
+    {
+        QPointer<QTcpSocket> socket;
+        QByteArray buffer;
+    };
+    void accept();
+    void readFrom(QTcpSocket *socket);
+    void takeLabels(QByteArray &buffer, bool endOfJob);
+    QByteArray hostStatus() const;
+
+    Logger m_log;
+    QTcpServer *m_server;
+    State m_state = State::Ready;
+    QList<QByteArray> m_printed;
+    // Labels the printer holds (paper out, head open): printed once it is ready again.
+    QList<QByteArray> m_held;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 
 } // namespace prodauto::sim

@@ -1,0 +1,131 @@
+// A label counts as sent only when the printer confirmed it, and no printer keeps the
+// sender waiting beyond its time-out: real sockets, files, devices and FIFOs, and the
+// network printer simulator.
+
+#include "platform/printing/printerport.h"
+#include "tests/support/printerfaults.h"
+
+#include <QtTest>
+
+#include <future>
+
+using namespace prodauto;
+using namespace prodauto::printing;
+using prodauto::test::FaultyPrinter;
+using prodauto::test::PrinterFault;
+
+namespace {
+
+const QByteArray ZplLabel = QByteArrayLiteral("^XA^FO50,50^FDCAIXA 00000001001^FS^XZ\r\n");
+const QByteArray TextLabel = QByteArrayLiteral("N\r\nA50,50,0,3,1,1,N,\"CAIXA 00000001001\"\r\nP1\r\n");
+constexpr PrinterTimeouts Short{1000, 1000, 1000};
+
+// Sends from a thread of its own while this thread serves the simulator.
+PrintResult sendServing(const QString &port, const QByteArray &data)
+{
+    std::future<PrintResult> sent = std::async(std::launch::async, [=] { return PrinterPort::send(port, data, Short); });
+    while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QTest::qWait(10);
+    return sent.get();
+}
+
+} // namespace
+
+class TestPrinterPort : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void faults_data()
+    {
+        QTest::addColumn<PrinterFault>("fault");
+        QTest::addColumn<QByteArray>("label");
+        QTest::addColumn<int>("stage");
+
+        const int none = int(PrintResult::Stage::None);
+        QTest::newRow("ready ZPL printer") << PrinterFault::None << ZplLabel << none;
+        QTest::newRow("ready printer of another language") << PrinterFault::None << TextLabel << none;
+        QTest::newRow("refused") << PrinterFault::Refused << ZplLabel << int(PrintResult::Stage::Destination);
+        QTest::newRow("connect hangs") << PrinterFault::ConnectHang << ZplLabel << int(PrintResult::Stage::Destination);
+        QTest::newRow("stalled ZPL printer") << PrinterFault::Stalled << ZplLabel << int(PrintResult::Stage::Confirm);
+        QTest::newRow("stalled printer of another language")
+            << PrinterFault::Stalled << TextLabel << int(PrintResult::Stage::Confirm);
+        QTest::newRow("paper out") << PrinterFault::PaperOut << ZplLabel << int(PrintResult::Stage::Confirm);
+        QTest::newRow("not writable") << PrinterFault::NotWritable << ZplLabel << int(PrintResult::Stage::Open);
+        QTest::newRow("device full") << PrinterFault::DeviceFull << ZplLabel << int(PrintResult::Stage::Write);
+        QTest::newRow("blocking FIFO") << PrinterFault::BlockingFifo << ZplLabel << int(PrintResult::Stage::Write);
+    }
+
+    // Each fault fails the label at its stage, within the time-outs; a ready printer has the
+    // label once.
+    void faults()
+    {
+        QFETCH(PrinterFault, fault);
+        QFETCH(QByteArray, label);
+        QFETCH(int, stage);
+
+        FaultyPrinter printer(fault);
+        const PrintResult result = sendServing(printer.port(), label);
+        QVERIFY2(int(result.failedStage) == stage, qPrintable(result.detail));
+        if (fault == PrinterFault::None) {
+            QTRY_COMPARE(printer.simulator.printed().size(), 1);
+            QCOMPARE(printer.simulator.printed().constFirst().trimmed(), label.trimmed());
+        } else if (fault == PrinterFault::PaperOut) {
+            QVERIFY2(result.detail.contains(QStringLiteral("sem papel")), qPrintable(result.detail));
+            // The label the printer held was cancelled: new paper does not print it later.
+            QTRY_COMPARE(printer.simulator.heldCount(), 0);
+            printer.simulator.setState(sim::PrinterSimulator::State::Ready);
+            QVERIFY(printer.simulator.printed().isEmpty());
+        }
+    }
+
+    // The host status answers of a ZPL printer, and what they mean for a label.
+    void hostStatus_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("labelOut");
+
+        const auto answer = [](const char *one, const char *two) -> QByteArray {
+            return QByteArray("\x02") + one + "\x03\r\n\x02" + two + "\x03\r\n\x02" + "1234,0\x03\r\n";
+        };
+        QTest::newRow("ready") << answer("030,0,0,1245,000,0,0,0,000,0,0,0", "001,0,0,0,0,2,6,0,00000000,1,000")
+                               << true << QString() << true;
+        QTest::newRow("printing") << answer("030,0,0,1245,001,0,0,0,000,0,0,0", "001,0,0,0,0,2,6,0,00000001,1,000")
+                                  << true << QString() << false;
+        QTest::newRow("paper out and paused")
+            << answer("030,1,1,1245,001,0,0,0,000,0,0,0", "001,0,0,0,0,2,6,0,00000000,1,000") << true
+            << QStringLiteral("sem papel, em pausa") << false;
+        QTest::newRow("head open") << answer("030,0,0,1245,000,0,0,0,000,0,0,0", "001,0,1,0,0,2,6,0,00000000,1,000")
+                                   << true << QStringLiteral("cabeça aberta") << true;
+        QTest::newRow("ribbon out in direct thermal mode")
+            << answer("030,0,0,1245,000,0,0,0,000,0,0,0", "001,0,0,1,0,2,6,0,00000000,1,000") << true << QString()
+            << true;
+        QTest::newRow("ribbon out in thermal transfer mode")
+            << answer("030,0,0,1245,000,0,0,0,000,0,0,0", "001,0,0,1,1,2,6,0,00000000,1,000") << true
+            << QStringLiteral("sem fita") << true;
+        QTest::newRow("two strings so far")
+            << answer("030,0,0,1245,000,0,0,0,000,0,0,0", "001,0,0,0,0,2,6,0,00000000,1,000").left(60) << false
+            << QString() << false;
+        QTest::newRow("not a status") << QByteArray("\x02OK\x03\x02OK\x03\x02OK\x03") << false << QString() << false;
+    }
+
+    void hostStatus()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, complete);
+        QFETCH(QString, problem);
+        QFETCH(bool, labelOut);
+
+        ZplHostStatus status;
+        QCOMPARE(ZplHostStatus::parse(answer, status), complete);
+        if (!complete)
+            return;
+        QCOMPARE(status.problem(), problem);
+        QCOMPARE(status.labelOut(), labelOut);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrinterPort)
+#include "tst_printerport.moc"
