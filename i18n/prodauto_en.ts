@@ -236,6 +236,11 @@
 <context>
     <name>prodauto::station::TF_ProducaoAutomatizada</name>
     <message>
+        <location filename="../station/tf_producaoautomatizada.cpp" line="593"/>
+        <source>Caixas sem etiqueta: %1</source>
+        <translation>Boxes without label: %1</translation>
+    </message>
+    <message>
         <location filename="../station/tf_producaoautomatizada.cpp" line="88"/>
         <location filename="../station/tf_producaoautomatizada.cpp" line="347"/>
         <source>Produção Automática - Asuan</source>

@@ -9,6 +9,8 @@
 
 #include <utility>
 
+#include <poll.h>
+
 namespace prodauto::serial {
 
 namespace {
@@ -55,6 +57,13 @@ bool valueOf(const std::pair<Enum, const char *> (&table)[N], const QString &nam
     return false;
 }
 
+// True when the terminal behind the descriptor was hung up or is gone.
+bool isHungUp(int fd)
+{
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) == 1 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 } // namespace
 
 SerialPort::SerialPort(QObject *parent)
@@ -63,7 +72,13 @@ SerialPort::SerialPort(QObject *parent)
 {
     connect(m_port, &QSerialPort::readyRead, this, &SerialPort::dispatchReceived);
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::ResourceError || !m_port->isOpen())
+        // A device that went away reports a resource error; a terminal that was hung up
+        // (a USB adapter pulled, a pseudo-terminal whose far end closed) reads end-of-file,
+        // which comes as a read error: that one counts only when the terminal reports the
+        // hang-up. Either way the port is closed and reopened later.
+        if (!m_port->isOpen())
+            return;
+        if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && isHungUp(m_port->handle())))
             return;
         const QString reason = m_port->errorString();
         // Later, not inside the port's own notification.

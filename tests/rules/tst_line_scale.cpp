@@ -214,7 +214,6 @@ private Q_SLOTS:
     // again and weighs the next box.
     void serialScaleGoneAndBack()
     {
-        QSKIP("the loss of a pseudo-terminal's far end is not always reported to the open port yet: unfinished");
         test::LineStation station;
         station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET timeout_pesagem = 400 "
                                         "WHERE id_linha_producao = 1"));
