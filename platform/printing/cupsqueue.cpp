@@ -1,5 +1,7 @@
 #include "cupsqueue.h"
 
+#include "printerport.h"
+
 #include <cups/cups.h>
 
 #include <memory>
@@ -8,11 +10,38 @@ namespace prodauto::printing {
 
 namespace {
 
+// A connection of our own to the scheduler for one job, bounded by the plant's printer
+// time-out: a scheduler that stops answering fails the label instead of holding the label
+// job (the library's shared connection waits without limit). Without it (the scheduler
+// cannot be reached) the library's shared connection is used and reports the failure.
+class SchedulerConnection
+{
+public:
+    explicit SchedulerConnection(int timeoutMs)
+        : m_http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs, nullptr))
+    {
+        if (m_http)
+            httpSetTimeout(m_http, timeoutMs / 1000.0, nullptr, nullptr);
+    }
+    ~SchedulerConnection()
+    {
+        if (m_http)
+            httpClose(m_http);
+    }
+    SchedulerConnection(const SchedulerConnection &) = delete;
+    SchedulerConnection &operator=(const SchedulerConnection &) = delete;
+
+    http_t *get() const { return m_http ? m_http : CUPS_HTTP_DEFAULT; }
+
+private:
+    http_t *m_http;
+};
+
 // The destination list of the scheduler, freed with the object.
 class DestinationList
 {
 public:
-    DestinationList() { m_count = cupsGetDests2(CUPS_HTTP_DEFAULT, &m_dests); }
+    explicit DestinationList(http_t *http = CUPS_HTTP_DEFAULT) { m_count = cupsGetDests2(http, &m_dests); }
     ~DestinationList() { cupsFreeDests(m_count, m_dests); }
     DestinationList(const DestinationList &) = delete;
     DestinationList &operator=(const DestinationList &) = delete;
@@ -48,15 +77,16 @@ QString lastCupsError()
 class JobGuard
 {
 public:
-    JobGuard(const QByteArray &queue, int id)
-        : m_queue(queue)
+    JobGuard(http_t *http, const QByteArray &queue, int id)
+        : m_http(http)
+        , m_queue(queue)
         , m_id(id)
     {
     }
     ~JobGuard()
     {
         if (m_id > 0 && !m_done)
-            cupsCancelJob2(CUPS_HTTP_DEFAULT, m_queue.constData(), m_id, 0);
+            cupsCancelJob2(m_http, m_queue.constData(), m_id, 0);
     }
     JobGuard(const JobGuard &) = delete;
     JobGuard &operator=(const JobGuard &) = delete;
@@ -64,6 +94,7 @@ public:
     void release() { m_done = true; }
 
 private:
+    http_t *m_http;
     QByteArray m_queue;
     int m_id;
     bool m_done = false;
@@ -104,9 +135,11 @@ std::optional<QString> CupsQueues::defaultQueue()
 PrintResult CupsQueues::sendRaw(const QString &queue, const QByteArray &data, const QString &title)
 {
     using Stage = PrintResult::Stage;
+    const SchedulerConnection scheduler(PrinterTimeouts::standard().writeMs);
+    http_t *const http = scheduler.get();
     QByteArray name;
     {
-        const DestinationList list;
+        const DestinationList list(http);
         const cups_dest_t *dest = queue.isEmpty() ? list.defaultDestination() : list.byName(queue);
         if (!dest) {
             return PrintResult::failure(Stage::Destination, IPP_STATUS_ERROR_NOT_FOUND,
@@ -122,21 +155,21 @@ PrintResult CupsQueues::sendRaw(const QString &queue, const QByteArray &data, co
     }
 
     const QByteArray jobTitle = title.toUtf8();
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), 0, nullptr);
+    const int job = cupsCreateJob(http, name.constData(), jobTitle.constData(), 0, nullptr);
     if (job <= 0)
         return PrintResult::failure(Stage::Open, int(cupsLastError()), lastCupsError());
-    JobGuard guard(name, job);
+    JobGuard guard(http, name, job);
 
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, jobTitle.constData(), CUPS_FORMAT_RAW, 1)
+    if (cupsStartDocument(http, name.constData(), job, jobTitle.constData(), CUPS_FORMAT_RAW, 1)
         != HTTP_STATUS_CONTINUE) {
         return PrintResult::failure(Stage::Open, int(cupsLastError()), lastCupsError());
     }
     if (!data.isEmpty()
-        && cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) != HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
+        && cupsWriteRequestData(http, data.constData(), size_t(data.size())) != HTTP_STATUS_CONTINUE) {
+        cupsFinishDocument(http, name.constData());
         return PrintResult::failure(Stage::Write, int(cupsLastError()), lastCupsError());
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) != IPP_STATUS_OK)
+    if (cupsFinishDocument(http, name.constData()) != IPP_STATUS_OK)
         return PrintResult::failure(Stage::Close, int(cupsLastError()), lastCupsError());
     guard.release();
     return PrintResult::success();

@@ -2,9 +2,11 @@
 // sender waiting beyond its time-out: real sockets, files, devices and FIFOs, and the
 // network printer simulator.
 
+#include "platform/printing/cupsqueue.h"
 #include "platform/printing/printerport.h"
 #include "tests/support/printerfaults.h"
 
+#include <QTcpServer>
 #include <QtTest>
 
 #include <future>
@@ -124,6 +126,26 @@ private Q_SLOTS:
             return;
         QCOMPARE(status.problem(), problem);
         QCOMPARE(status.labelOut(), labelOut);
+    }
+
+    // A print scheduler that takes the connection and never answers fails a spooled label
+    // within the printer time-out instead of holding the label job.
+    void silentScheduler()
+    {
+        QTcpServer scheduler;  // never accepts: the kernel completes the connection alone
+        QVERIFY(scheduler.listen(QHostAddress::LocalHost));
+        qputenv("CUPS_SERVER", QByteArray("127.0.0.1:") + QByteArray::number(scheduler.serverPort()));
+        qputenv("PRODAUTO_PRINTER_TIMEOUT_MS", "1000");
+
+        std::future<PrintResult> sent = std::async(std::launch::async, [] {
+            return CupsQueues::sendRaw(QStringLiteral("ETIQUETAS"), ZplLabel, QStringLiteral("label"));
+        });
+        const bool ended = sent.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        qunsetenv("CUPS_SERVER");
+        qunsetenv("PRODAUTO_PRINTER_TIMEOUT_MS");
+        QVERIFY2(ended, "the label job still waits on the scheduler");
+        const PrintResult result = sent.get();
+        QVERIFY2(result.failedStage != PrintResult::Stage::None, qPrintable(result.detail));
     }
 };
 
