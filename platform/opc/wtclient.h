@@ -1,0 +1,63 @@
+#pragma once
+
+// The conveyor's OPC client library as the station loads it at run time
+// (libWTClient.so beside the host program): eleven C entry points, resolved by name.
+//
+// Handles are positive integers; a connection handle of -1 means "not connected".
+// Every function that can fail returns WT_OK (0) or a negative WT_E_* code; the station
+// looks at the connection handle and treats any other failure as the failure of the
+// call. All functions may be called from any thread: each connection serialises its
+// own calls.
+//
+// Over OPC UA the server name is the endpoint URL ("opc.tcp://host:4840"; a bare
+// "host:port" is taken as opc.tcp) and item names are node ids as OPC UA writes them
+// ("ns=2;s=Conveyor.Ident", "ns=3;i=1002"). Values travel as WTVariant: empty, text
+// or number; a read fills `text` with the value's text form in any case.
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { WT_OK = 0, WT_E_HANDLE = -1, WT_E_ARGUMENT = -2, WT_E_COMMUNICATION = -3, WT_E_ITEM = -4, WT_E_VALUE = -5 };
+
+enum { WT_EMPTY = 0, WT_TEXT = 1, WT_NUMBER = 2 };
+
+#define WT_TEXT_SIZE 256
+
+typedef struct WTVariant
+{
+    int32_t kind;   /* WT_EMPTY, WT_TEXT or WT_NUMBER */
+    double number;  /* WT_NUMBER */
+    char text[WT_TEXT_SIZE];  /* NUL-terminated UTF-8; the value's text form after a read */
+} WTVariant;
+
+/* 100-nanosecond intervals since 1601-01-01 00:00 UTC. */
+typedef struct WTFileTime
+{
+    uint32_t dwLowDateTime;
+    uint32_t dwHighDateTime;
+} WTFileTime;
+
+/* Item quality of a read: good, or bad (no value). */
+enum { WT_QUALITY_BAD = 0, WT_QUALITY_GOOD = 192 };
+
+typedef int32_t (*WT_ConnectOPC)(const char *machineName, const char *serverName, int32_t enableBuffering);
+typedef int32_t (*WT_AddOPCGroup)(int32_t connection, const char *groupName, int32_t *updateRateMs, float *deadBand);
+typedef int32_t (*WT_NumberOfOPCItems)(int32_t connection);
+typedef int32_t (*WT_GetOPCItemName)(int32_t connection, int32_t index, char *name, int32_t size);
+typedef int32_t (*WT_AddOPCItem)(int32_t connection, int32_t group, const char *itemName);
+typedef int32_t (*WT_ReadOPCItem)(int32_t connection, int32_t group, int32_t item, WTVariant *value,
+                                  WTFileTime *timeStamp, int32_t *quality);
+/* The time stamp as a day count from 1899-12-30 00:00 UTC, with the time as fraction. */
+typedef int32_t (*WT_ConvertFileTimeToVBDate)(const WTFileTime *timeStamp, double *date);
+typedef int32_t (*WT_WriteOPCItem)(int32_t connection, int32_t group, int32_t item, const WTVariant *value,
+                                   int32_t asynchronous);
+typedef int32_t (*WT_RemoveOPCItem)(int32_t connection, int32_t group, int32_t item);
+typedef int32_t (*WT_RemoveOPCGroup)(int32_t connection, int32_t group);
+typedef int32_t (*WT_DisconnectOPC)(int32_t connection);
+
+#ifdef __cplusplus
+}
+#endif
