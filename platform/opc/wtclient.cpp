@@ -39,7 +39,8 @@ constexpr size_t browseLimit = 1000;
 
 void logToStderr(void *, UA_LogLevel level, UA_LogCategory, const char *msg, va_list args)
 {
-    if (level < UA_LOGLEVEL_WARNING)
+    // The stack's own warnings (an endpoint URL spelt differently) are no news to a plant.
+    if (level < UA_LOGLEVEL_ERROR)
         return;
     std::fputs("WTClient: ", stderr);
     std::vfprintf(stderr, msg, args);
@@ -291,6 +292,35 @@ int32_t failureOf(UA_StatusCode status)
     }
 }
 
+// Reads the value of a node with its time stamps; an empty value is a value too.
+UA_StatusCode readValue(UA_Client *client, const UA_NodeId &node, UA_DataValue &out)
+{
+    UA_DataValue_init(&out);
+    UA_ReadValueId id;
+    UA_ReadValueId_init(&id);
+    id.nodeId = node;
+    id.attributeId = UA_ATTRIBUTEID_VALUE;
+    UA_ReadRequest request;
+    UA_ReadRequest_init(&request);
+    request.nodesToRead = &id;
+    request.nodesToReadSize = 1;
+    request.timestampsToReturn = UA_TIMESTAMPSTORETURN_BOTH;
+    UA_ReadResponse response = UA_Client_Service_read(client, request);
+    UA_StatusCode status = response.responseHeader.serviceResult;
+    if (status == UA_STATUSCODE_GOOD && response.resultsSize != 1)
+        status = UA_STATUSCODE_BADUNEXPECTEDERROR;
+    if (status == UA_STATUSCODE_GOOD) {
+        UA_DataValue &dv = response.results[0];
+        // A variable that never had a value reads as an empty one.
+        if (dv.hasStatus && dv.status != UA_STATUSCODE_GOOD && dv.status != UA_STATUSCODE_BADWAITINGFORINITIALDATA)
+            status = dv.status;
+        else
+            UA_DataValue_copy(&dv, &out);
+    }
+    UA_ReadResponse_clear(&response);
+    return status;
+}
+
 void browse(UA_Client *client, const UA_NodeId &parent, int depth, std::vector<std::string> &names)
 {
     if (depth > browseDepth || names.size() >= browseLimit)
@@ -414,22 +444,21 @@ WT_EXPORT int32_t AddOPCItem(int32_t connectionHandle, int32_t group, const char
         return WT_E_COMMUNICATION;
     }
     // The node must exist and be readable; its value gives the type of later writes.
-    UA_Variant value;
-    UA_Variant_init(&value);
-    const UA_StatusCode status = UA_Client_readValueAttribute(c->client, node, &value);
+    UA_DataValue value;
+    const UA_StatusCode status = readValue(c->client, node, value);
     if (status != UA_STATUSCODE_GOOD) {
         UA_NodeId_clear(&node);
         return failureOf(status);
     }
-    const UA_DataType *type = value.type;
-    if (UA_Variant_isEmpty(&value)) {
+    const UA_DataType *type = value.value.type;
+    if (UA_Variant_isEmpty(&value.value)) {
         UA_NodeId dataType;
         if (UA_Client_readDataTypeAttribute(c->client, node, &dataType) == UA_STATUSCODE_GOOD) {
             type = UA_findDataType(&dataType);
             UA_NodeId_clear(&dataType);
         }
     }
-    UA_Variant_clear(&value);
+    UA_DataValue_clear(&value);
     const int32_t handle = c->nextHandle++;
     c->items[handle] = Item{node, type, group};
     return handle;
@@ -452,41 +481,26 @@ WT_EXPORT int32_t ReadOPCItem(int32_t connectionHandle, int32_t group, int32_t i
     if (!c->ensureSession())
         return WT_E_COMMUNICATION;
 
-    UA_ReadValueId id;
-    UA_ReadValueId_init(&id);
-    id.nodeId = found->second.node;
-    id.attributeId = UA_ATTRIBUTEID_VALUE;
-    UA_ReadRequest request;
-    UA_ReadRequest_init(&request);
-    request.nodesToRead = &id;
-    request.nodesToReadSize = 1;
-    request.timestampsToReturn = UA_TIMESTAMPSTORETURN_BOTH;
-    UA_ReadResponse response = UA_Client_Service_read(c->client, request);
+    UA_DataValue dv;
+    const UA_StatusCode status = readValue(c->client, found->second.node, dv);
     int32_t result = WT_OK;
-    if (response.responseHeader.serviceResult != UA_STATUSCODE_GOOD) {
-        result = failureOf(response.responseHeader.serviceResult);
-    } else if (response.resultsSize != 1) {
-        result = WT_E_COMMUNICATION;
+    if (status != UA_STATUSCODE_GOOD) {
+        result = failureOf(status);
+    } else if (!fromUaVariant(dv.value, *value)) {
+        result = WT_E_VALUE;
     } else {
-        const UA_DataValue &dv = response.results[0];
-        if (dv.hasStatus && dv.status != UA_STATUSCODE_GOOD) {
-            result = failureOf(dv.status);
-        } else if (!fromUaVariant(dv.value, *value)) {
-            result = WT_E_VALUE;
-        } else {
-            if (quality)
-                *quality = WT_QUALITY_GOOD;
-            if (timeStamp) {
-                // UA_DateTime counts 100 ns from 1601-01-01 UTC, as the file time does.
-                const UA_DateTime t = dv.hasSourceTimestamp ? dv.sourceTimestamp
-                                      : dv.hasServerTimestamp ? dv.serverTimestamp
-                                                              : UA_DateTime_now();
-                timeStamp->dwLowDateTime = uint32_t(uint64_t(t) & 0xffffffffu);
-                timeStamp->dwHighDateTime = uint32_t(uint64_t(t) >> 32);
-            }
+        if (quality)
+            *quality = WT_QUALITY_GOOD;
+        if (timeStamp) {
+            // UA_DateTime counts 100 ns from 1601-01-01 UTC, as the file time does.
+            const UA_DateTime t = dv.hasSourceTimestamp ? dv.sourceTimestamp
+                                  : dv.hasServerTimestamp ? dv.serverTimestamp
+                                                          : UA_DateTime_now();
+            timeStamp->dwLowDateTime = uint32_t(uint64_t(t) & 0xffffffffu);
+            timeStamp->dwHighDateTime = uint32_t(uint64_t(t) >> 32);
         }
     }
-    UA_ReadResponse_clear(&response);
+    UA_DataValue_clear(&dv);
     return result;
 }
 

@@ -7,13 +7,17 @@
 //   prodauto-sim aplipack      --port N [options]
 //   prodauto-sim torfresma     --host H --port N [options]
 //   prodauto-sim wr            --host H --port N [options]
+//   prodauto-sim asuan         --port N [--ident-tag ID] [--data-tag ID] [--handshake-tag ID] [options]
 //
 // Options: --script FILE (the package sequence, see simulators.h), --send TEXT and
 // --weight KG (added after the script), --pause MS after each message (default 1000),
 // --interval MS between scale frames (default 100), --exit-when-done.
 // --pty LINK makes a pseudo-terminal pair with socat and links its station end at LINK
 // (for example $PRODAUTO_SERIAL_DIR/COM3).
+// asuan serves OPC UA on opc.tcp://127.0.0.1:N; its tags are node ids (defaults: the demo
+// workstation's); each script text is one package, published when the station is ready.
 
+#include "asuansimulator.h"
 #include "simulators.h"
 
 #include <QCommandLineParser>
@@ -57,7 +61,7 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("kind"),
                                  QStringLiteral("scale-station | serial-scale | serial-reader | tcp-scale | aplipack | "
-                                                "torfresma | wr | printer"));
+                                                "torfresma | wr | asuan | printer"));
     const QCommandLineOption pty(QStringLiteral("pty"), QStringLiteral("Make a pseudo-terminal linked at LINK."),
                                  QStringLiteral("link"));
     const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Use this serial device."),
@@ -79,9 +83,17 @@ int main(int argc, char *argv[])
                                       QStringLiteral("ms"), QStringLiteral("100"));
     const QCommandLineOption fromStdin(QStringLiteral("stdin"),
                                        QStringLiteral("Read more script lines from standard input as they come."));
+    const AsuanTags demoTags;
+    const QCommandLineOption identTag(QStringLiteral("ident-tag"), QStringLiteral("asuan: the identifier tag."),
+                                      QStringLiteral("node id"), demoTags.identifier);
+    const QCommandLineOption dataTag(QStringLiteral("data-tag"),
+                                     QStringLiteral("asuan: the data tags' base name (\"[0]\" to \"[31]\" follow)."),
+                                     QStringLiteral("node id"), demoTags.data);
+    const QCommandLineOption handshakeTag(QStringLiteral("handshake-tag"), QStringLiteral("asuan: the station's handshake tag."),
+                                          QStringLiteral("node id"), demoTags.handshake);
     const QCommandLineOption exitWhenDone(QStringLiteral("exit-when-done"), QStringLiteral("Quit after the sequence."));
     parser.addOptions({pty, device, scalePty, readerPty, host, port, script, send, weight, pause, interval, fromStdin,
-                       exitWhenDone});
+                       identTag, dataTag, handshakeTag, exitWhenDone});
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
@@ -132,6 +144,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<Endpoint> scaleEndpoint;
     std::unique_ptr<ScaleSimulator> scale;
     std::unique_ptr<PrinterSimulator> printer;
+    std::unique_ptr<AsuanSimulator> asuan;
     QByteArray terminator;
 
     if (kind == QLatin1String("scale-station")) {
@@ -180,6 +193,19 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("give --port"));
         endpoint = std::make_unique<TcpClientEndpoint>(parser.value(host), quint16(n));
         log(QStringLiteral("connecting to %1:%2").arg(parser.value(host)).arg(n));
+    } else if (kind == QLatin1String("asuan")) {
+        const int n = portNumber();
+        if (n < 0)
+            return fail(QStringLiteral("give --port"));
+        AsuanTags tags;
+        tags.identifier = parser.value(identTag);
+        tags.data = parser.value(dataTag);
+        tags.handshake = parser.value(handshakeTag);
+        asuan = std::make_unique<AsuanSimulator>(tags, log);
+        asuan->setPause(pauseMs);
+        if (!asuan->listen(quint16(n)))
+            return fail(asuan->errorString());
+        log(QStringLiteral("serving ") + asuan->endpoint());
     } else if (kind == QLatin1String("printer")) {
         // A raw TCP label printer; typed or piped lines change its state (ready, paper-out,
         // head-open, stall).
@@ -200,9 +226,16 @@ int main(int argc, char *argv[])
                          [&log](const QByteArray &data) { log(QStringLiteral("received %1 bytes").arg(data.size())); });
     player.setPause(pauseMs);
     player.setTerminator(terminator);
-    if (parser.isSet(exitWhenDone))
+    if (parser.isSet(exitWhenDone)) {
         QObject::connect(&player, &ScriptPlayer::finished, &app, [&app] { QTimer::singleShot(500, &app, &QCoreApplication::quit); });
-    player.play(steps);
+        if (asuan)
+            QObject::connect(asuan.get(), &AsuanSimulator::finished, &app,
+                             [&app] { QTimer::singleShot(500, &app, &QCoreApplication::quit); });
+    }
+    if (asuan)
+        asuan->play(steps);
+    else
+        player.play(steps);
 
     // Lines typed or piped in later join the sequence.
     QByteArray pendingInput;
@@ -228,6 +261,8 @@ int main(int argc, char *argv[])
                 }
             } else if (!parseScript(QString::fromUtf8(pendingInput.left(end + 1)), more, &error))
                 log(QStringLiteral("input: ") + error);
+            else if (asuan)
+                asuan->append(more);
             else
                 player.append(more);
             pendingInput.remove(0, end + 1);

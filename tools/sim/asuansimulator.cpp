@@ -1,0 +1,374 @@
+#include "asuansimulator.h"
+
+#include <open62541.h>
+
+#include <QHash>
+#include <QMutexLocker>
+#include <QVariant>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace prodauto::sim {
+
+namespace {
+
+constexpr int dataTags = 32;
+constexpr int tickMs = 20;
+constexpr int outageMs = 3000;
+
+void quietLog(void *, UA_LogLevel level, UA_LogCategory, const char *msg, va_list args)
+{
+    if (level < UA_LOGLEVEL_ERROR)
+        return;
+    std::fputs("asuan server: ", stderr);
+    std::vfprintf(stderr, msg, args);
+    std::fputc('\n', stderr);
+}
+
+UA_Logger serverLogger{quietLog, nullptr, nullptr};
+
+// Set while the simulator writes its own tags: those writes are not the station's.
+thread_local bool ownWrite = false;
+
+QString dataTag(const QString &base, int index)
+{
+    return base + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+}
+
+bool parseNode(const QString &text, UA_NodeId &node)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return UA_NodeId_parse(&node, UA_STRING(const_cast<char *>(utf8.constData()))) == UA_STATUSCODE_GOOD;
+}
+
+QString valueText(const UA_Variant &value)
+{
+    if (UA_Variant_isEmpty(&value))
+        return {};
+    if (value.type == &UA_TYPES[UA_TYPES_INT16])
+        return QString::number(*static_cast<const UA_Int16 *>(value.data));
+    if (value.type == &UA_TYPES[UA_TYPES_INT32])
+        return QString::number(*static_cast<const UA_Int32 *>(value.data));
+    if (value.type == &UA_TYPES[UA_TYPES_DOUBLE])
+        return QString::number(*static_cast<const UA_Double *>(value.data));
+    if (value.type == &UA_TYPES[UA_TYPES_BOOLEAN])
+        return QString::number(*static_cast<const UA_Boolean *>(value.data) ? 1 : 0);
+    if (value.type == &UA_TYPES[UA_TYPES_STRING]) {
+        const auto *s = static_cast<const UA_String *>(value.data);
+        return QString::fromUtf8(reinterpret_cast<const char *>(s->data), qsizetype(s->length));
+    }
+    return QStringLiteral("(%1)").arg(QString::fromLatin1(value.type->typeName));
+}
+
+} // namespace
+
+struct AsuanSimulator::Server
+{
+    UA_Server *server = nullptr;
+    std::thread thread;
+    std::atomic<bool> running = false;
+    // The tag names by node id text, for the write log.
+    QHash<QString, QString> names;
+    AsuanSimulator *owner = nullptr;
+
+    ~Server()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+        if (server) {
+            UA_Server_run_shutdown(server);
+            UA_Server_delete(server);
+        }
+    }
+};
+
+AsuanSimulator::AsuanSimulator(const AsuanTags &tags, Logger log, QObject *parent)
+    : QObject(parent)
+    , m_tags(tags)
+    , m_log(std::move(log))
+{
+    m_timer.setInterval(tickMs);
+    connect(&m_timer, &QTimer::timeout, this, &AsuanSimulator::tick);
+}
+
+AsuanSimulator::~AsuanSimulator()
+{
+    stopServing();
+}
+
+bool AsuanSimulator::listen(quint16 port)
+{
+    m_port = port;
+    if (!startServing())
+        return false;
+    m_timer.start();
+    return true;
+}
+
+QString AsuanSimulator::endpoint() const
+{
+    return QStringLiteral("opc.tcp://127.0.0.1:%1").arg(m_port);
+}
+
+bool AsuanSimulator::startServing()
+{
+    auto s = std::make_unique<Server>();
+    s->owner = this;
+    UA_ServerConfig config;
+    std::memset(&config, 0, sizeof config);
+    config.logging = &serverLogger;
+    if (UA_ServerConfig_setMinimal(&config, m_port, nullptr) != UA_STATUSCODE_GOOD) {
+        m_error = QStringLiteral("no server configuration");
+        return false;
+    }
+    config.tcpReuseAddr = true;
+    config.allowEmptyVariables = UA_RULEHANDLING_ACCEPT;
+    s->server = UA_Server_newWithConfig(&config);
+    if (!s->server) {
+        m_error = QStringLiteral("no server");
+        return false;
+    }
+
+    QStringList tags{m_tags.handshake, m_tags.identifier};
+    for (int i = 0; i < dataTags; ++i)
+        tags << dataTag(m_tags.data, i);
+    for (const QString &tag : std::as_const(tags)) {
+        UA_NodeId node;
+        if (!parseNode(tag, node)) {
+            m_error = QStringLiteral("not an OPC UA node id: ") + tag;
+            return false;
+        }
+        // The namespaces up to the tag's own.
+        while (UA_Server_addNamespace(s->server, "urn:prodauto:sim:asuan") < node.namespaceIndex) {
+        }
+        UA_VariableAttributes attr = UA_VariableAttributes_default;
+        const QByteArray name = tag.section(QLatin1Char('='), -1).toUtf8();
+        attr.displayName = UA_LOCALIZEDTEXT(const_cast<char *>("pt-BR"), const_cast<char *>(name.constData()));
+        attr.dataType = UA_TYPES[UA_TYPES_INT16].typeId;
+        attr.accessLevel = UA_ACCESSLEVELMASK_READ | UA_ACCESSLEVELMASK_WRITE;
+        attr.userAccessLevel = attr.accessLevel;
+        UA_Int16 zero = 0;
+        if (tag == m_tags.handshake || tag == m_tags.identifier)
+            UA_Variant_setScalar(&attr.value, &zero, &UA_TYPES[UA_TYPES_INT16]);
+        const UA_StatusCode added = UA_Server_addVariableNode(
+            s->server, node, UA_NODEID_NUMERIC(0, UA_NS0ID_OBJECTSFOLDER), UA_NODEID_NUMERIC(0, UA_NS0ID_ORGANIZES),
+            UA_QUALIFIEDNAME(node.namespaceIndex, const_cast<char *>(name.constData())),
+            UA_NODEID_NUMERIC(0, UA_NS0ID_BASEDATAVARIABLETYPE), attr, s.get(), nullptr);
+        if (added != UA_STATUSCODE_GOOD) {
+            m_error = QStringLiteral("cannot add %1: %2").arg(tag, QString::fromLatin1(UA_StatusCode_name(added)));
+            UA_NodeId_clear(&node);
+            return false;
+        }
+        s->names.insert(tag, tag);
+        UA_ValueCallback callback{};
+        callback.onWrite = [](UA_Server *, const UA_NodeId *, void *, const UA_NodeId *nodeId, void *nodeContext,
+                              const UA_NumericRange *, const UA_DataValue *data) {
+            if (ownWrite)
+                return;
+            auto *self = static_cast<Server *>(nodeContext);
+            UA_String printed = UA_STRING_NULL;
+            UA_NodeId_print(nodeId, &printed);
+            const QString tagName = QString::fromUtf8(reinterpret_cast<const char *>(printed.data), qsizetype(printed.length));
+            UA_String_clear(&printed);
+            self->owner->recordWrite(tagName, data->hasValue ? valueText(data->value) : QString());
+        };
+        UA_Server_setVariableNode_valueCallback(s->server, node, callback);
+        UA_NodeId_clear(&node);
+    }
+
+    if (UA_Server_run_startup(s->server) != UA_STATUSCODE_GOOD) {
+        m_error = QStringLiteral("cannot listen on port %1").arg(m_port);
+        return false;
+    }
+    s->running = true;
+    Server *raw = s.get();
+    s->thread = std::thread([raw] {
+        while (raw->running)
+            UA_Server_run_iterate(raw->server, true);
+    });
+    m_server = std::move(s);
+    return true;
+}
+
+void AsuanSimulator::stopServing()
+{
+    m_server.reset();
+}
+
+void AsuanSimulator::goAway(int milliseconds)
+{
+    // The tag values survive the outage, as a controller's memory does.
+    QHash<QString, qint64> kept;
+    for (const QString &tag : {m_tags.handshake, m_tags.identifier})
+        kept.insert(tag, readInteger(tag));
+    stopServing();
+    m_log(QStringLiteral("server away for %1 ms").arg(milliseconds));
+    QTimer::singleShot(milliseconds, this, [this, kept] {
+        if (!startServing()) {
+            m_log(QStringLiteral("server cannot come back: ") + m_error);
+            return;
+        }
+        if (m_state == State::Published)
+            writeData(m_current);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            UA_NodeId node;
+            if (!parseNode(it.key(), node))
+                continue;
+            UA_Int16 v = UA_Int16(it.value());
+            UA_Variant value;
+            UA_Variant_setScalar(&value, &v, &UA_TYPES[UA_TYPES_INT16]);
+            ownWrite = true;
+            UA_Server_writeValue(m_server->server, node, value);
+            ownWrite = false;
+            UA_NodeId_clear(&node);
+        }
+        m_log(QStringLiteral("server back on ") + endpoint());
+    });
+}
+
+void AsuanSimulator::play(const QList<Step> &steps)
+{
+    m_steps = steps;
+    m_next = 0;
+}
+
+void AsuanSimulator::append(const QList<Step> &steps)
+{
+    m_steps << steps;
+}
+
+bool AsuanSimulator::isDone() const
+{
+    return m_next >= m_steps.size() && m_state == State::Idle;
+}
+
+QList<AsuanWrite> AsuanSimulator::writes() const
+{
+    QMutexLocker lock(&m_writesMutex);
+    return m_writes;
+}
+
+void AsuanSimulator::recordWrite(const QString &tag, const QString &value)
+{
+    {
+        QMutexLocker lock(&m_writesMutex);
+        m_writes << AsuanWrite{tag, value};
+    }
+    // Logged on the simulator's own thread, in the order of the writes.
+    QMetaObject::invokeMethod(this, [this, tag, value] { m_log(QStringLiteral("station wrote %1 = %2").arg(tag, value)); },
+                              Qt::QueuedConnection);
+}
+
+qint64 AsuanSimulator::readInteger(const QString &tag) const
+{
+    if (!m_server)
+        return -1;
+    UA_NodeId node;
+    if (!parseNode(tag, node))
+        return -1;
+    UA_Variant value;
+    UA_Variant_init(&value);
+    qint64 result = -1;
+    if (UA_Server_readValue(m_server->server, node, &value) == UA_STATUSCODE_GOOD && !UA_Variant_isEmpty(&value)) {
+        bool ok = false;
+        const qint64 n = valueText(value).toLongLong(&ok);
+        if (ok)
+            result = n;
+    }
+    UA_Variant_clear(&value);
+    UA_NodeId_clear(&node);
+    return result;
+}
+
+void AsuanSimulator::publish(const QString &package)
+{
+    writeData(package);
+    ownWrite = true;
+    UA_NodeId ident;
+    if (parseNode(m_tags.identifier, ident)) {
+        UA_Int16 one = 1;
+        UA_Variant value;
+        UA_Variant_setScalar(&value, &one, &UA_TYPES[UA_TYPES_INT16]);
+        UA_Server_writeValue(m_server->server, ident, value);
+        UA_NodeId_clear(&ident);
+    }
+    ownWrite = false;
+}
+
+void AsuanSimulator::writeData(const QString &package)
+{
+    ownWrite = true;
+    for (int i = 0; i < dataTags; ++i) {
+        UA_NodeId node;
+        if (!parseNode(dataTag(m_tags.data, i), node))
+            continue;
+        UA_Variant value;
+        UA_Variant_init(&value);
+        UA_Int16 code = 0;
+        if (i < package.size()) {
+            code = UA_Int16(package.at(i).unicode());
+            UA_Variant_setScalar(&value, &code, &UA_TYPES[UA_TYPES_INT16]);
+        }
+        UA_Server_writeValue(m_server->server, node, value);
+        UA_NodeId_clear(&node);
+    }
+    ownWrite = false;
+}
+
+void AsuanSimulator::tick()
+{
+    if (!m_server)
+        return;
+    switch (m_state) {
+    case State::Paused:
+        return;
+    case State::Published:
+        // Taken: the station answered DSR 0 and DTR 0.
+        if (readInteger(m_tags.identifier) == 0 && readInteger(m_tags.handshake) == 0) {
+            ++m_taken;
+            m_log(QStringLiteral("package taken: ") + m_current);
+            Q_EMIT packageTaken(m_current);
+            m_state = State::Paused;
+            QTimer::singleShot(m_pause, this, [this] {
+                m_state = State::Idle;
+                if (isDone())
+                    Q_EMIT finished();
+            });
+        }
+        return;
+    case State::Idle:
+        break;
+    }
+    while (m_next < m_steps.size()) {
+        const Step &step = m_steps.at(m_next);
+        if (step.kind == Step::Kind::Sleep) {
+            ++m_next;
+            m_state = State::Paused;
+            QTimer::singleShot(step.milliseconds, this, [this] { m_state = State::Idle; });
+            return;
+        }
+        if (step.kind == Step::Kind::Disconnect) {
+            ++m_next;
+            goAway(outageMs);
+            return;
+        }
+        if (step.kind != Step::Kind::Send) {
+            ++m_next;
+            continue;
+        }
+        // The next package when the station is ready for it.
+        if (readInteger(m_tags.handshake) != 1)
+            return;
+        m_current = step.text;
+        ++m_next;
+        publish(m_current);
+        m_state = State::Published;
+        m_log(QStringLiteral("package published: ") + m_current);
+        return;
+    }
+}
+
+} // namespace prodauto::sim

@@ -1,0 +1,98 @@
+#pragma once
+
+// The Asuan conveyor controller: an OPC UA server publishing each package as 32
+// character tags, with the controller's side of the handshake.
+
+#include "simulators.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace prodauto::sim {
+
+// The tag names of a conveyor, as node ids ("ns=2;s=ESTEIRA05.IDENTIFICADOR"). The data
+// tags are `data` followed by "[0]" to "[31]".
+struct AsuanTags
+{
+    QString identifier = QStringLiteral("ns=2;s=ESTEIRA05.IDENTIFICADOR");
+    QString data = QStringLiteral("ns=2;s=ESTEIRA05.DADOS");
+    QString handshake = QStringLiteral("ns=2;s=ESTEIRA05.CONFIRMACAO");
+};
+
+// One write of the station, as the server took it.
+struct AsuanWrite
+{
+    QString tag;
+    QString value;
+};
+
+// Plays packages the way the conveyor's controller does: when the station is ready
+// (handshake tag 1) it writes the character codes of the next package into the data
+// tags (tags past its end hold no value), sets the identifier to 1 and waits until the
+// station has taken it (handshake 0 and identifier 0); then the next package. Every
+// write of the station is logged and kept. The server runs on a thread of its own, so a
+// station in the same process may call it from any of its threads.
+class AsuanSimulator : public QObject
+{
+    Q_OBJECT
+public:
+    AsuanSimulator(const AsuanTags &tags, Logger log, QObject *parent = nullptr);
+    ~AsuanSimulator() override;
+
+    // Serves opc.tcp://127.0.0.1:<port>/ (every address). False with errorString().
+    bool listen(quint16 port);
+    QString errorString() const { return m_error; }
+    QString endpoint() const;
+
+    // The steps: a text is a package, "sleep MS" a pause, "disconnect" a server away for
+    // three seconds (every session dropped). Pause after each package taken.
+    void play(const QList<Step> &steps);
+    void append(const QList<Step> &steps);
+    void setPause(int milliseconds) { m_pause = milliseconds; }
+    bool isDone() const;
+
+    // The station's writes so far, in order.
+    QList<AsuanWrite> writes() const;
+    // Packages the station has taken (acknowledged) so far.
+    int taken() const { return m_taken; }
+    // Stops serving for `milliseconds`: every session drops; the values stay.
+    void goAway(int milliseconds);
+
+Q_SIGNALS:
+    void finished();
+    void packageTaken(const QString &package);
+
+private:
+    enum class State { Idle, Published, Paused };
+    bool startServing();
+    void stopServing();
+    void tick();
+    void publish(const QString &package);
+    void writeData(const QString &package);
+    qint64 readInteger(const QString &tag) const;
+    void recordWrite(const QString &tag, const QString &value);
+
+    struct Server;
+    std::unique_ptr<Server> m_server;
+    AsuanTags m_tags;
+    Logger m_log;
+    QString m_error;
+    quint16 m_port = 0;
+    QTimer m_timer;
+    QList<Step> m_steps;
+    qsizetype m_next = 0;
+    State m_state = State::Idle;
+    QString m_current;
+    int m_pause = 200;
+    int m_taken = 0;
+    mutable QMutex m_writesMutex;
+    QList<AsuanWrite> m_writes;
+};
+
+} // namespace prodauto::sim
