@@ -1,9 +1,13 @@
 #include "configuracaoperifericos.h"
 
+#include "clienteopc.h"
+
+#include "station/errortexts.h"
 #include "station/mailbox.h"
 #include "station/tf_producaoautomatizada.h"
 #include "station/tthreadleitura.h"
 
+#include "common/apperror.h"
 #include "common/kavroutils.h"
 #include "common/operatormessages.h"
 #include "peripherals/peripheralports.h"
@@ -166,12 +170,120 @@ bool StationLineEquipment::prepare(TThreadLeitura &thread)
     m_mailboxes = &thread.mailboxes();
     m_thread = &thread;
     m_resources->CriaQuerys();
-    if (thread.vEsteira == station::vendor::Asuan) {
-        // The OPC session of an "Asuan" line is opened by its own client; nothing to
-        // open here.
+    if (thread.vEsteira == station::vendor::Asuan)
+        return ConectarEsteiraAsuan(thread);
+    return VerificarPerifericos(thread);
+}
+
+void StationLineEquipment::setupError(TThreadLeitura &thread, const QString &erro, const QString &detail)
+{
+    thread.vERRO = erro;
+    if (station::TF_ProducaoAutomatizada *form = station::F_ProducaoAutomatizada) {
+        form->vErroThread = true;
+        form->vReiniciaThread = false;
+    }
+    if (!detail.isEmpty())
+        thread.Monitoragem(erro + QStringLiteral(" - ") + detail);
+    qCWarning(lcLineEquipment).noquote() << erro << detail;
+    thread.journalStationEvent(erro);
+}
+
+bool StationLineEquipment::ConectarEsteiraAsuan(TThreadLeitura &thread)
+{
+    LineResources &r = *m_resources;
+    constexpr int QtdeTagLeitura = 31;
+    std::shared_ptr<const opc::WTClientLibrary> library;
+    try {
+        library = opc::WTClientLibrary::load(opc::WTClientLibrary::defaultPath());
+        db::SqlQuery Q_ParametrosPLC(QStringLiteral("Data_Base"), statements::Q_ParametrosPLC());
+        Q_ParametrosPLC.bind(QStringLiteral("codigo_empresa"), thread.form().Q_Empresa.toInt(QStringLiteral("CODIGO_EMPRESA")))
+            .bind(QStringLiteral("estacao"), thread.form().edtestacao)
+            .exec();
+        if (Q_ParametrosPLC.isEmpty())
+            throw prodauto::AppError(QStringLiteral("a estação %1 não tem parâmetros de balança nesta empresa").arg(thread.form().edtestacao));
+        thread.TagServer = Q_ParametrosPLC.toString(QStringLiteral("PLC_TAG_SERVER"));
+        thread.TagIdent = Q_ParametrosPLC.toString(QStringLiteral("PLC_TAG_IDENTIFICADOR"));
+        thread.TagRead = Q_ParametrosPLC.toString(QStringLiteral("PLC_TAG_READ_ITEM1"));
+        thread.TagWrite = Q_ParametrosPLC.toString(QStringLiteral("PLC_TAG_WRITE_ITEM1"));
+    } catch (const std::exception &e) {
+        setupError(thread, station::ERROR_9994, prodauto::messageOf(e));
+    }
+    // Without the library there is nothing to connect to: the row above says why, and the
+    // station runs without packages.
+    if (!library)
+        return true;
+
+    r.clienteOPC = std::make_shared<ClienteOPC>(library);
+    const ClienteOPC::Conexao conexao = r.clienteOPC->ConectaServidorOPC(thread.TagServer);
+    if (conexao == ClienteOPC::Conexao::Recusada) {
+        // No server at that address: the operator is told, and the station stays off.
+        warn(station::ERROR_9995);
+        setupError(thread, station::ERROR_9995, thread.TagServer);
+        r.clienteOPC.reset();
+        return false;
+    }
+    if (conexao == ClienteOPC::Conexao::Falhou) {
+        setupError(thread, station::ERROR_9995, thread.TagServer);
         return true;
     }
-    return VerificarPerifericos(thread);
+
+    const auto adiciona = [&](const QString &tag, int classe) {
+        if (r.clienteOPC->AdicionaItemOPC(tag, classe))
+            return true;
+        setupError(thread, station::ERROR_9996, tag);
+        return false;
+    };
+    adiciona(thread.TagWrite, ClienteOPC::classeEscrita);
+    adiciona(thread.TagIdent, ClienteOPC::classeIdentificador);
+    for (int i = 0; i <= QtdeTagLeitura; ++i) {
+        if (!adiciona(thread.TagRead + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'), i)) {
+            setupError(thread, station::ERROR_9993, QString());
+            break;
+        }
+    }
+    watchOpcLink();
+    return true;
+}
+
+void StationLineEquipment::watchOpcLink()
+{
+    LineResources &r = *m_resources;
+    m_opcWatch = makeWatch(QStringLiteral("servidor OPC %1").arg(r.clienteOPC->servidor()), [this] { reconnectOpc(); });
+    const QPointer<peripherals::LinkWatch> watch = m_opcWatch;
+    r.opcLinkDown = false;
+    r.opcLinkLost = [watch, resources = m_resources.get()](const QString &reason) {
+        resources->opcLinkDown = true;
+        QMetaObject::invokeMethod(
+            watch, [watch, reason] {
+                if (watch)
+                    watch->linkDown(reason);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void StationLineEquipment::reconnectOpc()
+{
+    LineResources &r = *m_resources;
+    if (!r.clienteOPC || !m_opcWatch)
+        return;
+    // The library opens a new session on the first call that finds the old one gone.
+    QString motivo;
+    if (!r.clienteOPC->LerClasse(ClienteOPC::classeIdentificador, &motivo)) {
+        m_opcWatch->linkDown(station::ERROR_9996 + QStringLiteral(" - ") + motivo);
+        return;
+    }
+    // The handshake the controller missed, in its order, before the station reads again.
+    while (!m_opcPendingWrites.isEmpty()) {
+        const auto [classe, valor] = m_opcPendingWrites.constFirst();
+        if (!r.clienteOPC->EscreveItemOPC(classe, valor, &motivo)) {
+            m_opcWatch->linkDown(station::ERROR_9998 + QStringLiteral(" - ") + motivo);
+            return;
+        }
+        m_opcPendingWrites.removeFirst();
+    }
+    r.opcLinkDown = false;
+    m_opcWatch->linkUp();
 }
 
 bool StationLineEquipment::VerificarPerifericos(TThreadLeitura &thread)
@@ -454,6 +566,9 @@ void StationLineEquipment::disconnect(TThreadLeitura &)
 {
     peripherals::FecharPeriferico(ssClientAutomatizacao);
     peripherals::FecharPeriferico(ssServerAutomatizacao);
+    if (m_resources->clienteOPC)
+        m_resources->clienteOPC->DesconectarOPC();
+    m_opcPendingWrites.clear();
 }
 
 void StationLineEquipment::close(TThreadLeitura &)
@@ -464,6 +579,8 @@ void StationLineEquipment::close(TThreadLeitura &)
         peripherals::FecharPeriferico(device);
     for (const QPointer<QObject> &entry : std::as_const(FListaDeBalanca))
         peripherals::FecharPeriferico(entry);
+    if (m_resources->clienteOPC)
+        m_resources->clienteOPC->DesconectarOPC();
     LiberaQuerys();
 }
 
@@ -490,9 +607,18 @@ void StationLineEquipment::sendToController(quint64 connection, const QByteArray
                                           << QString::fromLatin1(data);
 }
 
-void StationLineEquipment::EscreveItemOPC(const QString &, int, const QString &)
+void StationLineEquipment::EscreveItemOPC(const QString &, int classe, const QString &valor)
 {
-    // The OPC items of an "Asuan" line are written by its OPC client.
+    LineResources &r = *m_resources;
+    if (!r.clienteOPC || !r.clienteOPC->conectado())
+        return;
+    // While the link is down the writes wait for it, in their order.
+    QString motivo;
+    if (!r.opcLinkDown && r.clienteOPC->EscreveItemOPC(classe, valor, &motivo))
+        return;
+    m_opcPendingWrites << std::pair(classe, valor);
+    if (!r.opcLinkDown && r.opcLinkLost)
+        r.opcLinkLost(station::ERROR_9998 + QStringLiteral(" - ") + motivo);
 }
 
 std::shared_ptr<QSemaphore> StationLineEquipment::clearReadBuffers()

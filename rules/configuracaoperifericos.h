@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QSemaphore>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -26,6 +28,8 @@ struct StationMailboxes;
 }
 
 namespace prodauto::rules {
+
+class ClienteOPC;
 
 // The statements of the line and scale set-up, one portable text each.
 namespace statements {
@@ -61,6 +65,16 @@ struct LineResources
     peripherals::TBalanca objBalanca;
     bool parametrizado = false;
     bool vHabilitado_UE = false;
+
+    // The OPC client of an "Asuan" line; null on other lines and when its library is
+    // missing. Its link is down from a failed read or write until the equipment has it
+    // back (the reading thread then waits instead of reading).
+    std::shared_ptr<ClienteOPC> clienteOPC;
+    std::atomic<bool> opcLinkDown = false;
+    // Packages the reading thread took from the controller (each owes one handshake).
+    std::atomic<int> opcPacotesTomados = 0;
+    // From any thread: the OPC link failed for this reason (the Part's error text first).
+    std::function<void(const QString &reason)> opcLinkLost;
 };
 
 // The line equipment of a station: the conveyor controller's client or server socket,
@@ -78,6 +92,10 @@ public:
     void close(station::TThreadLeitura &thread) override;
     void sendToController(quint64 connection, const QByteArray &data) override;
     void EscreveItemOPC(const QString &tag, int classe, const QString &valor) override;
+
+    // The OPC set-up of an "Asuan" line: the client library, the tag names, the
+    // connection and the 34 items. False only when no server answers at the address.
+    bool ConectarEsteiraAsuan(station::TThreadLeitura &thread);
 
     // From any thread: empties what waits in the reader and serial scale ports on the
     // user-interface thread; the semaphore is released once that is done.
@@ -110,6 +128,12 @@ private:
     // Watches a serial port: reopens it when its device is back.
     void watchSerialPort(serial::SerialPort *port, const QString &name);
     peripherals::LinkWatch *makeWatch(const QString &name, std::function<void()> reopen);
+    // Writes the thread's set-up error: vERRO, the form's flags, a journal row.
+    void setupError(station::TThreadLeitura &thread, const QString &erro, const QString &detail);
+    // Watches the OPC link: while it is down, brings it back and hands over the writes
+    // it missed.
+    void watchOpcLink();
+    void reconnectOpc();
 
     std::shared_ptr<LineResources> m_resources;
     station::StationMailboxes *m_mailboxes = nullptr;  // the thread's; outlives the devices
@@ -126,6 +150,9 @@ private:
     QPointer<peripherals::ClientSocket> ssClientAutomatizacao;
     QPointer<peripherals::ServerSocket> ssServerAutomatizacao;
     QList<QPointer<QObject>> FListaDeBalanca;
+    QPointer<peripherals::LinkWatch> m_opcWatch;
+    // Handshake writes the OPC server did not take, by class, in order.
+    QList<std::pair<int, QString>> m_opcPendingWrites;
 };
 
 } // namespace prodauto::rules

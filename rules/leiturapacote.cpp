@@ -1,5 +1,6 @@
 #include "leiturapacote.h"
 
+#include "clienteopc.h"
 #include "configuracaoperifericos.h"
 
 #include "station/errortexts.h"
@@ -30,6 +31,10 @@ namespace {
 constexpr int pollMs = 250;
 // The pace of the weighing passes.
 constexpr int weighingPassMs = 20;
+// The pace of the polls of an Asuan controller's identifier tag.
+constexpr int asuanPollMs = 50;
+// The highest index of the Asuan data tags.
+constexpr int QtdeTagLeitura = 31;
 
 const QString emptyScalePackage = QString(29, QLatin1Char('0')) + QLatin1Char('g');
 
@@ -352,10 +357,94 @@ QString LeituraPacote::readServerController(TThreadLeitura &thread, bool torfres
 
 QString LeituraPacote::readAsuan(TThreadLeitura &thread)
 {
-    // The identifier and data tags of an "Asuan" conveyor come through its OPC client,
-    // which reads them here; without it no package arrives.
-    thread.waitForStop(pollMs);
-    return {};
+    LineResources &r = *m_resources;
+    ClienteOPC *opc = r.clienteOPC.get();
+    // A link that failed is watched and brought back by the equipment; a read that fails
+    // is the link's outage, not a package: nothing was taken, and the package waiting on
+    // the controller is read once the link is back.
+    const auto lost = [&](const QString &erro, const QString &motivo) {
+        if (opc->conectado() && !thread.isInterruptionRequested() && r.opcLinkLost)
+            r.opcLinkLost(erro + QStringLiteral(" - ") + motivo);
+        return QString();
+    };
+
+    // Waits for the controller's identifier 1, polling it at a steady pace.
+    for (;;) {
+        if (thread.isInterruptionRequested())
+            return {};
+        if (!opc || !opc->conectado() || r.opcLinkDown) {
+            thread.waitForStop(pollMs);
+            continue;
+        }
+        QString motivo;
+        const std::optional<QString> identificador = opc->LerClasse(ClienteOPC::classeIdentificador, &motivo);
+        if (!identificador)
+            return lost(station::ERROR_9996, motivo);
+        const QString valor = identificador->trimmed().isEmpty() ? QStringLiteral("0") : identificador->trimmed();
+        if (valor == QLatin1String("1"))
+            break;
+        thread.waitForStop(asuanPollMs);
+    }
+
+    QString package;
+    for (int classe = 0; classe <= QtdeTagLeitura; ++classe) {
+        QString motivo;
+        const std::optional<QString> valor = opc->LerClasse(classe, &motivo);
+        if (!valor)
+            return lost(station::ERROR_9997, motivo);
+        if (valor->trimmed().isEmpty())
+            continue;
+        bool numeric = false;
+        const double code = QLocale::c().toDouble(valor->trimmed(), &numeric);
+        if (!numeric || code < 0 || code > 0xFFFF || code != std::trunc(code)) {
+            thread.vERRO = station::ERROR_9997;
+            thread.Monitoragem(station::ERROR_9997 + QStringLiteral(" - caractere %1 inválido: %2").arg(classe).arg(*valor));
+            ++r.opcPacotesTomados;
+            acknowledgeAsuan(thread);
+            return {};
+        }
+        // A character code 0 is a position the controller left empty.
+        if (code != 0)
+            package += QChar(char16_t(code));
+    }
+    thread.Monitoragem(QStringLiteral("String Lida Atual = ") + package);
+    thread.Monitoragem(QStringLiteral("FStringAnterior = ") + thread.FStringAnterior);
+    if (!package.isEmpty() && package == thread.FStringAnterior) {
+        // Taken already. While its handshake is still on its way, nothing to do; once it
+        // was written, the controller presents the package again and waits: it is answered
+        // again, without a second production.
+        if (opc->identificadoresZerados() >= r.opcPacotesTomados) {
+            ++r.opcPacotesTomados;
+            thread.Monitoragem(QStringLiteral("Pacote repetido: confirmação reenviada"));
+            answerAgain(thread, *opc);
+        } else {
+            thread.waitForStop(asuanPollMs);
+        }
+        return {};
+    }
+    ++r.opcPacotesTomados;
+    if (package.isEmpty()) {
+        thread.vERRO = station::ERROR_0001;
+        // Taken as a failed reading, so the controller goes on to the next package.
+        acknowledgeAsuan(thread);
+    }
+    return package;
+}
+
+void LeituraPacote::answerAgain(TThreadLeitura &thread, ClienteOPC &opc)
+{
+    const auto write = [&](int classe, const QString &tag, const QString &prefix, const QString &valor) {
+        opc.EscreveItemOPC(classe, valor);
+        thread.Monitoragem(prefix + tag + QStringLiteral(" = ") + valor);
+    };
+    write(ClienteOPC::classeEscrita, thread.TagWrite, QStringLiteral("DSR: "), QStringLiteral("0"));
+    write(ClienteOPC::classeIdentificador, thread.TagRead, QStringLiteral("DTR: "), QStringLiteral("0"));
+    write(ClienteOPC::classeEscrita, thread.TagWrite, QStringLiteral("DSR: "), QStringLiteral("1"));
+}
+
+void LeituraPacote::acknowledgeAsuan(TThreadLeitura &thread)
+{
+    QMetaObject::invokeMethod(&thread, [&thread] { thread.Sincronizar(); }, Qt::QueuedConnection);
 }
 
 bool LeituraPacote::lineIsAvailable(qint64 line)

@@ -14,6 +14,7 @@ struct ControllerMessage;
 namespace prodauto::rules {
 
 struct LineResources;
+class ClienteOPC;
 
 // Takes the next package from the line, the way the line's conveyor vendor delivers it:
 // the barcode reader and the scale of a scale station, or one message of an Aplipack,
@@ -51,6 +52,10 @@ private:
     QString readAplipack(station::TThreadLeitura &thread);
     QString readServerController(station::TThreadLeitura &thread, bool torfresma);
     QString readAsuan(station::TThreadLeitura &thread);
+    // Queues the station's handshake for a package taken with an error.
+    static void acknowledgeAsuan(station::TThreadLeitura &thread);
+    // Answers a package the controller presented again, straight from the reading thread.
+    static void answerAgain(station::TThreadLeitura &thread, ClienteOPC &opc);
     std::optional<station::ControllerMessage> waitForMessage(station::TThreadLeitura &thread,
                                                              station::MessageQueue &queue) const;
     bool lineIsAvailable(qint64 line);

@@ -7,14 +7,15 @@
 #   line 1  serial scale COM3 + barcode reader COM4 (pseudo-terminals under a private
 #           PRODAUTO_SERIAL_DIR), line 2 Aplipack controller on 127.0.0.1:47001,
 #   line 3  Torfresma controller and line 4 WR Automação controller (they connect to the
-#           station on 47002 and 47003), line 6 TCP/IP scale on 127.0.0.1:47004.
+#           station on 47002 and 47003), line 5 Asuan conveyor (an OPC UA server on
+#           opc.tcp://127.0.0.1:47005), line 6 TCP/IP scale on 127.0.0.1:47004.
 # With a display the operator window opens. Without one (a service, SSH, CI) the station
 # starts headless on one line (kiosk) on a fresh demo database, the line's simulator plays
 # a short sequence of packages, the station is stopped with SIGTERM, and the day's journal,
 # production entries, separation lots and printed labels are shown.
 #
 # Usage: scripts/run-station.sh [--line N] [--date YYYY-MM-DD] [--seconds S]
-#   --line     the line of the headless run (default 1; 2, 3 and 4 play their controller)
+#   --line     the line of the headless run (default 1; 2, 3, 4 and 5 play their controller)
 #   --seconds  how long the headless run lasts after the sequence starts (default 40)
 # Environment: PRODAUTO_BUILD_DIR (default build), PRODAUTO_DEMO_DIR (the SQLite folder,
 # default ~/.local/share/prodauto/demo).
@@ -38,7 +39,7 @@ done
 bash scripts/install-deps.sh
 build=${PRODAUTO_BUILD_DIR:-$root/build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target prodauto prodauto-host prodauto-db prodauto-sim
+cmake --build "$build" --target prodauto prodauto-host prodauto-db prodauto-sim WTClient
 
 headless=1
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then headless=0; fi
@@ -131,6 +132,16 @@ sleep 2000
 NO READ
 EOF
 
+cat >"$run/line5.txt" <<'EOF'
+# line 5: the controller publishes each box as 32 character tags; two good boxes of
+# costela, one whose piece count the conveyor did not read, the same box published twice
+0000202150007005001R1003%15000g
+0000202150007005002R1004%16250g
+0000202150007005003R1000%14000g
+0000202150007005004R1002%13500g
+0000202150007005004R1002%13500g
+EOF
+
 script_for() { if [ "$headless" = 1 ] && [ "$line" = "$1" ]; then echo "--script $run/line$1.txt"; fi; }
 
 # Line 1 (and the reader of line 6): the serial scale and reader. In a headless run on
@@ -148,6 +159,9 @@ pids+=($!)
 pids+=($!)
 # shellcheck disable=SC2046
 "$sim" wr --port 47003 $(script_for 4) >"$run/sim-line4.log" 2>&1 &
+pids+=($!)
+# shellcheck disable=SC2046
+"$sim" asuan --port 47005 --pause 500 $(script_for 5) >"$run/sim-line5.log" 2>&1 &
 pids+=($!)
 "$sim" tcp-scale --port 47004 --weight 8.750 >"$run/sim-line6.log" 2>&1 &
 pids+=($!)

@@ -149,6 +149,9 @@ public:
     // is a log line and a journal row; while a device is missing the status line names it.
     void reportLinkOutage(const QString &device, const QString &reason);
     void reportLinkRestored(const QString &device);
+    // A journal row of the station itself (set-up, links) on the station's line; kept
+    // for later when the database does not take it. Refreshes the grid.
+    void journalStationEvent(const QString &text);
 
     // Asks the loop to end after the current package; wakes every wait. Any thread.
     void requestTermination();
@@ -195,7 +198,9 @@ public:
     double vIdLoteEntrada = 0;
     bool layout_padrao = true;
     QString numero_op;
-    // OPC tag names of an "Asuan" station.
+    // OPC server and tag names of an "Asuan" station.
+    QString TagServer;
+    QString TagIdent;
     QString TagRead;
     QString TagWrite;
     // The error text of the current package; empty = no error.
@@ -283,7 +288,6 @@ private:
     void writePendingJournal();
     void sendReply(const QString &text);
     void showMissingDevices();
-    void journalStationEvent(const QString &text);
     void reportThreadError();
     void processPackage();
     bool isConveyorWithRepeatCheck() const;

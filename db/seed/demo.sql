@@ -22,10 +22,10 @@
 --   companies 1 FRIGORÍFICO SERRA AZUL (SIF 4127) and 2 FRIGORÍFICO VALE DO JACARÉ (SIF 3390)
 --   lines      1 serial scale + reader (company 1)   2 Aplipack 127.0.0.1:47001
 --              3 Torfresma, station listens on 47002  4 WR Automação, station listens on 47003
---              5 Asuan (OPC)                          6 TCP scale 127.0.0.1:47004 (company 2)
+--              5 Asuan, OPC UA opc.tcp://127.0.0.1:47005  6 TCP scale 127.0.0.1:47004 (company 2)
 --              7 inactive, 8 not automated, 9 not assigned to the demo users
 --   workstation ESTACAO-DEMO: company 1 serial scale COM3 (+ reserve item COM5), reader COM4,
---              OPC tags; company 2 TCP scale; labels to /tmp/prodauto-demo/etiquetas.txt
+--              OPC UA tags of line 5 (node ids ns=2;s=ESTEIRA05.*); company 2 TCP scale; labels to /tmp/prodauto-demo/etiquetas.txt
 --   orders for today: 1001 (line 1), 1002 (line 2, with a concluded item), 1003 (line 3),
 --              1004 (line 4), 1005 (line 5), 1006 (line 6); 1007 generic (no date, line 1,
 --              company 1's default order)
@@ -796,8 +796,8 @@ VALUES
   (1, 1, 'ESTACAO-DEMO', 'BALANÇA GENÉRICA SERIAL', 0, 8, 1, 9600,
    'E', 'I', 'NENHUM', 3, 2, 200, '0000.000',
    3, 'NENHUM', 'COM3', 9, 1, 2, 50, 8,
-   1, 0, 'OPC', 'Asuan.EsteiraOPC.1', 'ESTEIRA05.IDENTIFICADOR',
-   'ESTEIRA05.DADOS', 'ESTEIRA05.CONFIRMACAO', '1', 1,
+   1, 0, 'OPC', 'opc.tcp://127.0.0.1:47005', 'ns=2;s=ESTEIRA05.IDENTIFICADOR',
+   'ns=2;s=ESTEIRA05.DADOS', 'ns=2;s=ESTEIRA05.CONFIRMACAO', '1', 1,
    0, 0, 0, '/tmp/prodauto-demo/etiquetas.txt',
    NULL, 0, 0, 'COM4', 'SERIAL', NULL, '
 ',
