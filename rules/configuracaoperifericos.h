@@ -116,6 +116,8 @@ public:
     int scaleListSize() const { return int(FListaDeBalanca.size()); }
     serial::SerialPort *scalePort() const { return ComPortBalanca; }
     peripherals::ClientSocket *scaleSocket() const { return ssClientBalanca; }
+    // The OPC client of an "Asuan" line, for inspection; null on other lines.
+    std::shared_ptr<ClienteOPC> clienteOPC() const { return m_resources->clienteOPC; }
     // The links watched for outages (controller, scale, reader), for inspection.
     QList<peripherals::LinkWatch *> linkWatches() const;
 

@@ -29,8 +29,8 @@ void quietLog(void *, UA_LogLevel level, UA_LogCategory, const char *msg, va_lis
 
 UA_Logger serverLogger{quietLog, nullptr, nullptr};
 
-// Set while the simulator writes its own tags: those writes are not the station's.
-thread_local bool ownWrite = false;
+// Set while the simulator reads or writes its own tags: not the station's doing.
+thread_local bool ownAccess = false;
 
 QString dataTag(const QString &base, int index)
 {
@@ -164,9 +164,23 @@ bool AsuanSimulator::startServing()
         }
         s->names.insert(tag, tag);
         UA_ValueCallback callback{};
+        callback.onRead = [](UA_Server *, const UA_NodeId *, void *, const UA_NodeId *nodeId, void *nodeContext,
+                             const UA_NumericRange *, const UA_DataValue *) {
+            if (ownAccess)
+                return;
+            auto *self = static_cast<Server *>(nodeContext);
+            UA_String printed = UA_STRING_NULL;
+            UA_NodeId_print(nodeId, &printed);
+            const QString tagName = QString::fromUtf8(reinterpret_cast<const char *>(printed.data), qsizetype(printed.length));
+            UA_String_clear(&printed);
+            if (tagName == self->owner->m_tags.identifier)
+                ++self->owner->m_identifierReads;
+            else if (tagName.startsWith(self->owner->m_tags.data + QLatin1Char('[')))
+                ++self->owner->m_dataReads;
+        };
         callback.onWrite = [](UA_Server *, const UA_NodeId *, void *, const UA_NodeId *nodeId, void *nodeContext,
                               const UA_NumericRange *, const UA_DataValue *data) {
-            if (ownWrite)
+            if (ownAccess)
                 return;
             auto *self = static_cast<Server *>(nodeContext);
             UA_String printed = UA_STRING_NULL;
@@ -220,9 +234,9 @@ void AsuanSimulator::goAway(int milliseconds)
             UA_Int16 v = UA_Int16(it.value());
             UA_Variant value;
             UA_Variant_setScalar(&value, &v, &UA_TYPES[UA_TYPES_INT16]);
-            ownWrite = true;
+            ownAccess = true;
             UA_Server_writeValue(m_server->server, node, value);
-            ownWrite = false;
+            ownAccess = false;
             UA_NodeId_clear(&node);
         }
         m_log(QStringLiteral("server back on ") + endpoint());
@@ -253,6 +267,10 @@ QList<AsuanWrite> AsuanSimulator::writes() const
 
 void AsuanSimulator::recordWrite(const QString &tag, const QString &value)
 {
+    if (tag == m_tags.identifier && value == QLatin1String("0"))
+        m_sawDtr0 = true;
+    if (tag == m_tags.handshake && value == QLatin1String("0"))
+        m_sawDsr0 = true;
     {
         QMutexLocker lock(&m_writesMutex);
         m_writes << AsuanWrite{tag, value};
@@ -272,7 +290,10 @@ qint64 AsuanSimulator::readInteger(const QString &tag) const
     UA_Variant value;
     UA_Variant_init(&value);
     qint64 result = -1;
-    if (UA_Server_readValue(m_server->server, node, &value) == UA_STATUSCODE_GOOD && !UA_Variant_isEmpty(&value)) {
+    ownAccess = true;
+    const UA_StatusCode status = UA_Server_readValue(m_server->server, node, &value);
+    ownAccess = false;
+    if (status == UA_STATUSCODE_GOOD && !UA_Variant_isEmpty(&value)) {
         bool ok = false;
         const qint64 n = valueText(value).toLongLong(&ok);
         if (ok)
@@ -285,8 +306,10 @@ qint64 AsuanSimulator::readInteger(const QString &tag) const
 
 void AsuanSimulator::publish(const QString &package)
 {
+    m_sawDsr0 = false;
+    m_sawDtr0 = false;
     writeData(package);
-    ownWrite = true;
+    ownAccess = true;
     UA_NodeId ident;
     if (parseNode(m_tags.identifier, ident)) {
         UA_Int16 one = 1;
@@ -295,12 +318,12 @@ void AsuanSimulator::publish(const QString &package)
         UA_Server_writeValue(m_server->server, ident, value);
         UA_NodeId_clear(&ident);
     }
-    ownWrite = false;
+    ownAccess = false;
 }
 
 void AsuanSimulator::writeData(const QString &package)
 {
-    ownWrite = true;
+    ownAccess = true;
     for (int i = 0; i < dataTags; ++i) {
         UA_NodeId node;
         if (!parseNode(dataTag(m_tags.data, i), node))
@@ -315,7 +338,7 @@ void AsuanSimulator::writeData(const QString &package)
         UA_Server_writeValue(m_server->server, node, value);
         UA_NodeId_clear(&node);
     }
-    ownWrite = false;
+    ownAccess = false;
 }
 
 void AsuanSimulator::tick()
@@ -327,7 +350,7 @@ void AsuanSimulator::tick()
         return;
     case State::Published:
         // Taken: the station answered DSR 0 and DTR 0.
-        if (readInteger(m_tags.identifier) == 0 && readInteger(m_tags.handshake) == 0) {
+        if (m_sawDsr0 && m_sawDtr0) {
             ++m_taken;
             m_log(QStringLiteral("package taken: ") + m_current);
             Q_EMIT packageTaken(m_current);

@@ -61,6 +61,9 @@ public:
     QList<AsuanWrite> writes() const;
     // Packages the station has taken (acknowledged) so far.
     int taken() const { return m_taken; }
+    // Reads of the identifier tag and of the data tags the station made so far.
+    int identifierReads() const { return m_identifierReads; }
+    int dataReads() const { return m_dataReads; }
     // Stops serving for `milliseconds`: every session drops; the values stay.
     void goAway(int milliseconds);
 
@@ -93,6 +96,11 @@ private:
     int m_taken = 0;
     mutable QMutex m_writesMutex;
     QList<AsuanWrite> m_writes;
+    // Since the package was published: the station wrote DSR 0 and DTR 0.
+    std::atomic<bool> m_sawDsr0 = false;
+    std::atomic<bool> m_sawDtr0 = false;
+    std::atomic<int> m_identifierReads = 0;
+    std::atomic<int> m_dataReads = 0;
 };
 
 } // namespace prodauto::sim

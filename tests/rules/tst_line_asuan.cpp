@@ -1,0 +1,306 @@
+// The Asuan conveyor over OPC UA: the station loads libWTClient.so, registers the
+// conveyor's tags on the simulated controller's server (loopback) and takes packages
+// through the tag handshake. The demo plant's line 5 and workstation tags, on a port
+// chosen here.
+
+#include "linefixture.h"
+
+#include "rules/clienteopc.h"
+#include "station/errortexts.h"
+#include "tools/sim/asuansimulator.h"
+
+#include <QFile>
+
+using namespace prodauto;
+using namespace prodauto::station;
+
+namespace {
+
+constexpr int asuanLine = 5;
+
+// A package of the demo's line 5 (product 20215, order 1005): 31 characters.
+QString package(int preLabel, int pieces, int grams)
+{
+    return QStringLiteral("000020215") + QStringLiteral("%1").arg(preLabel, 10, 10, QLatin1Char('0')) + QStringLiteral("R10")
+        + QStringLiteral("%1").arg(pieces, 2, 10, QLatin1Char('0')) + QLatin1Char('%') + QString::number(grams)
+        + QLatin1Char('g');
+}
+
+struct Tags
+{
+    QString server;
+    QString identifier = sim::AsuanTags().identifier;
+    QString data = sim::AsuanTags().data;
+    QString handshake = sim::AsuanTags().handshake;
+};
+
+void setStationTags(const Tags &tags)
+{
+    db::SqlQuery update(QStringLiteral("Data_Base"),
+                        QStringLiteral("UPDATE kavro_pcp.parametro_balanca SET plc_tag_server = :server, "
+                                       "plc_tag_identificador = :ident, plc_tag_read_item1 = :data, "
+                                       "plc_tag_write_item1 = :handshake WHERE id_parametro_balanca = 1"));
+    update.bind(QStringLiteral("server"), tags.server)
+        .bind(QStringLiteral("ident"), tags.identifier)
+        .bind(QStringLiteral("data"), tags.data)
+        .bind(QStringLiteral("handshake"), tags.handshake)
+        .exec();
+}
+
+bool libraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libWTClient.so");
+}
+
+int producedBoxes(qint64 preLabel)
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"),
+                   QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada le "
+                                  "JOIN kavro_pcp.producao_automatica pa ON pa.id_lote_entrada = le.id_lote_entrada "
+                                  "WHERE pa.id_pre_etiqueta = :id"));
+    q.bind(QStringLiteral("id"), preLabel).exec();
+    return q.value(0).toInt();
+}
+
+// Journal rows of the Asuan line like `pattern` (the demo has rows of other lines).
+int lineRows(const QString &pattern)
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"),
+                   QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica "
+                                  "WHERE id_linha_producao = 5 AND mensagem_erro LIKE :pattern"));
+    q.bind(QStringLiteral("pattern"), pattern).exec();
+    return q.value(0).toInt();
+}
+
+std::shared_ptr<rules::ClienteOPC> opcClient(const test::LineStation &station)
+{
+    rules::StationLineEquipment *equipment = station.equipment();
+    return equipment ? equipment->clienteOPC() : nullptr;
+}
+
+} // namespace
+
+class TestLineAsuan : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_emptyDir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("PRODAUTO_WTCLIENT_DIR", PRODAUTO_WTCLIENT_DIR);
+    }
+    void init()
+    {
+        qputenv("PRODAUTO_WTCLIENT_DIR", PRODAUTO_WTCLIENT_DIR);
+    }
+
+    // First: nothing has loaded the library in this process yet.
+    void otherVendorLoadsNothing()
+    {
+        test::LineStation station;
+        QVERIFY(station.start(3));  // Torfresma
+        QCOMPARE(station.equipment()->clienteOPC(), nullptr);
+        QVERIFY(!libraryMapped());
+    }
+
+    // The set-up order: handshake tag (registration 1), identifier (2), data tag i (i + 3).
+    void registrationOrderAndHandles()
+    {
+        sim::AsuanSimulator controller(sim::AsuanTags(), test::quietLogger());
+        const quint16 port = test::freePort();
+        QVERIFY2(controller.listen(port), qPrintable(controller.errorString()));
+        test::LineStation station;
+        setStationTags({controller.endpoint()});
+        QVERIFY(station.start(asuanLine));
+        QVERIFY(libraryMapped());
+
+        const auto opc = opcClient(station);
+        QVERIFY(opc);
+        QCOMPARE(opc->mynumselecteditems(), 34);
+        QVERIFY(opc->myitemlist().contains(sim::AsuanTags().identifier));
+        QSet<qint32> handles;
+        const auto expectOnly = [&](int classe, int entry) {
+            const rules::ClienteOPC::TabelaHandles table = opc->handles(classe);
+            for (int i = 0; i < rules::ClienteOPC::tamanhoTabela; ++i) {
+                if (i == entry) {
+                    QVERIFY(table[size_t(i)] > 0);
+                    handles.insert(table[size_t(i)]);
+                } else {
+                    QCOMPARE(table[size_t(i)], 0);
+                }
+            }
+        };
+        expectOnly(rules::ClienteOPC::classeEscrita, 0);
+        expectOnly(rules::ClienteOPC::classeIdentificador, 1);
+        for (int i = 0; i <= 31; ++i)
+            expectOnly(i, i + 2);
+        QCOMPARE(handles.size(), 34);
+        QCOMPARE(lineRows(QStringLiteral("ERROR_99%")), 0);
+
+        // Stopped: "0" to the handshake tag, then the connection ends.
+        station.stop();
+        QCOMPARE(opc->myconnectionhandle(), -1);
+        QCOMPARE(opc->mynumselecteditems(), 0);
+        QTRY_VERIFY(!controller.writes().isEmpty());
+        QCOMPARE(controller.writes().constLast().tag, sim::AsuanTags().handshake);
+        QCOMPARE(controller.writes().constLast().value, QStringLiteral("0"));
+    }
+
+    void setUpFailures_data()
+    {
+        QTest::addColumn<QString>("server");  // "sim": the simulator's endpoint
+        QTest::addColumn<QString>("dataTag");
+        QTest::addColumn<bool>("library");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QStringList>("rows");  // the station's journal, in order
+
+        const QString dataTag = sim::AsuanTags().data;
+        QTest::newRow("nobody serves the endpoint") << "opc.tcp://127.0.0.1:%1" << dataTag << true << false
+                                                    << QStringList{ERROR_9995};
+        QTest::newRow("library absent") << "sim" << dataTag << false << true << QStringList{ERROR_9994};
+        QTest::newRow("data tags the server lacks") << "sim" << QStringLiteral("ns=2;s=ESTEIRA05.NADA") << true << true
+                                                    << QStringList{ERROR_9996, ERROR_9993};
+    }
+
+    void setUpFailures()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, dataTag);
+        QFETCH(bool, library);
+        QFETCH(bool, starts);
+        QFETCH(QStringList, rows);
+
+        sim::AsuanSimulator controller(sim::AsuanTags(), test::quietLogger());
+        QVERIFY(controller.listen(test::freePort()));
+        if (!library)
+            qputenv("PRODAUTO_WTCLIENT_DIR", m_emptyDir.path().toUtf8());
+        test::LineStation station;
+        Tags tags;
+        tags.server = server == QLatin1String("sim") ? controller.endpoint() : server.arg(test::freePort());
+        tags.data = dataTag;
+        setStationTags(tags);
+
+        QCOMPARE(station.start(asuanLine), starts);
+        if (!starts) {
+            QCOMPARE(OperatorMessages::instance().recorded().size(), 1);
+            QCOMPARE(OperatorMessages::instance().recorded().constFirst().title, QStringLiteral(".:: Advertência ::."));
+            QCOMPARE(station.warnings(), QStringList{ERROR_9995});
+            QVERIFY(!station.form->isRunning());
+        }
+        db::SqlQuery journal(QStringLiteral("Data_Base"),
+                             QStringLiteral("SELECT mensagem_erro FROM kavro_pcp.producao_automatica "
+                                            "WHERE id_linha_producao = 5 AND mensagem_erro LIKE 'ERROR_99%' "
+                                            "ORDER BY id_producao_automatica"));
+        journal.exec();
+        QStringList written;
+        for (journal.first(); !journal.atEnd(); journal.next())
+            written << journal.value(0).toString();
+        QCOMPARE(written, rows);
+    }
+
+    // A tag name of 120 characters reaches the server as its first 100.
+    void longTagNameCut()
+    {
+        sim::AsuanTags served;
+        served.identifier = QStringLiteral("ns=2;s=") + QString(93, QLatin1Char('I'));
+        sim::AsuanSimulator controller(served, test::quietLogger());
+        QVERIFY(controller.listen(test::freePort()));
+        test::LineStation station;
+        Tags tags{controller.endpoint()};
+        tags.identifier = served.identifier + QString(20, QLatin1Char('X'));
+        setStationTags(tags);
+        QVERIFY(station.start(asuanLine));
+        QCOMPARE(lineRows(QStringLiteral("ERROR_99%")), 0);
+        QCOMPARE(opcClient(station)->handles(rules::ClienteOPC::classeIdentificador)[1] > 0, true);
+        QCOMPARE(rules::ClienteOPC::nomeCurto(tags.identifier).size(), 100);
+    }
+
+    // Identifier 0: no data tag is read. Then packages through the whole road: 31
+    // characters from 32 tags, produced and labelled once; the same string again is not
+    // produced a second time; the handshake as the controller saw it.
+    void packagesThroughTheRoad()
+    {
+        sim::AsuanSimulator controller(sim::AsuanTags(), test::quietLogger());
+        controller.setPause(0);
+        QVERIFY(controller.listen(test::freePort()));
+        test::LineStation station(test::Road::Whole);
+        setStationTags({controller.endpoint()});
+        QVERIFY(station.start(asuanLine));
+
+        // (The registration read each tag once.)
+        const int polls = controller.identifierReads();
+        const int reads = controller.dataReads();
+        QTRY_VERIFY_WITH_TIMEOUT(controller.identifierReads() > polls + 5, 10000);
+        QCOMPARE(controller.dataReads(), reads);
+        QCOMPARE(station.log->count(), 0);
+
+        const QString first = package(7005001, 3, 15000);
+        const QString second = package(7005002, 4, 16250);
+        QCOMPARE(first.size(), 31);
+        QList<sim::Step> steps;
+        for (const QString &text : {first, second, second}) {
+            sim::Step step;
+            step.text = text;
+            steps << step;
+        }
+        controller.play(steps);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.taken(), 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(lineRows(QStringLiteral("Gerado Lote Entrada")), 2, 20000);
+
+        QCOMPARE(station.log->count(), 2);
+        QCOMPARE(station.log->at(0).reading, first);
+        QCOMPARE(station.log->at(0).error, QString());
+        QCOMPARE(station.log->at(1).reading, second);
+        QCOMPARE(producedBoxes(7005001), 1);
+        QCOMPARE(producedBoxes(7005002), 1);
+
+        // Station ready, package taken (DSR 0, DTR 0), ready again: twice.
+        const QString dsr = sim::AsuanTags().handshake;
+        const QString dtr = sim::AsuanTags().identifier;
+        QList<std::pair<QString, QString>> seen;
+        for (const sim::AsuanWrite &w : controller.writes())
+            seen << std::pair(w.tag, w.value);
+        const QList<std::pair<QString, QString>> twoPackages{
+            {dsr, "1"}, {dsr, "0"}, {dtr, "0"}, {dsr, "1"}, {dsr, "0"}, {dtr, "0"}, {dsr, "1"},
+        };
+        QCOMPARE(seen.mid(0, twoPackages.size()), twoPackages);
+    }
+
+    // The controller's server goes away for three seconds while the line runs: the outage
+    // is journaled with the identifier tag's error, the link comes back by itself, and the
+    // package published after it is produced once.
+    void lostLink()
+    {
+        sim::AsuanSimulator controller(sim::AsuanTags(), test::quietLogger());
+        controller.setPause(0);
+        QVERIFY(controller.listen(test::freePort()));
+        test::LineStation station(test::Road::Whole);
+        setStationTags({controller.endpoint()});
+        QVERIFY(station.start(asuanLine));
+
+        QList<sim::Step> steps;
+        sim::Step box;
+        box.text = package(7005001, 3, 15000);
+        steps << box;
+        sim::Step away;
+        away.kind = sim::Step::Kind::Disconnect;
+        steps << away;
+        box.text = package(7005002, 4, 16250);
+        steps << box;
+        controller.play(steps);
+
+        QTRY_COMPARE_WITH_TIMEOUT(controller.taken(), 2, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(lineRows(QStringLiteral("Gerado Lote Entrada")), 2, 20000);
+        QCOMPARE(lineRows(QStringLiteral("%servidor OPC%") + ERROR_9996 + QLatin1Char('%')), 1);
+        QCOMPARE(lineRows(QStringLiteral("Comunicação restabelecida com servidor OPC%")), 1);
+        QCOMPARE(producedBoxes(7005001), 1);
+        QCOMPARE(producedBoxes(7005002), 1);
+        QVERIFY(station.form->isRunning());
+    }
+};
+
+QTEST_MAIN(TestLineAsuan)
+#include "tst_line_asuan.moc"
