@@ -267,6 +267,20 @@ private Q_SLOTS:
             {dsr, "1"}, {dsr, "0"}, {dtr, "0"}, {dsr, "1"}, {dsr, "0"}, {dtr, "0"}, {dsr, "1"},
         };
         QCOMPARE(seen.mid(0, twoPackages.size()), twoPackages);
+
+        // The 25-minute restart: the old connection ends, a new thread registers again and
+        // takes the next package.
+        const auto before = opcClient(station);
+        station.form->TimerThreadTimer();
+        QVERIFY(station.form->isRunning());
+        QCOMPARE(before->myconnectionhandle(), -1);
+        QVERIFY(opcClient(station) != before);
+        QCOMPARE(opcClient(station)->mynumselecteditems(), 34);
+        sim::Step third;
+        third.text = package(7005003, 2, 13500);
+        controller.append({third});
+        QTRY_COMPARE_WITH_TIMEOUT(controller.taken(), 4, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(producedBoxes(7005003), 1, 20000);
     }
 
     // The controller's server goes away for three seconds while the line runs: the outage
