@@ -79,6 +79,23 @@ std::shared_ptr<rules::ClienteOPC> opcClient(const test::LineStation &station)
     return equipment ? equipment->clienteOPC() : nullptr;
 }
 
+// The simulated controller serving the demo's tags, and a station of the whole road whose
+// workstation names that server.
+struct AsuanLineRun
+{
+    AsuanLineRun()
+        : controller(sim::AsuanTags(), test::quietLogger())
+        , station(test::Road::Whole)
+    {
+        controller.setPause(0);
+        listening = controller.listen(test::freePort());
+        setStationTags({controller.endpoint()});
+    }
+    sim::AsuanSimulator controller;
+    test::LineStation station;  // stopped before the server goes
+    bool listening = false;
+};
+
 } // namespace
 
 class TestLineAsuan : public QObject
@@ -223,11 +240,10 @@ private Q_SLOTS:
     // produced a second time; the handshake as the controller saw it.
     void packagesThroughTheRoad()
     {
-        sim::AsuanSimulator controller(sim::AsuanTags(), test::quietLogger());
-        controller.setPause(0);
-        QVERIFY(controller.listen(test::freePort()));
-        test::LineStation station(test::Road::Whole);
-        setStationTags({controller.endpoint()});
+        AsuanLineRun run;
+        sim::AsuanSimulator &controller = run.controller;
+        test::LineStation &station = run.station;
+        QVERIFY(run.listening);
         QVERIFY(station.start(asuanLine));
 
         // (The registration read each tag once.)
@@ -288,11 +304,10 @@ private Q_SLOTS:
     // package published after it is produced once.
     void lostLink()
     {
-        sim::AsuanSimulator controller(sim::AsuanTags(), test::quietLogger());
-        controller.setPause(0);
-        QVERIFY(controller.listen(test::freePort()));
-        test::LineStation station(test::Road::Whole);
-        setStationTags({controller.endpoint()});
+        AsuanLineRun run;
+        sim::AsuanSimulator &controller = run.controller;
+        test::LineStation &station = run.station;
+        QVERIFY(run.listening);
         QVERIFY(station.start(asuanLine));
 
         QList<sim::Step> steps;

@@ -43,6 +43,15 @@ bool parseNode(const QString &text, UA_NodeId &node)
     return UA_NodeId_parse(&node, UA_STRING(const_cast<char *>(utf8.constData()))) == UA_STATUSCODE_GOOD;
 }
 
+QString nodeIdText(const UA_NodeId &node)
+{
+    UA_String printed = UA_STRING_NULL;
+    UA_NodeId_print(&node, &printed);
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(printed.data), qsizetype(printed.length));
+    UA_String_clear(&printed);
+    return text;
+}
+
 QString valueText(const UA_Variant &value)
 {
     if (UA_Variant_isEmpty(&value))
@@ -169,10 +178,7 @@ bool AsuanSimulator::startServing()
             if (ownAccess)
                 return;
             auto *self = static_cast<Server *>(nodeContext);
-            UA_String printed = UA_STRING_NULL;
-            UA_NodeId_print(nodeId, &printed);
-            const QString tagName = QString::fromUtf8(reinterpret_cast<const char *>(printed.data), qsizetype(printed.length));
-            UA_String_clear(&printed);
+            const QString tagName = nodeIdText(*nodeId);
             if (tagName == self->owner->m_tags.identifier)
                 ++self->owner->m_identifierReads;
             else if (tagName.startsWith(self->owner->m_tags.data + QLatin1Char('[')))
@@ -183,10 +189,7 @@ bool AsuanSimulator::startServing()
             if (ownAccess)
                 return;
             auto *self = static_cast<Server *>(nodeContext);
-            UA_String printed = UA_STRING_NULL;
-            UA_NodeId_print(nodeId, &printed);
-            const QString tagName = QString::fromUtf8(reinterpret_cast<const char *>(printed.data), qsizetype(printed.length));
-            UA_String_clear(&printed);
+            const QString tagName = nodeIdText(*nodeId);
             self->owner->recordWrite(tagName, data->hasValue ? valueText(data->value) : QString());
         };
         UA_Server_setVariableNode_valueCallback(s->server, node, callback);
