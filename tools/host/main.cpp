@@ -14,6 +14,7 @@
 #include "platform/db/sqlquery.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -92,6 +93,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "prodauto-host: %s\n", qPrintable(error));
         return 2;
     }
+
+    // The module reads its own settings (printing, labels, sound) from the same file.
+    qputenv("PRODAUTO_SETTINGS", QFile::encodeName(options.settingsPath));
 
     // The station formats numbers and dates with the process's locale: the plant's.
     QLocale::setDefault(options.locale);
