@@ -1,6 +1,7 @@
 // prodauto-db as plant IT runs it: install reports what it changed, a station account
 // lets the real station start its line, a workstation's peripheral parameters are listed,
-// copied and set by name, and the scale's read-out shows what the station would read.
+// copied and set by name, a line's layout is test-printed and the scale's read-out shows
+// what the station would read.
 
 #include "platform/db/sqlquery.h"
 #include "tests/support/testdatabase.h"
@@ -228,6 +229,36 @@ private Q_SLOTS:
         // The workstation copied from is left as it was.
         const Run demo = dbtool(database, {QStringLiteral("peripherals"), QStringLiteral("--workstation"), QStringLiteral("ESTACAO-DEMO")});
         QVERIFY2(demo.output.contains(QStringLiteral("COM3 (default)")), qPrintable(demo.output));
+    }
+
+    // The line's layout goes to the workstation's printer as the station sends a label;
+    // a printer name mapped nowhere is named and nothing is sent.
+    void testPrint()
+    {
+        test::TestDatabase database(test::TestDatabase::Content::Demo);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString printer = folder.filePath(QStringLiteral("lp0"));
+        const Run set = dbtool(database, {QStringLiteral("peripherals"), QStringLiteral("--workstation"), QStringLiteral("ESTACAO-DEMO"),
+                                          QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--printer1"), printer});
+        QVERIFY2(set.exitCode == 0, qPrintable(set.output));
+        const Run printed = dbtool(database, {QStringLiteral("test-print"), QStringLiteral("--workstation"), QStringLiteral("ESTACAO-DEMO"),
+                                              QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--line"), QStringLiteral("1")});
+        QVERIFY2(printed.exitCode == 0, qPrintable(printed.output));
+        QVERIFY2(printed.output.contains(QStringLiteral("layout 103")), qPrintable(printed.output));
+        QFile label(printer);
+        QVERIFY(label.open(QIODevice::ReadOnly));
+        const QByteArray bytes = label.readAll();
+        QVERIFY2(bytes.startsWith("^XA") || bytes.contains("^XA"), bytes.constData());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PRODAUTO_PRINTER_DIR"), folder.path());
+        const Run unmapped = run(QStringLiteral(PRODAUTO_DB_BINARY),
+                                 QStringList{QStringLiteral("test-print"), QStringLiteral("--printer"), QStringLiteral("LPT7"),
+                                             QStringLiteral("--line"), QStringLiteral("1")} + databaseArguments(database),
+                                 env);
+        QCOMPARE(unmapped.exitCode, 1);
+        QVERIFY2(unmapped.output.contains(QStringLiteral("LPT7 is mapped to no printer")), qPrintable(unmapped.output));
     }
 
     // The scale simulator streams its frames on a pseudo-terminal linked as the demo

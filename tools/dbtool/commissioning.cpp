@@ -4,6 +4,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/sqlquery.h"
 #include "platform/db/transaction.h"
+#include "platform/printing/printerport.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -270,6 +271,47 @@ void setPeripherals(const QString &connectionName, const PeripheralChange &chang
     transaction.commit();
     for (auto it = change.ports.cbegin(); it != change.ports.cend(); ++it)
         out << it.key() << " of " << change.workstation << " set to " << it.value() << "\n";
+}
+
+bool testPrint(const QString &connectionName, const TestPrint &request, QTextStream &out)
+{
+    int layout = request.layout;
+    if (layout == 0) {
+        SqlQuery line(connectionName, QStringLiteral("SELECT COALESCE(id_layout_etq_entrada_desossa, id_layout_pre_etq_erro, 0) AS layout "
+                                                     "FROM kavro_pcp.linha_producao WHERE id_linha_producao = :linha"));
+        line.bind(QStringLiteral("linha"), request.line).exec();
+        if (line.isEmpty())
+            fail(QStringLiteral("there is no production line %1").arg(request.line));
+        layout = int(line.toInt(QStringLiteral("layout")));
+        if (layout == 0)
+            fail(QStringLiteral("line %1 has no label layout of its own: name one with --layout").arg(request.line));
+    }
+    SqlQuery l(connectionName, QStringLiteral("SELECT descricao, layout_etiqueta FROM kavro_ven.layout_exp WHERE id_layout_exp = :id"));
+    l.bind(QStringLiteral("id"), layout).exec();
+    if (l.isEmpty() || l.toString(QStringLiteral("layout_etiqueta")).isEmpty())
+        fail(QStringLiteral("layout %1 has no label template").arg(layout));
+
+    QString printer = request.printer;
+    if (printer.isEmpty()) {
+        SqlQuery p(connectionName, QStringLiteral("SELECT porta_impressora_1 FROM kavro_pcp.parametro_balanca "
+                                                  "WHERE estacao = :estacao AND codigo_empresa = :empresa"));
+        p.bind(QStringLiteral("estacao"), request.workstation).bind(QStringLiteral("empresa"), request.company).exec();
+        printer = p.toString(QStringLiteral("porta_impressora_1")).trimmed();
+        if (printer.isEmpty())
+            fail(QStringLiteral("workstation %1 has no printer 1 for company %2: name one with --printer")
+                     .arg(request.workstation)
+                     .arg(request.company));
+    }
+    out << "layout " << layout << " (" << l.toString(QStringLiteral("descricao")) << ") to " << printer << "\n";
+    // Label files and printers take the 8-bit code page.
+    const printing::PrintResult result =
+        printing::PrinterPort::send(printer, l.toString(QStringLiteral("layout_etiqueta")).toLatin1());
+    if (!result.ok()) {
+        out << "not printed: " << result.detail << "\n";
+        return false;
+    }
+    out << "printed\n";
+    return true;
 }
 
 } // namespace prodauto::dbtool

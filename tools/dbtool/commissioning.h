@@ -41,4 +41,19 @@ struct PeripheralChange
 };
 void setPeripherals(const QString &connectionName, const PeripheralChange &change, QTextStream &out);
 
+// A test print: a label layout of a line (its box label, else its error label, or the
+// layout given), its template as it stands with the fields unfilled, sent to the
+// workstation's first printer (or the printer given) the way the station sends a label,
+// the printer's name resolved as the station resolves it. False, with the printer's
+// message, when the label did not go.
+struct TestPrint
+{
+    QString workstation;
+    int company = 0;
+    int line = 0;
+    int layout = 0;          // 0: the line's box label layout, else its error label layout
+    QString printer;         // empty: the workstation's printer 1
+};
+bool testPrint(const QString &connectionName, const TestPrint &request, QTextStream &out);
+
 } // namespace prodauto::dbtool

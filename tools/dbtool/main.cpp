@@ -6,7 +6,8 @@
 //   prodauto-db station-account --login NAME --lines 1,3 [--companies 1,2] DATABASE
 //   prodauto-db peripherals --workstation NAME [--company N [--copy-from NAME]
 //               [--scale-port P] [--reader-port P] [--printer1 P] [--printer2 P]] DATABASE
-//   prodauto-db read-out --workstation NAME --company N [--reader] [--port P] [--count N] DATABASE
+//   prodauto-db read-out --workstation NAME --company N [--reader] [--on-port P] [--count N] DATABASE
+//   prodauto-db test-print (--workstation NAME --company N | --printer P) --line N [--layout ID] DATABASE
 //
 // DATABASE is --sqlite FOLDER or --host HOST [--port PORT] --database NAME --user USER.
 // "install" reports the schema version before and after and what it changed. "journal"
@@ -188,7 +189,7 @@ int main(int argc, char *argv[])
         "PRODAUTO_DB_PASSWORD, PGPASSWORD or ~/.pgpass)."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("install | journal | station-account | peripherals | read-out"));
+                                 QStringLiteral("install | journal | station-account | peripherals | read-out | test-print"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("install: also load the demo data."));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("SQLite data folder."), QStringLiteral("folder"));
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder."), QStringLiteral("host"));
@@ -213,19 +214,24 @@ int main(int argc, char *argv[])
     const QCommandLineOption reader(QStringLiteral("reader"), QStringLiteral("read-out: the barcode reader instead of the scale."));
     const QCommandLineOption onPort(QStringLiteral("on-port"), QStringLiteral("read-out: another port than the parameters'."), QStringLiteral("port"));
     const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("read-out: how many readings (default 5)."), QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption lineOption(QStringLiteral("line"), QStringLiteral("test-print: the production line."), QStringLiteral("id"));
+    const QCommandLineOption layoutOption(QStringLiteral("layout"), QStringLiteral("test-print: another layout than the line's box label."), QStringLiteral("id"));
+    const QCommandLineOption printerOption(QStringLiteral("printer"), QStringLiteral("test-print: another printer than the workstation's printer 1."), QStringLiteral("printer"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("read-out: the longest wait (default 30)."), QStringLiteral("s"), QStringLiteral("30"));
     parser.addOptions({seed, sqlite, host, port, database, user, day, login, lines, companies, workstation, company, copyFrom,
-                       scalePort, readerPort, printer1, printer2, reader, onPort, count, seconds});
+                       scalePort, readerPort, printer1, printer2, reader, onPort, count, seconds, lineOption, layoutOption,
+                       printerOption});
     parser.process(app);
 
     QTextStream err(stderr);
     QTextStream out(stdout);
     const QString command = parser.positionalArguments().value(0);
     static const QStringList commands{QStringLiteral("install"), QStringLiteral("journal"), QStringLiteral("station-account"),
-                                      QStringLiteral("peripherals"), QStringLiteral("read-out")};
+                                      QStringLiteral("peripherals"), QStringLiteral("read-out"), QStringLiteral("test-print")};
     if (parser.positionalArguments().size() != 1 || !commands.contains(command)) {
         err << "usage: prodauto-db install [--seed] | journal [--date YYYY-MM-DD] | station-account --login NAME --lines IDS"
                " | peripherals --workstation NAME [...] | read-out --workstation NAME --company N [...]"
+               " | test-print --workstation NAME --company N --line N"
                "  (--sqlite FOLDER | --host HOST --database NAME --user USER); see --help\n";
         return 2;
     }
@@ -293,6 +299,20 @@ int main(int argc, char *argv[])
                     return usage(QStringLiteral("setting peripherals takes --company N"));
                 onConnection(settings, [&](const QString &name) { dbtool::setPeripherals(name, change, out); });
             }
+        } else if (command == QLatin1String("test-print")) {
+            dbtool::TestPrint request;
+            request.workstation = parser.value(workstation).trimmed().toUpper();
+            request.printer = parser.value(printerOption);
+            bool lineOk = true, companyOk = true, layoutOk = true;
+            request.line = parser.value(lineOption).toInt(&lineOk);
+            request.company = parser.isSet(company) ? parser.value(company).toInt(&companyOk) : 0;
+            request.layout = parser.isSet(layoutOption) ? parser.value(layoutOption).toInt(&layoutOk) : 0;
+            if (!lineOk || !companyOk || !layoutOk
+                || (request.printer.isEmpty() && (request.workstation.isEmpty() || !parser.isSet(company))))
+                return usage(QStringLiteral("test-print takes --line N and --workstation NAME --company N (or --printer P)"));
+            bool printed = false;
+            onConnection(settings, [&](const QString &name) { printed = dbtool::testPrint(name, request, out); });
+            return printed ? 0 : 1;
         } else {
             dbtool::ReadOut request;
             request.workstation = parser.value(workstation).trimmed().toUpper();
