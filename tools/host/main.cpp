@@ -70,6 +70,7 @@ void writeSessionRows(const host::HostOptions &options)
 
 int main(int argc, char *argv[])
 {
+    host::SignalWatcher::catchSignals();
     host::preparePlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("prodauto"));
