@@ -64,7 +64,13 @@ QString logFolder()
 
 QString dataFolder()
 {
-    return QDir(stateFolder()).filePath(QStringLiteral("data"));
+    const QString folder = QDir(stateFolder()).filePath(QStringLiteral("data"));
+    // A user's station of earlier versions kept its database one folder deeper: it stays
+    // there rather than the station starting on a new, empty one.
+    const QString earlier = QDir(stateFolder()).filePath(QStringLiteral("prodauto/data"));
+    if (!QFileInfo::exists(folder) && QFileInfo::exists(QDir(earlier).filePath(QStringLiteral("kavro.db"))))
+        return earlier;
+    return folder;
 }
 
 QString workFolder()

@@ -12,7 +12,9 @@ namespace prodauto::places {
 //   settings file  PRODAUTO_SETTINGS, else $XDG_CONFIG_HOME/prodauto/station.ini when it
 //                  exists, else /etc/prodauto/station.ini
 //   state folder   PRODAUTO_STATE_DIR, else STATE_DIRECTORY (the service's), else
-//                  $XDG_DATA_HOME/prodauto; it holds "data" (the SQLite folder) and "work"
+//                  $XDG_DATA_HOME/prodauto; it holds "data" (the SQLite folder; a
+//                  database of earlier versions in "prodauto/data" is used where it is)
+//                  and "work"
 //   log folder     PRODAUTO_LOG_DIR, else LOGS_DIRECTORY (the service's), else
 //                  <state folder>/log
 //

@@ -118,6 +118,23 @@ private Q_SLOTS:
         QVERIFY2(parsed, qPrintable(error));
         QCOMPARE(options.database.dataFolder, dir.filePath(QStringLiteral("dados")));
 
+        // Without a settings file, a database that an earlier version kept in the user's
+        // folder one level deeper is the one the station opens.
+        const QString earlier = dir.filePath(QStringLiteral("state/prodauto/data"));
+        QVERIFY(QDir().mkpath(earlier));
+        QFile old(QDir(earlier).filePath(QStringLiteral("kavro.db")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        qputenv("PRODAUTO_SETTINGS", QFile::encodeName(dir.filePath(QStringLiteral("absent.ini"))));
+        const QByteArray state = qgetenv("PRODAUTO_STATE_DIR");
+        qputenv("PRODAUTO_STATE_DIR", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
+        host::HostOptions upgraded;
+        const bool parsedAgain = upgraded.parse({QStringLiteral("prodauto-host")}, &error);
+        qunsetenv("PRODAUTO_SETTINGS");
+        qputenv("PRODAUTO_STATE_DIR", state);
+        QVERIFY2(parsedAgain, qPrintable(error));
+        QCOMPARE(upgraded.database.dataFolder, earlier);
+
         host::HostOptions missing;
         QVERIFY(!missing.parse({QStringLiteral("prodauto-host"), QStringLiteral("--settings"), dir.filePath(QStringLiteral("none.ini"))}, &error));
         QVERIFY2(error.contains(QStringLiteral("none.ini")), qPrintable(error));
