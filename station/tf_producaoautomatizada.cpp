@@ -434,7 +434,7 @@ void TF_ProducaoAutomatizada::btnInicioClick()
     });
 }
 
-bool TF_ProducaoAutomatizada::startReadingThread()
+bool TF_ProducaoAutomatizada::startReadingThread(const QString &startEvent)
 {
     ReadingThreadParts parts = m_partsFactory ? m_partsFactory() : ReadingThreadParts{};
     auto *thread = new TThreadLeitura(edtprogresso, std::move(parts), this);
@@ -443,6 +443,8 @@ bool TF_ProducaoAutomatizada::startReadingThread()
         return false;
     }
     ThreadLeitura = thread;
+    if (!startEvent.isEmpty())
+        journalStationEvent(startEvent);
     try {
         ControlarExecucao(1);
     } catch (...) {
@@ -490,14 +492,12 @@ void TF_ProducaoAutomatizada::restartAfterError()
     bool started = false;
     QString reason;
     try {
-        started = startReadingThread();
+        started = startReadingThread(event);
     } catch (const std::exception &e) {
         reason = messageOf(e);
     }
-    if (started) {
-        journalStationEvent(event);
+    if (started)
         return;
-    }
     // Not yet (the database or a device is still away): the next try after a longer wait.
     const QString failure = QStringLiteral("Reinício automático falhou: %1").arg(reason.isEmpty() ? QStringLiteral("início recusado") : reason);
     qCWarning(lcStation).noquote() << failure;

@@ -164,7 +164,8 @@ private:
     void stopThreadsForTeardown();
     // Creates and starts the reading thread for the selected line; false when its
     // equipment refused the start. Raises what the start raises.
-    bool startReadingThread();
+    // startEvent, when given, is journaled once the thread is made and before it takes a package.
+    bool startReadingThread(const QString &startEvent = QString());
     void scheduleRestart();
     void restartAfterError();
     void journalStationEvent(const QString &text);
