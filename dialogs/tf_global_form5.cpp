@@ -28,13 +28,16 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent)
     setWindowTitle(tr("<Inserir um Título>"));
 
     Panel_ToolBar = whiteStrip(this, QStringLiteral("Panel_ToolBar"), 37);
+    Panel_ToolBar->setMinimumHeight(37);
+    Panel_ToolBar->setMaximumHeight(QWIDGETSIZE_MAX);
     Panel_TopToolBar = whiteStrip(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"), 5);
     ToolBar1 = new QToolBar(Panel_ToolBar);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(30);
+    // 30 pixels as drawn; more when the platform's font needs it for the captions.
+    ToolBar1->setMinimumHeight(30);
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; spacing: 0px; }"
-                                           "QToolButton { min-width: 70px; max-width: 70px; min-height: 26px; }"));
+                                           "QToolButton { min-width: 70px; max-width: 70px; min-height: 26px; font-size: 8pt; }"));
     Panel_Separator_1 = whiteStrip(ToolBar1, QStringLiteral("Panel_Separator_1"), 26);
     Panel_Separator_1->setFixedWidth(1);
     ToolBar1->addWidget(Panel_Separator_1);
@@ -49,7 +52,6 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent)
     bar->addWidget(Panel_TopToolBar);
     bar->addWidget(ToolBar1);
     bar->addWidget(Bevel_Panel);
-    Panel_ToolBar->setFixedHeight(37);
 
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));

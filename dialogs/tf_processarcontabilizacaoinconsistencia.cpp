@@ -39,26 +39,6 @@ const QStringList reportFields{QStringLiteral("CODIGO_EMPRESA"), QStringLiteral(
 using Element = report::ReportElement;
 using Kind = report::ReportElement::Kind;
 
-Element reportText(Kind kind, const QRectF &rect, const QString &text, qreal points,
-                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    Element e;
-    e.kind = kind;
-    e.rect = rect;
-    e.text = text;
-    e.pointSize = points;
-    e.alignment = alignment;
-    return e;
-}
-
-Element reportLine(qreal y, qreal width)
-{
-    Element e;
-    e.kind = Kind::Line;
-    e.rect = QRectF(0, y, width, 0);
-    return e;
-}
-
 } // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget *parent)
@@ -71,16 +51,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     resize(900, 500);
 
     ToolBar1->addSeparator();
-    B_Imprime = new QToolButton(ToolBar1);
-    B_Imprime->setObjectName(QStringLiteral("B_Imprime"));
-    B_Imprime->setText(tr("&Imprime"));
-    B_Imprime->setToolTip(tr("Imprimir o relatório"));
-    B_Imprime->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    B_Imprime->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    B_Imprime->setAutoRaise(true);
-    B_Imprime->setFocusPolicy(Qt::NoFocus);
-    B_Imprime->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
-    ToolBar1->addWidget(B_Imprime);
+    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), tr("&Imprime"), tr("Imprimir o relatório"),
+                              QStyle::SP_FileDialogDetailedView);
     connect(B_Imprime, &QToolButton::clicked, this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
 
     m_model = new QStandardItemModel(0, int(gridFields.size()), this);
@@ -121,7 +93,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     buildReport();
     sEmpresaContabil = kavro::NomeEmpresa(kavro::EmpresaAtual().toDouble());
     const QString today = QLocale().toString(kavro::DataHoraServidor().date(), QLocale::ShortFormat);
-    sPeriodoContabil = today + QStringLiteral(" a ") + today;
+    sPeriodoContabil = tr("%1 a %2").arg(today, today);
     reopen();
 }
 
@@ -176,43 +148,43 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport()
     const qreal w[] = {14, 19, 22, 19, 23, width - 104};
 
     r.header.height = 29;
-    r.header.add(reportText(Kind::Text, QRectF(0, 0, width, 8), tr("Relação Inconsistências Contabilização"), 14,
+    r.header.add(Element::make(Kind::Text, QRectF(0, 0, width, 8), tr("Relação Inconsistências Contabilização"), 14,
                             Qt::AlignHCenter | Qt::AlignVCenter));
     r.header.elements.last().bold = true;
-    r.header.add(reportLine(9, width));
-    r.header.add(reportText(Kind::Text, QRectF(0, 10, 18, 5), tr("Empresa:"), 9));
-    Element empresa = reportText(Kind::Text, QRectF(18, 10, width - 18, 5), {}, 9);
+    r.header.add(Element::rule(9, width));
+    r.header.add(Element::make(Kind::Text, QRectF(0, 10, 18, 5), tr("Empresa:"), 9));
+    Element empresa = Element::make(Kind::Text, QRectF(18, 10, width - 18, 5), {}, 9);
     empresa.name = QStringLiteral("pplbEmpresa");
     r.header.add(empresa);
-    r.header.add(reportText(Kind::Text, QRectF(0, 15.5, 18, 5), tr("Período:"), 9));
-    Element periodo = reportText(Kind::Text, QRectF(18, 15.5, width - 18, 5), {}, 9);
+    r.header.add(Element::make(Kind::Text, QRectF(0, 15.5, 18, 5), tr("Período:"), 9));
+    Element periodo = Element::make(Kind::Text, QRectF(18, 15.5, width - 18, 5), {}, 9);
     periodo.name = QStringLiteral("pplbPeriodo");
     r.header.add(periodo);
-    r.header.add(reportLine(21.5, width));
+    r.header.add(Element::rule(21.5, width));
     const QStringList titles{tr("Empresa"), tr("Data"), tr("Chave"), tr("Espécie"), tr("Documento"), tr("Descrição")};
     for (int i = 0; i < 6; ++i) {
         const Qt::Alignment alignment = (i == 0 || i == 2) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
-        r.header.add(reportText(Kind::Text, QRectF(x[i], 22.5, w[i], 5), titles[i], 8, alignment));
+        r.header.add(Element::make(Kind::Text, QRectF(x[i], 22.5, w[i], 5), titles[i], 8, alignment));
         r.header.elements.last().bold = true;
     }
-    r.header.add(reportLine(28, width));
+    r.header.add(Element::rule(28, width));
 
     r.detail.height = 5;
     for (int i = 0; i < 6; ++i) {
         const Qt::Alignment alignment = (i == 0 || i == 2) ? Qt::AlignRight | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop;
-        Element value = reportText(Kind::Field, QRectF(x[i], 0.5, w[i], 4), reportFields[i], 8, alignment);
+        Element value = Element::make(Kind::Field, QRectF(x[i], 0.5, w[i], 4), reportFields[i], 8, alignment);
         value.stretch = i == 5;
         r.detail.add(value);
     }
 
     r.footer.height = 7;
-    r.footer.add(reportLine(1, width));
-    r.footer.add(reportText(Kind::Text, QRectF(0, 2, 80, 5), report::reportSignature(), 8));
-    r.footer.add(reportText(Kind::Text, QRectF(100, 2, 18, 5), tr("Emissão:"), 8, Qt::AlignRight | Qt::AlignVCenter));
-    Element issued = reportText(Kind::PrintDateTime, QRectF(119, 2, 30, 5), QLocale().dateFormat(QLocale::ShortFormat), 8);
+    r.footer.add(Element::rule(1, width));
+    r.footer.add(Element::make(Kind::Text, QRectF(0, 2, 80, 5), report::reportSignature(), 8));
+    r.footer.add(Element::make(Kind::Text, QRectF(100, 2, 18, 5), tr("Emissão:"), 8, Qt::AlignRight | Qt::AlignVCenter));
+    Element issued = Element::make(Kind::PrintDateTime, QRectF(119, 2, 30, 5), QLocale().dateFormat(QLocale::ShortFormat), 8);
     r.footer.add(issued);
-    r.footer.add(reportText(Kind::Text, QRectF(width - 30, 2, 12, 5), tr("Pag.:"), 8, Qt::AlignRight | Qt::AlignVCenter));
-    r.footer.add(reportText(Kind::PageNumber, QRectF(width - 17, 2, 17, 5), QStringLiteral("%1"), 8));
+    r.footer.add(Element::make(Kind::Text, QRectF(width - 30, 2, 12, 5), tr("Pag.:"), 8, Qt::AlignRight | Qt::AlignVCenter));
+    r.footer.add(Element::make(Kind::PageNumber, QRectF(width - 17, 2, 17, 5), QStringLiteral("%1"), 8));
 
     r.beforePrint = [this](report::BandReport &report) { RelatorioBeforePrint(report); };
 }

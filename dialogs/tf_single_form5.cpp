@@ -19,16 +19,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
-    B_Sair = new QToolButton(ToolBar1);
-    B_Sair->setObjectName(QStringLiteral("B_Sair"));
-    B_Sair->setText(tr("&Sair"));
-    B_Sair->setToolTip(tr("Fechar a tela"));
-    B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    B_Sair->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    B_Sair->setAutoRaise(true);
-    B_Sair->setFocusPolicy(Qt::NoFocus);
-    B_Sair->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
-    ToolBar1->insertWidget(ToolBar1->actions().value(0), B_Sair);
+    B_Sair = addToolButton(QStringLiteral("B_Sair"), tr("&Sair"), tr("Fechar a tela"), QStyle::SP_DialogCloseButton);
     connect(B_Sair, &QToolButton::clicked, this, &TF_Single_Form5::B_SairClick);
 
     PopupMenu3 = new QMenu(this);
@@ -42,6 +33,22 @@ TF_Single_Form5::TF_Single_Form5(QWidget *parent)
 
     // The form sees every key of its controls before they do.
     qApp->installEventFilter(this);
+}
+
+QToolButton *TF_Single_Form5::addToolButton(const QString &name, const QString &caption, const QString &hint,
+                                            QStyle::StandardPixmap glyph)
+{
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setIcon(style()->standardIcon(glyph));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
+    ToolBar1->addWidget(button);
+    return button;
 }
 
 void TF_Single_Form5::FormCreate()

@@ -2,6 +2,8 @@
 
 #include "tf_global_form5.h"
 
+#include <QStyle>
+
 class QAction;
 class QMenu;
 class QToolButton;
@@ -26,6 +28,9 @@ public:
     void B_SairClick();
 
 protected:
+    // A navy tool bar button with its glyph above the caption, appended to the tool bar.
+    QToolButton *addToolButton(const QString &name, const QString &caption, const QString &hint,
+                               QStyle::StandardPixmap glyph);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -13,29 +13,12 @@ using Kind = report::ReportElement::Kind;
 
 Element text(const QRectF &rect, const QString &value, qreal points, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    Element e;
-    e.kind = Kind::Text;
-    e.rect = rect;
-    e.text = value;
-    e.pointSize = points;
-    e.alignment = alignment;
-    return e;
+    return Element::make(Kind::Text, rect, value, points, alignment);
 }
 
 Element field(const QRectF &rect, const QString &name, qreal points, Qt::Alignment alignment)
 {
-    Element e = text(rect, name, points, alignment);
-    e.kind = Kind::Field;
-    return e;
-}
-
-Element rule(qreal y, qreal width, qreal lineWidth)
-{
-    Element e;
-    e.kind = Kind::Line;
-    e.rect = QRectF(0, y, width, 0);
-    e.lineWidth = lineWidth;
-    return e;
+    return Element::make(Kind::Field, rect, name, points, alignment);
 }
 
 // Column widths of the table (millimetres): code, description, the reading examples.
@@ -109,10 +92,10 @@ ErrorTableSheet::ErrorTableSheet()
     logo.name = QStringLiteral("ppImage2");
     logo.rect = QRectF(tableWidth - 45, 0, 45, 20);
     r.header.add(logo);
-    r.header.add(rule(21.5, tableWidth, 0.5));
+    r.header.add(Element::rule(21.5, tableWidth, 0.5));
     r.header.add(text(QRectF(1, 23, codeWidth - 1, 5), tr("Código DataMatrix"), 8));
     r.header.add(text(QRectF(codeWidth + 1, 23, descriptionWidth - 1, 5), tr("Descrição do Erro"), 8));
-    r.header.add(rule(29, tableWidth, 0.25));
+    r.header.add(Element::rule(29, tableWidth));
 
     // Detail: a three-column table; the description wraps and the row grows with it.
     r.detail.height = 9;
@@ -135,7 +118,7 @@ ErrorTableSheet::ErrorTableSheet()
 
     // Footer: page of pages, when it was printed, who made it.
     r.footer.height = 8;
-    r.footer.add(rule(1, tableWidth, 0.25));
+    r.footer.add(Element::rule(1, tableWidth));
     Element page;
     page.kind = Kind::PageNumber;
     page.rect = QRectF(0, 2, 60, 5);
@@ -159,7 +142,7 @@ void ErrorTableSheet::reopen()
     data.fields = {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"), QStringLiteral("LABEL1"), QStringLiteral("LABEL2")};
     data.rows.clear();
     for (const ErrorTableRow &row : Q_ListError())
-        data.rows.push_back({row.CODIGO, row.DESCRICAO, row.LABEL1, row.LABEL2});
+        data.rows.push_back({row.CODIGO, tr(row.DESCRICAO.toUtf8().constData()), row.LABEL1, row.LABEL2});
 }
 
 void ErrorTableSheet::ppRListErrorBeforePrint(report::BandReport &report)

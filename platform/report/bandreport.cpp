@@ -81,6 +81,27 @@ QString reportSignature()
     return QStringLiteral("KAVRO ERP - prodauto");
 }
 
+ReportElement ReportElement::make(Kind kind, const QRectF &rect, const QString &text, qreal points,
+                                  Qt::Alignment alignment)
+{
+    ReportElement e;
+    e.kind = kind;
+    e.rect = rect;
+    e.text = text;
+    e.pointSize = points;
+    e.alignment = alignment;
+    return e;
+}
+
+ReportElement ReportElement::rule(qreal y, qreal width, qreal lineWidth)
+{
+    ReportElement e;
+    e.kind = Kind::Line;
+    e.rect = QRectF(0, y, width, 0);
+    e.lineWidth = lineWidth;
+    return e;
+}
+
 ReportElement *ReportBand::element(const QString &name)
 {
     for (ReportElement &e : elements) {

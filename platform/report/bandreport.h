@@ -53,6 +53,13 @@ struct ReportElement
     qreal lineWidth = 0.25;
     QImage image;
     bool visible = true;
+
+    // An element of `kind` showing `text` (a field name for Field, a format for the page
+    // number and the print date) at `points`.
+    static ReportElement make(Kind kind, const QRectF &rect, const QString &text, qreal points,
+                              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+    // A horizontal rule across `width` at `y`.
+    static ReportElement rule(qreal y, qreal width, qreal lineWidth = 0.25);
 };
 
 struct ReportBand

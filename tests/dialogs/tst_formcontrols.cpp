@@ -16,6 +16,27 @@
 
 using namespace prodauto::dialogs;
 
+namespace {
+
+// A shown window with a numeric edit and a plain edit to move the focus to.
+struct EditWindow
+{
+    QWidget window;
+    TNumEdit *edit = new TNumEdit(&window);
+    QLineEdit *other = new QLineEdit(&window);
+
+    EditWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        window.show();
+    }
+    bool active() { return QTest::qWaitForWindowActive(&window); }
+};
+
+} // namespace
+
 class TestFormControls : public QObject
 {
     Q_OBJECT
@@ -59,15 +80,10 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         QFETCH(QString, expected);
         QFETCH(int, expectedCaret);
-        QWidget window;
-        auto *edit = new TNumEdit(&window);
-        auto *other = new QLineEdit(&window);
-        new QVBoxLayout(&window);
-        window.layout()->addWidget(edit);
-        window.layout()->addWidget(other);
+        EditWindow w;
+        TNumEdit *edit = w.edit;
         edit->setDecimals(decimals);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(w.active());
         edit->setFocus();
         QVERIFY(edit->hasFocus());
         edit->setText(text);
@@ -110,14 +126,10 @@ private Q_SLOTS:
     // plain number; the text itself stays the plain number.
     void displayFollowsFocus()
     {
-        QWidget window;
-        auto *edit = new TNumEdit(&window);
-        auto *other = new QLineEdit(&window);
-        new QVBoxLayout(&window);
-        window.layout()->addWidget(edit);
-        window.layout()->addWidget(other);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        EditWindow w;
+        TNumEdit *edit = w.edit;
+        QLineEdit *other = w.other;
+        QVERIFY(w.active());
         other->setFocus();
         edit->setValue(1234567.5);
         QCOMPARE(edit->text(), QStringLiteral("1234567,50"));
@@ -134,14 +146,10 @@ private Q_SLOTS:
 
     void rangeOnLeaving()
     {
-        QWidget window;
-        auto *edit = new TNumEdit(&window);
-        auto *other = new QLineEdit(&window);
-        new QVBoxLayout(&window);
-        window.layout()->addWidget(edit);
-        window.layout()->addWidget(other);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        EditWindow w;
+        TNumEdit *edit = w.edit;
+        QLineEdit *other = w.other;
+        QVERIFY(w.active());
         edit->MinValue = 1;
         edit->MaxValue = 10;
         int outOfRange = 0;

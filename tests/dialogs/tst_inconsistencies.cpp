@@ -93,7 +93,9 @@ private Q_SLOTS:
     void emptyListNotShown()
     {
         bool shown = false;
-        QTimer::singleShot(0, this, [&] {
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (auto *form = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(w); form && form->isVisible()) {
                     shown = true;
@@ -101,8 +103,9 @@ private Q_SLOTS:
                 }
             }
         });
+        watch.start();
         mostrarInconsistenciasContabeis();
-        QCoreApplication::processEvents();
+        watch.stop();
         QVERIFY(!shown);
     }
 

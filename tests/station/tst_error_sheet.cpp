@@ -4,6 +4,7 @@
 
 #include "stationfixture.h"
 
+#include "common/languagedispatcher.h"
 #include "dialogs/tf_preview.h"
 #include "platform/report/reportviewer.h"
 #include "station/errortablesheet.h"
@@ -165,6 +166,21 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("Página 2 de 2")));
         const QString info = run(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QStringLiteral("612 x 792 pts")), qPrintable(info));  // letter
+    }
+
+    // A Spanish station prints the sheet in Spanish; the codes and readings stay.
+    void spanishSheet()
+    {
+        TsiLangDispatcher language;
+        language.setActiveLanguage(2);
+        const QString pdf = m_dir.filePath(QStringLiteral("tabla.pdf"));
+        printFromButton(pdf);
+        const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+        QVERIFY(text.contains(QStringLiteral("Tabla de Errores del PLC / ERP")));
+        QVERIFY(text.contains(QStringLiteral("Página 2 de 2")));
+        QVERIFY(text.contains(QStringLiteral("Error general")));
+        QVERIFY(text.contains(QStringLiteral("ERROR_9999")));
+        QVERIFY(text.contains(QStringLiteral("CCCCCCCCCSSSSSSSSSST00%12345g")));
     }
 
     // The logo is read on the first print and kept: a logo changed in the database later
