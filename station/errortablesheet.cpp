@@ -91,6 +91,7 @@ ErrorTableSheet::ErrorTableSheet()
     logo.kind = Kind::Image;
     logo.name = QStringLiteral("ppImage2");
     logo.rect = QRectF(tableWidth - 45, 0, 45, 20);
+    logo.alignment = Qt::AlignRight | Qt::AlignTop;
     r.header.add(logo);
     r.header.add(Element::rule(21.5, tableWidth, 0.5));
     r.header.add(text(QRectF(1, 23, codeWidth - 1, 5), tr("Código DataMatrix"), 8));

@@ -218,7 +218,13 @@ void ReportDocument::paintBand(QPainter &painter, const ReportBand &band, QPoint
             if (element.image.isNull())
                 break;
             const QSizeF fitted = QSizeF(element.image.size()).scaled(units.size(), Qt::KeepAspectRatio);
-            const QRectF target(units.topLeft(), fitted);
+            // Placed by the element's alignment inside its rectangle.
+            QPointF corner = units.topLeft();
+            if (element.alignment & Qt::AlignRight)
+                corner.setX(units.right() - fitted.width());
+            else if (element.alignment & Qt::AlignHCenter)
+                corner.setX(units.center().x() - fitted.width() / 2);
+            const QRectF target(corner, fitted);
             painter.drawImage(target, element.image);
             break;
         }

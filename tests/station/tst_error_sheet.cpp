@@ -83,7 +83,11 @@ class TestErrorSheet : public QObject
                 *pages = preview->ppViewer1->pageCount();
             preview->resize(1280, 800);
             QDir().mkpath(QStringLiteral("/tmp/report-screens"));
-            preview->grab().save(QStringLiteral("/tmp/report-screens/error-sheet-%1.png").arg(test::engineName()));
+            static int grabs = 0;
+            preview->grab().save(QStringLiteral("/tmp/report-screens/error-sheet-%1-%2-%3.png")
+                                     .arg(QLatin1String(QTest::currentTestFunction()))
+                                     .arg(++grabs)
+                                     .arg(test::engineName()));
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
