@@ -14,6 +14,7 @@
 #include "dialogs/tf_pesquisaglobal5report.h"
 #include "rules/stationstages.h"
 #include "station/tf_producaoautomatizada.h"
+#include "station/warninglog.h"
 
 #include "platform/db/session.h"
 #include "platform/db/sqlquery.h"
@@ -51,6 +52,7 @@ void startup()
     F_Erro = new TF_Erro;
     F_Erro->accountingInconsistencyList = &dialogs::mostrarInconsistenciasContabeis;
     DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
+    station::installWarningLog();
     OperatorMessages::instance().setPresenter(OperatorMessage::Kind::Error, [](const OperatorMessage &) {
         if (F_Erro)
             F_Erro->present();
@@ -177,6 +179,7 @@ void LibExit()
     clearExceptionHandler();
     db::DatabaseSession::instance().setAfterConnect({});
     db::DatabaseSession::instance().release();
+    station::removeWarningLog();
     started = false;
 }
 

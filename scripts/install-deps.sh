@@ -20,6 +20,8 @@ packages=(
   poppler-utils
   # the scale parser's fuzz target
   clang libclang-rt-14-dev
+  # the Debian package (dependencies found by dpkg-shlibdeps)
+  dpkg-dev
 )
 
 missing=()
