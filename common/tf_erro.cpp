@@ -115,12 +115,14 @@ void TF_Erro::accountingInconsistency()
         q.exec();
     };
     try {
-        // The inconsistency list comes with its own form; until then the recorded rows
-        // are reported in the workstation log.
-        db::SqlQuery list(QStringLiteral("Data_Base"), QStringLiteral("SELECT * FROM kavro_fis.inconsistencia_contabilizacao"));
-        list.exec();
-        if (!list.isEmpty())
-            qCWarning(lcErrors) << "accounting inconsistencies:" << list.size();
+        if (accountingInconsistencyList) {
+            accountingInconsistencyList();
+        } else {
+            db::SqlQuery list(QStringLiteral("Data_Base"), QStringLiteral("SELECT * FROM kavro_fis.inconsistencia_contabilizacao"));
+            list.exec();
+            if (!list.isEmpty())
+                qCWarning(lcErrors) << "accounting inconsistencies:" << list.size();
+        }
     } catch (...) {
         clear();
         throw;

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -35,6 +37,10 @@ public:
 
     // Shows the form modally, centred (the operator-message presenter for errors).
     void present();
+
+    // Shows the accounting inconsistencies recorded for an accounting integration error
+    // (installed by the module: the list lives with the other dialogs).
+    std::function<void()> accountingInconsistencyList;
 
 private:
     QString translateMessage(const QString &message) const;

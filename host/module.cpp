@@ -8,6 +8,7 @@
 #include "common/tf_erro.h"
 #include "common/tf_mensagempadrao.h"
 #include "dialogs/tf_pesquisaglobal.h"
+#include "dialogs/tf_processarcontabilizacaoinconsistencia.h"
 #include "dialogs/tf_pesquisaglobal2.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "dialogs/tf_pesquisaglobal5report.h"
@@ -49,6 +50,7 @@ void startup()
     dialogs::F_PesquisaGlobal5 = new dialogs::TF_PesquisaGlobal5;
     dialogs::F_PesquisaGlobal5Report = new dialogs::TF_PesquisaGlobal5Report;
     F_Erro = new TF_Erro;
+    F_Erro->accountingInconsistencyList = &dialogs::mostrarInconsistenciasContabeis;
     DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
     station::installWarningLog();
     OperatorMessages::instance().setPresenter(OperatorMessage::Kind::Error, [](const OperatorMessage &) {

@@ -307,4 +307,322 @@
         <translation>Automatic Production - Scale/Serial Reader Connection</translation>
     </message>
 </context>
+<context>
+    <name>prodauto::report::ReportViewer</name>
+    <message>
+        <source>Gerando páginas...</source>
+        <translation>Generating pages...</translation>
+    </message>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Imprimindo...</source>
+        <translation>Printing...</translation>
+    </message>
+    <message>
+        <source>A impressão falhou.</source>
+        <translation>Printing failed.</translation>
+    </message>
+</context>
+<context>
+    <name>prodauto::dialogs::TF_Preview</name>
+    <message>
+        <source>Visualização</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Fechar a janela</source>
+        <translation>Close the window</translation>
+    </message>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Print the report</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Paginação</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>Primeira página</source>
+        <translation>First page</translation>
+    </message>
+    <message>
+        <source>Página anterior</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>Ir para a página ...</source>
+        <translation>Go to page ...</translation>
+    </message>
+    <message>
+        <source>Próxima página</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>Última página</source>
+        <translation>Last page</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Largura da Página</source>
+        <translation>Page Width</translation>
+    </message>
+    <message>
+        <source>Página Inteira</source>
+        <translation>Whole Page</translation>
+    </message>
+    <message>
+        <source>Tamanho Normal</source>
+        <translation>Normal Size</translation>
+    </message>
+    <message>
+        <source>Imprime</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Ir para página ...</source>
+        <translation>Go to page ...</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>prodauto::dialogs::TF_Global_Form5</name>
+    <message>
+        <source>&lt;Inserir um Título&gt;</source>
+        <translation>&lt;Insert a Title&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>prodauto::dialogs::TF_Single_Form5</name>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Fechar a tela</source>
+        <translation>Close the screen</translation>
+    </message>
+</context>
+<context>
+    <name>prodauto::dialogs::TF_ProcessarContabilizacaoInconsistencia</name>
+    <message>
+        <source>Inconsistências Contábeis</source>
+        <translation>Accounting Inconsistencies</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Print the report</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Chave</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>Total:</translation>
+    </message>
+    <message>
+        <source>%1 a %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>Relação Inconsistências Contabilização</source>
+        <translation>Accounting Posting Inconsistencies</translation>
+    </message>
+    <message>
+        <source>Empresa:</source>
+        <translation>Company:</translation>
+    </message>
+    <message>
+        <source>Período:</source>
+        <translation>Period:</translation>
+    </message>
+    <message>
+        <source>Emissão:</source>
+        <translation>Issued:</translation>
+    </message>
+    <message>
+        <source>Pag.:</source>
+        <translation>Page:</translation>
+    </message>
+</context>
+<context>
+    <name>prodauto::station::ErrorTableSheet</name>
+    <message>
+        <source>Tabela de Erros do PLC / ERP</source>
+        <translation>PLC / ERP Error Table</translation>
+    </message>
+    <message>
+        <source>Código DataMatrix</source>
+        <translation>DataMatrix Code</translation>
+    </message>
+    <message>
+        <source>Descrição do Erro</source>
+        <translation>Error Description</translation>
+    </message>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Não leitura de pré-etiqueta na balança</source>
+        <translation>Pre-label not read at the scale</translation>
+    </message>
+    <message>
+        <source>Não leitura de peso na balança</source>
+        <translation>Weight not read at the scale</translation>
+    </message>
+    <message>
+        <source>Peso fora do range ou diferente com o primário</source>
+        <translation>Weight out of range or different from the primary</translation>
+    </message>
+    <message>
+        <source>Código não gerado no encaixotamento (Caixa não existe)</source>
+        <translation>Code not generated at boxing (Box does not exist)</translation>
+    </message>
+    <message>
+        <source>Código com etiqueta de caixa gerada (Caixa já utilizada)</source>
+        <translation>Code with a box label already generated (Box already used)</translation>
+    </message>
+    <message>
+        <source>Código sem ordem de produção</source>
+        <translation>Code without a production order</translation>
+    </message>
+    <message>
+        <source>Peso médio não coincide com pesagem</source>
+        <translation>Average weight does not match the weighing</translation>
+    </message>
+    <message>
+        <source>Peso abaixo do permitido</source>
+        <translation>Weight below the allowed</translation>
+    </message>
+    <message>
+        <source>Peso acima do permitido</source>
+        <translation>Weight above the allowed</translation>
+    </message>
+    <message>
+        <source>ERROR_0010: Não leitura de quantidade de peças</source>
+        <translation>ERROR_0010: Piece count not read</translation>
+    </message>
+    <message>
+        <source>Quantidade de peças abaixo do permitido</source>
+        <translation>Piece count below the allowed</translation>
+    </message>
+    <message>
+        <source>Quantidade de peças acima do permitido</source>
+        <translation>Piece count above the allowed</translation>
+    </message>
+    <message>
+        <source>Quantidade de OP acima do permitido</source>
+        <translation>Production order quantity above the allowed</translation>
+    </message>
+    <message>
+        <source>Linha de produção não está ativa ou não pertence a linha automática</source>
+        <translation>Production line not active or not an automatic line</translation>
+    </message>
+    <message>
+        <source>Utilização de peso padrão fora do limite mínimo e máximo permitidos</source>
+        <translation>Standard weight used outside the allowed minimum and maximum</translation>
+    </message>
+    <message>
+        <source>Item já concluído!</source>
+        <translation>Item already finished!</translation>
+    </message>
+    <message>
+        <source>Quantidade de peça informada ultrapassou a quantidade restante possível em relação a matéria prima que entrou na produção!</source>
+        <translation>The piece count given exceeds what the raw material that entered production can still yield!</translation>
+    </message>
+    <message>
+        <source>Coleta de amostra não realizada!</source>
+        <translation>Sample not collected!</translation>
+    </message>
+    <message>
+        <source>Layout de etiqueta com diferença no tamanho de caracteres permitidos.</source>
+        <translation>Label layout differs in the allowed character sizes.</translation>
+    </message>
+    <message>
+        <source>Caixa selecionada para Coleta de Amostra.</source>
+        <translation>Box selected for Sample Collection.</translation>
+    </message>
+    <message>
+        <source>O.P já atingiu a quantidade de peso programada para este produto.</source>
+        <translation>The production order has already reached the weight planned for this product.</translation>
+    </message>
+    <message>
+        <source>Falta pesar o restante da O.P</source>
+        <translation>The rest of the production order is still to be weighed</translation>
+    </message>
+    <message>
+        <source>Erro na impressão da etiqueta testeira</source>
+        <translation>Error printing the front label</translation>
+    </message>
+    <message>
+        <source>Erro ao montar estrutura de leitura: Quantidade de tag's divergente</source>
+        <translation>Error building the reading structure: tag count differs</translation>
+    </message>
+    <message>
+        <source>Erro ao buscar nomes da tag's na tabela de parâmetros</source>
+        <translation>Error reading the tag names from the parameter table</translation>
+    </message>
+    <message>
+        <source>Tag referente ao servidor divergente ou não parametrizada</source>
+        <translation>Server tag differs or is not set up</translation>
+    </message>
+    <message>
+        <source>Tag referente ao identificador de leitura divergente ou não parametrizada</source>
+        <translation>Reading identifier tag differs or is not set up</translation>
+    </message>
+    <message>
+        <source>Tag referente aos dados da balança divergente ou não parametrizada</source>
+        <translation>Scale data tag differs or is not set up</translation>
+    </message>
+    <message>
+        <source>Tag referente a confirmação de leitura divergente ou não parametrizada</source>
+        <translation>Reading confirmation tag differs or is not set up</translation>
+    </message>
+    <message>
+        <source>Erro geral</source>
+        <translation>General error</translation>
+    </message>
+</context>
 </TS>

@@ -16,6 +16,8 @@ packages=(
   postgresql-15 postgresql-client-15
   # tests and simulators: pseudo-terminals, a private CUPS scheduler, a headless display
   socat cups cups-client cups-ipp-utils cups-filters xvfb xauth
+  # reading the reports exported to PDF (pdftotext, pdfimages, pdfinfo)
+  poppler-utils
   # the scale parser's fuzz target
   clang libclang-rt-14-dev
   # the Debian package (dependencies found by dpkg-shlibdeps)

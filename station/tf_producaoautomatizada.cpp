@@ -1,5 +1,6 @@
 #include "tf_producaoautomatizada.h"
 
+#include "errortablesheet.h"
 #include "journalmodel.h"
 #include "stationstatements.h"
 #include "workstationlog.h"
@@ -8,6 +9,7 @@
 #include "common/operatormessages.h"
 #include "common/exceptionguard.h"
 #include "common/kavroutils.h"
+#include "dialogs/tf_preview.h"
 #include "peripherals/peripheralparameters.h"
 
 #include <QAbstractSocket>
@@ -176,9 +178,6 @@ void TF_ProducaoAutomatizada::buildLayout()
     btnTabelaErros->setToolTip(tr("Imprimir tabela de erros"));
     btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     btnTabelaErros->setIconSize(QSize(32, 32));
-    // The error table sheet is printed by the report preview, which this screen does not
-    // have yet; the button waits for it.
-    btnTabelaErros->setEnabled(false);
     tools->addWidget(btnatualizar);
     tools->addWidget(btnTabelaErros);
     tools->addStretch();
@@ -293,6 +292,7 @@ void TF_ProducaoAutomatizada::buildLayout()
 
     connect(btnInicio, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnInicioClick);
     connect(btnatualizar, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnatualizarClick);
+    connect(btnTabelaErros, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnTabelaErrosClick);
     connect(TimerThread, &QTimer::timeout, this, &TF_ProducaoAutomatizada::TimerThreadTimer);
     connect(edtprogresso, &QLineEdit::textChanged, this, [this] { guarded([&] { edtprogressoChange(); }); });
     connect(cbMonitorar, &QCheckBox::toggled, this, [this] { guarded([&] { cbMonitorarClick(); }); });
@@ -577,6 +577,25 @@ void TF_ProducaoAutomatizada::btnatualizarClick()
             .exec();
         m_journal->load(MainTable);
         showBoxesWithoutLabel();
+    });
+}
+
+ErrorTableSheet &TF_ProducaoAutomatizada::errorTable()
+{
+    if (!m_errorTable)
+        m_errorTable = std::make_unique<ErrorTableSheet>();
+    return *m_errorTable;
+}
+
+void TF_ProducaoAutomatizada::btnTabelaErrosClick()
+{
+    guarded([&] {
+        ErrorTableSheet &sheet = errorTable();
+        sheet.reopen();
+        // The preview lives for this one report; it is released however it ends.
+        std::unique_ptr<dialogs::TF_Preview> preview(new dialogs::TF_Preview(this));
+        dialogs::F_Preview = preview.get();
+        preview->Execute(sheet.ppRListError);
     });
 }
 

@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace prodauto::station {
 
+class ErrorTableSheet;
 class JournalModel;
 class WorkstationLog;
 class TF_ProducaoAutomatizada;
@@ -73,6 +74,7 @@ public:
     std::shared_ptr<WorkstationLog> workstationLog() const { return m_log; }
     std::shared_ptr<PendingJournal> pendingJournal() const { return m_pendingJournal; }
     JournalModel *journalModel() const { return m_journal; }
+    ErrorTableSheet &errorTable();
 
     // Running state (1) or stopped state (0) of the screen and the reading thread; raises
     // to its caller.
@@ -129,6 +131,8 @@ public Q_SLOTS:
     void FormShow();
     void btnInicioClick();
     void btnatualizarClick();
+    // Shows the error table sheet in the report preview (to print or save as PDF).
+    void btnTabelaErrosClick();
     // Shows the boxes of the selected line that owe their label.
     void showBoxesWithoutLabel();
     void AtualizarBotaoInicio();
@@ -181,6 +185,7 @@ private:
     QSplitter *m_centre = nullptr;
     PartsFactory m_partsFactory;
     bool m_shown = false;
+    std::unique_ptr<ErrorTableSheet> m_errorTable;
 };
 
 } // namespace prodauto::station

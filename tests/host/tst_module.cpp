@@ -8,6 +8,7 @@
 #include "dialogs/tf_pesquisaglobal2.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "dialogs/tf_pesquisaglobal5report.h"
+#include "dialogs/tf_processarcontabilizacaoinconsistencia.h"
 #include "host/module.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlquery.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <optional>
@@ -225,12 +228,46 @@ private Q_SLOTS:
         QCOMPARE(F_Erro->sMensagemTecnica, QStringLiteral("conexão perdida"));
     }
 
+    void accountingErrorsClearInconsistencies_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("inconsistencies recorded: the list shows them") << true;
+        QTest::newRow("nothing recorded: no list") << false;
+    }
+
+    // An accounting integration error opens the inconsistency list (only when it has rows)
+    // instead of the error form, and the inconsistencies are cleared afterwards.
     void accountingErrorsClearInconsistencies()
     {
+        QFETCH(bool, pending);
         module::DBSync(m_db->connectionName());
-        m_db->exec(QStringLiteral("INSERT INTO kavro_fis.inconsistencia_contabil_pendente "
-                                  "(id_inconsistencia_pendente, sessao, codigo_empresa, descricao_erro) VALUES (1, id_sessao(), 1, 'conta sem plano')"));
+        if (pending)
+            m_db->exec(QStringLiteral("INSERT INTO kavro_fis.inconsistencia_contabil_pendente "
+                                      "(id_inconsistencia_pendente, sessao, codigo_empresa, descricao_erro) VALUES (1, id_sessao(), 1, 'conta sem plano')"));
+        OperatorMessages::instance().setMode(OperatorMessages::Mode::Interactive);
+        int listed = -1;
+        bool errorFormShown = false;
+        // Watches for the dialogs while the handler runs (the list's creation lets pending
+        // events run before it shows).
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *list = qobject_cast<dialogs::TF_ProcessarContabilizacaoInconsistencia *>(w); list && list->isVisible()) {
+                    listed = list->rowCount();
+                    list->B_Sair->click();
+                } else if (qobject_cast<TF_Erro *>(w) && w->isVisible()) {
+                    errorFormShown = true;
+                    static_cast<TF_Erro *>(w)->SpeedButton1Click();
+                }
+            }
+        });
+        watch.start();
         handleException(std::runtime_error("ORA-20001: CTB_ONLINE - lançamento inválido"));
+        watch.stop();
+        OperatorMessages::instance().setMode(OperatorMessages::Mode::Recording);
+        QCOMPARE(listed, pending ? 1 : -1);
+        QVERIFY(!errorFormShown);
         QVERIFY(OperatorMessages::instance().recorded().isEmpty());
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_fis.inconsistencia_contabilizacao")), 0);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_fis.inconsistencia_contabil_pendente")), 0);
