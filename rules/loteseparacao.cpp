@@ -41,18 +41,26 @@ QString Q_DestinoOP()
 
 QString Q_LoteSeparacao()
 {
-    // With :id_lote_separacao = 0 the newest lot of the product and day, else that lot.
-    return QStringLiteral("SELECT *\n"
-                          "  FROM kavro_pcp.lote_separacao\n"
-                          " WHERE id_lote_separacao = (SELECT MAX(id_lote_separacao)\n"
-                          "                              FROM kavro_pcp.lote_separacao\n"
-                          "                             WHERE data_lote = :data_producao\n"
-                          "                               AND sequencial_produto = :sequencial_produto\n"
-                          "                               AND :id_lote_separacao = 0)\n"
+    // With :id_lote_separacao = 0 the newest lot of the product and day, else that lot; with
+    // the samples taken from it so far (qtd_amostras).
+    const QString amostras = QStringLiteral("(SELECT COUNT(p.amostra)\n"
+                                            "          FROM kavro_pcp.pre_etiqueta p\n"
+                                            "         WHERE p.amostra = 'S'\n"
+                                            "           AND p.id_lote_separacao = l.id_lote_separacao) AS qtd_amostras\n");
+    return QStringLiteral("SELECT l.*,\n"
+                          "       %1"
+                          "  FROM kavro_pcp.lote_separacao l\n"
+                          " WHERE l.id_lote_separacao = (SELECT MAX(id_lote_separacao)\n"
+                          "                                FROM kavro_pcp.lote_separacao\n"
+                          "                               WHERE data_lote = :data_producao\n"
+                          "                                 AND sequencial_produto = :sequencial_produto\n"
+                          "                                 AND :id_lote_separacao = 0)\n"
                           "UNION ALL\n"
-                          "SELECT *\n"
-                          "  FROM kavro_pcp.lote_separacao\n"
-                          " WHERE id_lote_separacao = :id_lote_separacao");
+                          "SELECT l.*,\n"
+                          "       %1"
+                          "  FROM kavro_pcp.lote_separacao l\n"
+                          " WHERE l.id_lote_separacao = :id_lote_separacao")
+        .arg(amostras);
 }
 
 QString Q_PreEtiqueta()
@@ -88,14 +96,6 @@ QString Q_PreEtiqueta()
                "   AND t.data_criacao < :dia_seguinte\n"
                " ORDER BY s.sequencia_lote DESC, t.sequencia_etiqueta DESC")
         .arg(porLote);
-}
-
-QString Q_PreEtiquetaQtdAmostra()
-{
-    return QStringLiteral("SELECT COUNT(p.amostra) AS qtd_amostras\n"
-                          "  FROM kavro_pcp.pre_etiqueta p\n"
-                          " WHERE p.amostra = 'S'\n"
-                          "   AND p.id_lote_separacao = :id_lote_separacao");
 }
 
 QString Q_BuscaOPAtiva()
@@ -297,9 +297,7 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
         .exec();
     const qint64 loteAtual = lote.toInt(QStringLiteral("ID_LOTE_SEPARACAO"));
 
-    SqlQuery amostras(QStringLiteral("Data_Base"), statements::Q_PreEtiquetaQtdAmostra());
-    amostras.bind(QStringLiteral("id_lote_separacao"), loteAtual).exec();
-    const qint64 amostrasTiradas = amostras.toInt(QStringLiteral("QTD_AMOSTRAS"));
+    const qint64 amostrasTiradas = lote.toInt(QStringLiteral("QTD_AMOSTRAS"));
 
     SqlQuery preEtiquetas(QStringLiteral("Data_Base"), statements::Q_PreEtiqueta());
     preEtiquetas.bind(QStringLiteral("sequencial_produto"), produto)
