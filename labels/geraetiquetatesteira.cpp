@@ -74,13 +74,6 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInter
     takeRequest(etq, etqInterna);
 }
 
-TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(std::shared_ptr<PendingLabelRequest> pendente,
-                                             std::shared_ptr<LabelPrinter> impressora)
-    : m_impressora(std::move(impressora))
-    , m_pendente(std::move(pendente))
-{
-}
-
 void TGeraEtiquetaTesteira::takeRequest(const TEtiqueta &etq, bool etqInterna)
 {
     etiqueta = etq;
@@ -98,37 +91,6 @@ void TGeraEtiquetaTesteira::takeRequest(const TEtiqueta &etq, bool etqInterna)
         dataBaseNameThread = QStringLiteral("data_base");
 }
 
-bool TGeraEtiquetaTesteira::awaitRequest()
-{
-    try {
-        // The login happens now, while nobody waits for this thread yet, and so does the
-        // server's first look at the tables every label reads (a new session reads their
-        // definitions once): the layouts and a box's entry, product, line and company.
-        SqlQuery(QStringLiteral("data_base"),
-                 QStringLiteral("SELECT (SELECT COUNT(*) FROM kavro_pcp.lote_entrada le\n"
-                                "          JOIN kavro_ven.produto p ON p.sequencial_produto = le.sequencial_produto\n"
-                                "          JOIN kavro_pcp.linha_producao lp ON lp.id_linha_producao = le.id_linha_producao\n"
-                                "          JOIN kavro_fis.empresa e ON e.codigo_empresa = lp.codigo_empresa\n"
-                                "         WHERE le.numero_caixa = :numero_caixa) AS caixas,\n"
-                                "       (SELECT COUNT(*) FROM kavro_ven.layout_exp l\n"
-                                "         WHERE l.id_layout_exp = :id_layout_exp) AS layouts\n"
-                                "  FROM dual"))
-            .bind(QStringLiteral("numero_caixa"), QString())
-            .bind(QStringLiteral("id_layout_exp"), -1)
-            .exec();
-    } catch (const std::exception &e) {
-        // The job's first statement tries again and reports what fails then.
-        qCInfo(lcLabelJob).noquote() << "Label thread not connected ahead:" << messageOf(e);
-    }
-    QMutexLocker lock(&m_pendente->mutex);
-    while (!m_pendente->etiqueta && !m_pendente->cancelled)
-        m_pendente->changed.wait(&m_pendente->mutex);
-    if (m_pendente->cancelled)
-        return false;
-    takeRequest(*m_pendente->etiqueta, m_pendente->etqInterna);
-    return true;
-}
-
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira()
 {
     wait();
@@ -137,8 +99,11 @@ TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira()
 void TGeraEtiquetaTesteira::run()
 {
     handleAtThreadExit.handle = m_handle;
-    if (m_pendente && !awaitRequest())
-        return;
+    runJob();
+}
+
+void TGeraEtiquetaTesteira::runJob()
+{
     try {
         Execute();
     } catch (const std::exception &e) {
@@ -449,56 +414,116 @@ void TGeraEtiquetaTesteira::OcultarConfirmaPesagem()
     });
 }
 
+struct LabelThreadReserve::Requests
+{
+    struct Request
+    {
+        TEtiqueta etiqueta;
+        bool etqInterna = false;
+        std::shared_ptr<LabelJobHandle> handle;
+    };
+
+    QMutex mutex;
+    QWaitCondition changed;
+    std::deque<Request> queue;
+    bool busy = false;      // a job is being made
+    bool stopping = false;
+};
+
+namespace {
+
+// Logs the thread in, and lets the server take its first look at the tables every label
+// reads (a new session reads their definitions once): the layouts and a box's entry,
+// product, line and company. Failing, the first job's first statement tries again and
+// reports what fails then.
+void connectAhead()
+{
+    try {
+        SqlQuery(QStringLiteral("data_base"),
+                 QStringLiteral("SELECT (SELECT COUNT(*) FROM kavro_pcp.lote_entrada le\n"
+                                "          JOIN kavro_ven.produto p ON p.sequencial_produto = le.sequencial_produto\n"
+                                "          JOIN kavro_pcp.linha_producao lp ON lp.id_linha_producao = le.id_linha_producao\n"
+                                "          JOIN kavro_fis.empresa e ON e.codigo_empresa = lp.codigo_empresa\n"
+                                "         WHERE le.numero_caixa = :numero_caixa) AS caixas,\n"
+                                "       (SELECT COUNT(*) FROM kavro_ven.layout_exp l\n"
+                                "         WHERE l.id_layout_exp = :id_layout_exp) AS layouts\n"
+                                "  FROM dual"))
+            .bind(QStringLiteral("numero_caixa"), QString())
+            .bind(QStringLiteral("id_layout_exp"), -1)
+            .exec();
+    } catch (const std::exception &e) {
+        qCInfo(lcLabelJob).noquote() << "Label thread not connected ahead:" << messageOf(e);
+    }
+}
+
+} // namespace
+
 LabelThreadReserve::LabelThreadReserve(std::shared_ptr<LabelPrinter> impressora)
     : m_impressora(std::move(impressora))
+    , m_requests(std::make_shared<Requests>())
+    , m_threadEnded(std::make_shared<LabelJobHandle>())
 {
-    prepareNext();
+    m_thread.reset(QThread::create([requests = m_requests, ended = m_threadEnded, impressora = m_impressora] {
+        handleAtThreadExit.handle = ended;
+        connectAhead();
+        for (;;) {
+            Requests::Request pedido;
+            {
+                QMutexLocker lock(&requests->mutex);
+                requests->busy = false;
+                while (requests->queue.empty() && !requests->stopping)
+                    requests->changed.wait(&requests->mutex);
+                if (requests->queue.empty())
+                    return;
+                pedido = std::move(requests->queue.front());
+                requests->queue.pop_front();
+                requests->busy = true;
+            }
+            {
+                TGeraEtiquetaTesteira job(pedido.etiqueta, pedido.etqInterna, impressora);
+                job.m_handle = pedido.handle;
+                job.runJob();
+            }
+            pedido.handle->finish();
+        }
+    }));
+    m_thread->start();
+    if (!m_thread->isRunning() && !m_thread->isFinished()) {
+        // The requests start threads of their own.
+        qCWarning(lcLabelJob).noquote() << "No label thread kept for the station";
+        m_thread.reset();
+    }
 }
 
 LabelThreadReserve::~LabelThreadReserve()
 {
-    if (!m_pendente)
+    if (!m_thread)
         return;
+    bool idle = false;
     {
-        QMutexLocker lock(&m_pendente->mutex);
-        m_pendente->cancelled = true;
-        m_pendente->changed.wakeAll();
+        QMutexLocker lock(&m_requests->mutex);
+        m_requests->stopping = true;
+        idle = m_requests->queue.empty() && !m_requests->busy;
+        m_requests->changed.wakeAll();
     }
-    // Never given a request, the thread touches no screen: no events need serving, and
-    // this may run while the station's screen is being destroyed.
-    m_handle->waitWithoutEvents();
+    // An idle thread touches no screen: no events need serving, and this may run while the
+    // station's screen is being destroyed. Jobs still to make may show on the screen.
+    if (idle)
+        m_threadEnded->waitWithoutEvents();
+    else
+        m_threadEnded->wait();
+    m_thread->wait();
 }
 
 std::shared_ptr<LabelJobHandle> LabelThreadReserve::CriarEtq(const TEtiqueta &etq, bool etqInterna)
 {
-    std::shared_ptr<LabelJobHandle> handle;
-    if (m_pendente) {
-        {
-            QMutexLocker lock(&m_pendente->mutex);
-            m_pendente->etiqueta = etq;
-            m_pendente->etqInterna = etqInterna;
-            m_pendente->changed.wakeAll();
-        }
-        handle = std::move(m_handle);
-        m_pendente.reset();
-    } else {
-        handle = TGeraEtiquetaTesteira::CriarEtq(etq, etqInterna, m_impressora);
-    }
-    prepareNext();
+    if (!m_thread)
+        return TGeraEtiquetaTesteira::CriarEtq(etq, etqInterna, m_impressora);
+    auto handle = std::make_shared<LabelJobHandle>();
+    QMutexLocker lock(&m_requests->mutex);
+    m_requests->queue.push_back({etq, etqInterna, handle});
+    m_requests->changed.wakeAll();
     return handle;
-}
-
-void LabelThreadReserve::prepareNext()
-{
-    auto pendente = std::make_shared<PendingLabelRequest>();
-    try {
-        m_handle = TGeraEtiquetaTesteira::startJob(new TGeraEtiquetaTesteira(pendente, m_impressora));
-        m_pendente = std::move(pendente);
-    } catch (const std::exception &e) {
-        // The next request starts a thread of its own.
-        qCWarning(lcLabelJob).noquote() << "No label thread kept ready:" << messageOf(e);
-        m_handle.reset();
-    }
 }
 
 } // namespace prodauto::labels

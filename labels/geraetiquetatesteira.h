@@ -11,6 +11,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -31,8 +32,6 @@ public:
 // touches only through blocking calls to the user-interface thread. Jobs that print straight
 // to a port hold the print lock (SecaoImpressao) for the whole job; spooler jobs take none.
 //
-struct PendingLabelRequest;
-
 // CriarEtq starts a job on its own thread, which frees itself once the job has ended; the
 // creator keeps only the returned handle. A job built with the constructor is not started:
 // its operations then run on the calling thread (on that thread's connection).
@@ -46,9 +45,6 @@ public:
 
     TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna, std::shared_ptr<LabelPrinter> impressora,
                           QObject *parent = nullptr);
-    // A thread started ahead of its request (LabelThreadReserve): it opens its database
-    // connection, then waits for the request `pendente` brings, or for its cancellation.
-    TGeraEtiquetaTesteira(std::shared_ptr<PendingLabelRequest> pendente, std::shared_ptr<LabelPrinter> impressora);
     ~TGeraEtiquetaTesteira() override;
 
     // State of the job, read and written on the label thread (the printer uses them too).
@@ -111,7 +107,8 @@ private:
     friend class LabelThreadReserve;
     static std::shared_ptr<LabelJobHandle> startJob(TGeraEtiquetaTesteira *job);
     void takeRequest(const TEtiqueta &etq, bool etqInterna);
-    bool awaitRequest();
+    // Execute, with whatever ends the job logged: a job's failure ends the job, never its thread.
+    void runJob();
     void PrepararExecucao();
     // Makes the next copy; false when the job must not make further copies.
     bool makeCopy();
@@ -124,42 +121,35 @@ private:
 
     std::shared_ptr<LabelPrinter> m_impressora;
     std::shared_ptr<LabelJobHandle> m_handle;
-    std::shared_ptr<PendingLabelRequest> m_pendente;
 };
 
-// The request of a label thread started ahead of it.
-struct PendingLabelRequest
-{
-    QMutex mutex;
-    QWaitCondition changed;
-    std::optional<TEtiqueta> etiqueta;
-    bool etqInterna = false;
-    bool cancelled = false;
-};
-
-// Keeps one label thread ready for the next request of its creator (a station): the thread
-// opens its database connection while the station waits for its next package, so a label
-// does not wait for a login. Each thread still serves one request and frees itself; the
-// next one is started when a request is handed over.
+// The label thread of one creator (a station). Started with the station, it logs in while
+// the station waits for its first package, then makes the station's label jobs one after the
+// other on that one connection, whose statements stay prepared: a label pays no login, no
+// session set-up and no fresh prepare of its statements. Each request is still a job of its
+// own as the station sees it, with a state of its own and a handle finished when it has
+// ended. A connection lost between jobs is opened again by the next job's first statement.
 class LabelThreadReserve
 {
 public:
     explicit LabelThreadReserve(std::shared_ptr<LabelPrinter> impressora);
-    // Cancels the thread kept ready and waits until it has ended (its connection closed).
+    // Lets the jobs requested already end, then ends the thread and waits until it has ended
+    // (its connection closed).
     ~LabelThreadReserve();
     LabelThreadReserve(const LabelThreadReserve &) = delete;
     LabelThreadReserve &operator=(const LabelThreadReserve &) = delete;
 
-    // Starts the label job of `etq` as TGeraEtiquetaTesteira::CriarEtq does, on the thread
-    // kept ready when there is one, and readies the next thread.
+    // Queues the label job of `etq` on the thread; without one (it could not be started) the
+    // job starts on a thread of its own, as TGeraEtiquetaTesteira::CriarEtq does.
     std::shared_ptr<LabelJobHandle> CriarEtq(const TEtiqueta &etq, bool etqInterna);
 
-private:
-    void prepareNext();
+    struct Requests;
 
+private:
     std::shared_ptr<LabelPrinter> m_impressora;
-    std::shared_ptr<PendingLabelRequest> m_pendente;
-    std::shared_ptr<LabelJobHandle> m_handle;
+    std::shared_ptr<Requests> m_requests;
+    std::shared_ptr<LabelJobHandle> m_threadEnded;
+    std::unique_ptr<QThread> m_thread;
 };
 
 } // namespace prodauto::labels

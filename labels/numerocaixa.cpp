@@ -2,7 +2,6 @@
 
 #include "numberformat.h"
 
-#include "common/kavroutils.h"
 #include "platform/db/sqlquery.h"
 #include "platform/db/transaction.h"
 
@@ -12,43 +11,40 @@ namespace prodauto::labels {
 
 using db::SqlQuery;
 
-namespace {
-
-void readFactoryCode(const QString &conexao, double idLinhaProducao, QString &codigoFabrica)
+QString nextBoxNumber(const QString &conexao, double idLinhaProducao, QString &codigoFabrica)
 {
+    // One statement reads the line's factory code and its company's numbering and draws the
+    // number (a line, and numbering of a company, are one row each, so one number is drawn,
+    // with or without them). It is contained, so that an error does not end the transaction
+    // the box is recorded in: the factory code then keeps the value it came with.
     db::Savepoint contained(conexao);
+    QString formato;
+    bool imprimeEmpresa = false;
+    double numero = 0;
     try {
         SqlQuery q(conexao);
-        q.addLine(QStringLiteral(" select /*PRG #8214*/         lp.codigo_fabrica "));
-        q.addLine(QStringLiteral("   from kavro_pcp.linha_producao lp "));
-        q.addLine(QStringLiteral("  where lp.id_linha_producao = :id_linha_producao "));
+        q.addLine(QStringLiteral(" select /*PRG #8214*/ lp.codigo_fabrica, "));
+        q.addLine(QStringLiteral("        p.formato_numero_caixa, "));
+        q.addLine(QStringLiteral("        p.imprime_empresa, "));
+        q.addLine(QStringLiteral("        %1 as numero_caixa ").arg(q.dialect().nextValue(QStringLiteral("kavro_pcp.sq_numero_caixa"))));
+        q.addLine(QStringLiteral("   from dual "));
+        q.addLine(QStringLiteral("   left join kavro_pcp.linha_producao lp on lp.id_linha_producao = :id_linha_producao "));
+        q.addLine(QStringLiteral("   left join (kavro_pcp.parametro_numero_etiqueta p "));
+        q.addLine(QStringLiteral("              join kavro_fis.empresa e on e.codigo_empresa = p.codigo_empresa) "));
+        q.addLine(QStringLiteral("          on p.codigo_empresa = lp.codigo_empresa "));
         q.bind(QStringLiteral("id_linha_producao"), idLinhaProducao).exec();
-        codigoFabrica = q.toString(QStringLiteral("codigo_fabrica"));
         contained.release();
+        codigoFabrica = q.toString(QStringLiteral("codigo_fabrica"));
+        formato = q.toString(QStringLiteral("formato_numero_caixa"));
+        imprimeEmpresa = q.toInt(QStringLiteral("imprime_empresa")) == 1;
+        numero = q.toDouble(QStringLiteral("numero_caixa"));
     } catch (const std::exception &) {
-        // The factory code keeps the value it came with.
+        return {};
     }
-}
-
-QString drawBoxNumber(const QString &conexao, double idLinhaProducao, const QString &codigoFabrica)
-{
-    const QVariant empresa = kavro::BuscaValor(QStringLiteral("KAVRO_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
-                                               QStringLiteral("ID_LINHA_PRODUCAO"), idLinhaProducao);
-    SqlQuery parametros(conexao);
-    parametros.addLine(QStringLiteral(" select /*PRG #8214*/ p.*, "));
-    parametros.addLine(QStringLiteral("        e.sif, "));
-    parametros.addLine(QStringLiteral("        p.imprime_empresa "));
-    parametros.addLine(QStringLiteral("   from kavro_pcp.parametro_numero_etiqueta p "));
-    parametros.addLine(QStringLiteral("   join kavro_fis.empresa e on e.codigo_empresa = p.codigo_empresa "));
-    parametros.addLine(QStringLiteral("  where e.codigo_empresa = :codigo_empresa "));
-    parametros.bind(QStringLiteral("codigo_empresa"), empresa.isNull() ? QVariant() : QVariant(empresa.toDouble())).exec();
-
-    const double numero = kavro::ProximoValorSequencia(QStringLiteral("KAVRO_PCP.SQ_NUMERO_CAIXA"));
-    QString formato = parametros.toString(QStringLiteral("formato_numero_caixa"));
     if (formato.isEmpty())
         formato = QStringLiteral("00000000");
     QString numeroCaixa = formatFloat(formato, numero);
-    if (parametros.toInt(QStringLiteral("imprime_empresa")) == 1) {
+    if (imprimeEmpresa) {
         bool ok = false;
         const double fabrica = QLocale().toDouble(codigoFabrica.trimmed(), &ok);
         if (!ok)
@@ -56,23 +52,6 @@ QString drawBoxNumber(const QString &conexao, double idLinhaProducao, const QStr
         numeroCaixa += formatFloat(QStringLiteral("000"), fabrica);
     }
     return numeroCaixa;
-}
-
-} // namespace
-
-QString nextBoxNumber(const QString &conexao, double idLinhaProducao, QString &codigoFabrica)
-{
-    // Both steps go on past a database error; each is contained so that the error does not
-    // end the transaction the box is recorded in.
-    readFactoryCode(conexao, idLinhaProducao, codigoFabrica);
-    db::Savepoint contained(conexao);
-    try {
-        const QString numero = drawBoxNumber(conexao, idLinhaProducao, codigoFabrica);
-        contained.release();
-        return numero;
-    } catch (const std::exception &) {
-        return {};
-    }
 }
 
 } // namespace prodauto::labels

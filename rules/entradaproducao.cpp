@@ -19,7 +19,13 @@ namespace statements {
 
 QString NovoIdLoteEntrada(const QString &sequenceExpression)
 {
-    return QStringLiteral(" select %1 id_lote_entrada ").arg(sequenceExpression);
+    // With the kind of movement (especie) of the station's production movement type, which
+    // every entry records: one trip for both.
+    return QStringLiteral(" select %1 id_lote_entrada, \n"
+                          "        (select t.codigo_especie from kavro_mat.tipo_movimentacao t \n"
+                          "          where t.codigo_tipo_movimentacao = :tipo_movimentacao) codigo_especie \n"
+                          "   from dual ")
+        .arg(sequenceExpression);
 }
 
 QString Q_InsereLoteEntrada(const QString &userExpression)
@@ -66,10 +72,11 @@ void GravarEntradaProducao(TThreadLeitura &thread)
 
     SqlQuery id(QStringLiteral("Data_Base"));
     id.setSql(statements::NovoIdLoteEntrada(id.dialect().nextValue(QStringLiteral("kavro_pcp.sq_lote_entrada"))));
+    // The type is bound as text, as the ERP's single-value lookup has always compared it.
+    id.bind(QStringLiteral("tipo_movimentacao"),
+            tipoProducao.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(tipoProducao.toString()));
     thread.vIdLoteEntrada = double(id.exec().toInt(QStringLiteral("id_lote_entrada")));
-
-    const QVariant especie = kavro::BuscaValor(QStringLiteral("KAVRO_MAT.TIPO_MOVIMENTACAO"), QStringLiteral("CODIGO_ESPECIE"),
-                                               QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), tipoProducao);
+    const QVariant especie = id.value(QStringLiteral("codigo_especie"));
     thread.v_especieMovimento = especie.isNull() ? QString() : especie.toString();
 
     thread.Monitoragem(QStringLiteral("Gerando Numero Caixa"));
@@ -94,7 +101,7 @@ void GravarEntradaProducao(TThreadLeitura &thread)
         .bind(QStringLiteral("codigo_almoxarifado"), thread.codigo_almoxarifado)
         .bind(QStringLiteral("tara_embalagem"), thread.tara_embalagem)
         .bind(QStringLiteral("tara_caixa"), thread.peso_embalagem_externa)
-        .bind(QStringLiteral("data_etiqueta"), kavro::DataHoraServidor())
+        .bind(QStringLiteral("data_etiqueta"), thread.packageServerTime())
         .bind(QStringLiteral("id_idioma"), thread.idioma != 0 ? thread.idioma : thread.idioma_padrao)
         .bind(QStringLiteral("data_impressa"), db::dateTimeOrNull(thread.data_impressa))
         .bind(QStringLiteral("sexo"), db::textOrNull(thread.sexo))

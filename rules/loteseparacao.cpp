@@ -41,18 +41,26 @@ QString Q_DestinoOP()
 
 QString Q_LoteSeparacao()
 {
-    // With :id_lote_separacao = 0 the newest lot of the product and day, else that lot.
-    return QStringLiteral("SELECT *\n"
-                          "  FROM kavro_pcp.lote_separacao\n"
-                          " WHERE id_lote_separacao = (SELECT MAX(id_lote_separacao)\n"
-                          "                              FROM kavro_pcp.lote_separacao\n"
-                          "                             WHERE data_lote = :data_producao\n"
-                          "                               AND sequencial_produto = :sequencial_produto\n"
-                          "                               AND :id_lote_separacao = 0)\n"
+    // With :id_lote_separacao = 0 the newest lot of the product and day, else that lot; with
+    // the samples taken from it so far (qtd_amostras).
+    const QString amostras = QStringLiteral("(SELECT COUNT(p.amostra)\n"
+                                            "          FROM kavro_pcp.pre_etiqueta p\n"
+                                            "         WHERE p.amostra = 'S'\n"
+                                            "           AND p.id_lote_separacao = l.id_lote_separacao) AS qtd_amostras\n");
+    return QStringLiteral("SELECT l.*,\n"
+                          "       %1"
+                          "  FROM kavro_pcp.lote_separacao l\n"
+                          " WHERE l.id_lote_separacao = (SELECT MAX(id_lote_separacao)\n"
+                          "                                FROM kavro_pcp.lote_separacao\n"
+                          "                               WHERE data_lote = :data_producao\n"
+                          "                                 AND sequencial_produto = :sequencial_produto\n"
+                          "                                 AND :id_lote_separacao = 0)\n"
                           "UNION ALL\n"
-                          "SELECT *\n"
-                          "  FROM kavro_pcp.lote_separacao\n"
-                          " WHERE id_lote_separacao = :id_lote_separacao");
+                          "SELECT l.*,\n"
+                          "       %1"
+                          "  FROM kavro_pcp.lote_separacao l\n"
+                          " WHERE l.id_lote_separacao = :id_lote_separacao")
+        .arg(amostras);
 }
 
 QString Q_PreEtiqueta()
@@ -88,14 +96,6 @@ QString Q_PreEtiqueta()
                "   AND t.data_criacao < :dia_seguinte\n"
                " ORDER BY s.sequencia_lote DESC, t.sequencia_etiqueta DESC")
         .arg(porLote);
-}
-
-QString Q_PreEtiquetaQtdAmostra()
-{
-    return QStringLiteral("SELECT COUNT(p.amostra) AS qtd_amostras\n"
-                          "  FROM kavro_pcp.pre_etiqueta p\n"
-                          " WHERE p.amostra = 'S'\n"
-                          "   AND p.id_lote_separacao = :id_lote_separacao");
 }
 
 QString Q_BuscaOPAtiva()
@@ -267,8 +267,23 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
     if (destino.isEmpty() || destino.toInt(QStringLiteral("UTILIZA_SEPARACAO_LOTE")) != 1)
         return;
 
+    // A box read again after it was rejected here (a sample not collected) already has its
+    // place and weight in a lot: it keeps that place, and its weight counts once. A sample
+    // stays in its lot as it is. Only this box's station writes its row, so it is read before
+    // the lock.
+    const qint64 preEtiqueta = station::wholeNumber(thread.FNumeroCaixa, "Pré-etiqueta");
+    SqlQuery anterior(QStringLiteral("Data_Base"), statements::LoteAnteriorCaixa());
+    anterior.bind(QStringLiteral("id_pre_etiqueta"), preEtiqueta).exec();
+    const bool caixaEmLote = !anterior.isEmpty() && !anterior.isNull(QStringLiteral("id_lote_separacao"));
+    const bool jaSeparada = caixaEmLote && anterior.toString(QStringLiteral("amostra")) != QLatin1String("S");
+    const qint64 loteAnterior = jaSeparada ? anterior.toInt(QStringLiteral("id_lote_separacao")) : 0;
+    const double pesoAnterior = jaSeparada ? anterior.toDouble(QStringLiteral("peso_liquido")) : 0;
+    const auto pesoAnteriorEm = [&](qint64 idLote) { return jaSeparada && idLote == loteAnterior ? pesoAnterior : 0.0; };
+    const QDateTime agora = thread.packageServerTime();
+
     // From here to the commit of the package, the product's lots of the day are this
     // station's alone: the lot read below is still the newest when it is written back.
+    // Taken as late as the decision allows, since every station on the product waits for it.
     db::holdTransactionLock(lotlocks::ProductDay, productDayKey(produto, diaProducao));
 
     const double quantidadeProduzir = destino.toDouble(QStringLiteral("QUANTIDADE_PRODUZIR"));
@@ -282,9 +297,7 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
         .exec();
     const qint64 loteAtual = lote.toInt(QStringLiteral("ID_LOTE_SEPARACAO"));
 
-    SqlQuery amostras(QStringLiteral("Data_Base"), statements::Q_PreEtiquetaQtdAmostra());
-    amostras.bind(QStringLiteral("id_lote_separacao"), loteAtual).exec();
-    const qint64 amostrasTiradas = amostras.toInt(QStringLiteral("QTD_AMOSTRAS"));
+    const qint64 amostrasTiradas = lote.toInt(QStringLiteral("QTD_AMOSTRAS"));
 
     SqlQuery preEtiquetas(QStringLiteral("Data_Base"), statements::Q_PreEtiqueta());
     preEtiquetas.bind(QStringLiteral("sequencial_produto"), produto)
@@ -293,18 +306,6 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
         .bind(QStringLiteral("data_producao"), dia)
         .bind(QStringLiteral("dia_seguinte"), diaSeguinte)
         .exec();
-    // A box read again after it was rejected here (a sample not collected) already has its
-    // place and weight in a lot: it keeps that place, and its weight counts once. A sample
-    // stays in its lot as it is.
-    const qint64 preEtiqueta = station::wholeNumber(thread.FNumeroCaixa, "Pré-etiqueta");
-    SqlQuery anterior(QStringLiteral("Data_Base"), statements::LoteAnteriorCaixa());
-    anterior.bind(QStringLiteral("id_pre_etiqueta"), preEtiqueta).exec();
-    const bool jaSeparada = !anterior.isEmpty() && !anterior.isNull(QStringLiteral("id_lote_separacao"))
-        && anterior.toString(QStringLiteral("amostra")) != QLatin1String("S");
-    const qint64 loteAnterior = jaSeparada ? anterior.toInt(QStringLiteral("id_lote_separacao")) : 0;
-    const double pesoAnterior = jaSeparada ? anterior.toDouble(QStringLiteral("peso_liquido")) : 0;
-    const auto pesoAnteriorEm = [&](qint64 idLote) { return jaSeparada && idLote == loteAnterior ? pesoAnterior : 0.0; };
-
     const double media = preEtiquetas.toDouble(QStringLiteral("MEDIA_PESO_LIQUIDO"));
     const double totalLote = preEtiquetas.toDouble(QStringLiteral("TOTAL_PESO_LIQUIDO"))
         - pesoAnteriorEm(preEtiquetas.toInt(QStringLiteral("ID_LOTE_SEPARACAO")));
@@ -340,7 +341,6 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
             return;
     }
 
-    const QDateTime agora = kavro::DataHoraServidor();
     const double limiteAtual = lote.toDouble(QStringLiteral("PESO_LIMITE_LOTE"));
     const bool pausaLonga = !ultimaCriacao.isValid()
         || daysBetween(ultimaCriacao, agora) > destino.toDouble(QStringLiteral("TEMPO_PARADA_LOTE"));
@@ -404,19 +404,27 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
                                      int(destino.toInt(QStringLiteral("QTDE_CAIXA_COLETA_LOTE"))), int(primeira));
     }
 
-    // The box's own row, when it belonged to a lot already, gives the sample defaults.
-    preEtiquetas.bind(QStringLiteral("sequencial_produto"), produto)
-        .bind(QStringLiteral("id_pre_etiqueta"), preEtiqueta)
-        .bind(QStringLiteral("id_tabela_pcp"), qint64(0))
-        .bind(QStringLiteral("data_producao"), dia)
-        .bind(QStringLiteral("dia_seguinte"), diaSeguinte)
-        .exec();
+    // The box's own row, when it belonged to a lot already, gives the sample defaults. The
+    // statement joins the box's lot: a box in no lot has no such row, and nothing to read.
     QString amostra = QStringLiteral("N");
-    qint64 amostraAutomatica = preEtiquetas.toInt(QStringLiteral("AMOSTRA_AUTOMATICA"));
-    QVariant dataSeparacao = preEtiquetas.isNull(QStringLiteral("DATA_SEPARACAO_AMOSTRA"))
-        ? QVariant()
-        : QVariant(preEtiquetas.toDateTime(QStringLiteral("DATA_SEPARACAO_AMOSTRA")));
-    QVariant usuarioSeparacao = preEtiquetas.value(QStringLiteral("USER_SEPARACAO_AMOSTRA"));
+    qint64 amostraAutomatica = 0;
+    QVariant dataSeparacao;
+    QVariant usuarioSeparacao;
+    double pesoCaixaNoLote = 0;
+    if (caixaEmLote) {
+        SqlQuery caixa(QStringLiteral("Data_Base"), statements::Q_PreEtiqueta());
+        caixa.bind(QStringLiteral("sequencial_produto"), produto)
+            .bind(QStringLiteral("id_pre_etiqueta"), preEtiqueta)
+            .bind(QStringLiteral("id_tabela_pcp"), qint64(0))
+            .bind(QStringLiteral("data_producao"), dia)
+            .bind(QStringLiteral("dia_seguinte"), diaSeguinte)
+            .exec();
+        amostraAutomatica = caixa.toInt(QStringLiteral("AMOSTRA_AUTOMATICA"));
+        if (!caixa.isNull(QStringLiteral("DATA_SEPARACAO_AMOSTRA")))
+            dataSeparacao = caixa.toDateTime(QStringLiteral("DATA_SEPARACAO_AMOSTRA"));
+        usuarioSeparacao = caixa.value(QStringLiteral("USER_SEPARACAO_AMOSTRA"));
+        pesoCaixaNoLote = caixa.toDouble(QStringLiteral("TOTAL_PESO_LIQUIDO"));
+    }
 
     const bool completaOrdem = pesoProduzidoLote + media >= quantidadeProduzir;
     if (destino.toInt(QStringLiteral("UTILIZA_COLETA_LOTE")) == 1) {
@@ -431,14 +439,14 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
         if (eAmostra) {
             amostra = QStringLiteral("S");
             amostraAutomatica = 1;
-            dataSeparacao = kavro::DataHoraServidor();
+            dataSeparacao = agora;
             usuarioSeparacao = kavro::UsuarioBanco();
             thread.vERRO = station::ERROR_0020;
         }
     }
 
     const bool ultimaEtiquetaLote = lote.toInt(QStringLiteral("TOTAL_AMOSTRAS")) <= amostrasTiradas || completaOrdem
-        || preEtiquetas.toDouble(QStringLiteral("TOTAL_PESO_LIQUIDO")) + peso > lote.toDouble(QStringLiteral("PESO_LIMITE_LOTE"));
+        || pesoCaixaNoLote + peso > lote.toDouble(QStringLiteral("PESO_LIMITE_LOTE"));
 
     // Written for a sample too: the box is registered as a sample on its pre-label.
     SqlQuery(QStringLiteral("Data_Base"), statements::Q_AlteraPreEtiqueta())

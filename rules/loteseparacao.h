@@ -57,7 +57,6 @@ namespace statements {
 QString Q_DestinoOP();
 QString Q_LoteSeparacao();
 QString Q_PreEtiqueta();
-QString Q_PreEtiquetaQtdAmostra();
 QString Q_BuscaOPAtiva();
 QString Q_InsereLoteSeparacao();
 QString Q_AlteraPreEtiqueta();

@@ -334,12 +334,12 @@ void reopenParameters(TThreadLeitura &thread)
     parametros.bind(QStringLiteral("codigo_empresa"), thread.vEmpresa).exec();
 }
 
-QDate currentProductionDay(const TThreadLeitura &thread)
+QDate currentProductionDay(TThreadLeitura &thread)
 {
     const db::SqlQuery &parametros = thread.form().Q_Parametros;
     const QString horaInicio =
         parametros.sql().isEmpty() ? QString() : parametros.toString(QStringLiteral("hora_inicio_dia"));
-    return productionDay(kavro::DataHoraServidor(), horaInicio);
+    return productionDay(thread.packageServerTime(), horaInicio);
 }
 
 void takeOrder(TThreadLeitura &thread, const db::SqlQuery &q)
@@ -498,7 +498,7 @@ void DefineDataProducao(TThreadLeitura &thread)
 
     thread.data_abate = !detalhes.isEmpty() && !detalhes.isNull(QStringLiteral("DATA_ABATE"))
         ? dateOf(detalhes.value(QStringLiteral("DATA_ABATE")))
-        : kavro::DataHoraServidor();
+        : thread.packageServerTime();
     thread.data_impressa = !detalhes.isEmpty() && !detalhes.isNull(QStringLiteral("data_etiqueta"))
         ? QVariant(dateOf(detalhes.value(QStringLiteral("data_etiqueta"))))
         : QVariant(producao);

@@ -32,16 +32,13 @@ QString PreEtiquetaProduzida()
 
 QString PreEtiquetaLinha()
 {
+    // With the SIF (inspection number) of the line's company, which every label carries.
     return QStringLiteral("SELECT pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra,\n"
-                          "       l.codigo_empresa\n"
+                          "       l.codigo_empresa, e.sif\n"
                           "  FROM kavro_pcp.pre_etiqueta pe\n"
                           "  JOIN kavro_pcp.linha_producao l ON l.id_linha_producao = pe.id_linha_producao\n"
+                          "  LEFT JOIN kavro_fis.empresa e ON e.codigo_empresa = l.codigo_empresa\n"
                           " WHERE pe.id_pre_etiqueta = :id_pre_etiqueta");
-}
-
-QString SifEmpresa()
-{
-    return QStringLiteral("SELECT e.sif FROM kavro_fis.empresa e WHERE e.codigo_empresa = :codigo_empresa");
 }
 
 QString Q_ValidarEtiqueta()
@@ -182,7 +179,8 @@ bool lineIsOpen(const TThreadLeitura &thread)
     return !thread.Q_LinhaProducao.sql().isEmpty() && !thread.Q_LinhaProducao.atEnd();
 }
 
-void checkPreLabel(TThreadLeitura &thread)
+// Returns the SIF of the pre-label's company (0 when it has none).
+int checkPreLabel(TThreadLeitura &thread)
 {
     // Already turned into a production entry?
     SqlQuery produzida(QStringLiteral("Data_Base"), statements::PreEtiquetaProduzida());
@@ -193,10 +191,10 @@ void checkPreLabel(TThreadLeitura &thread)
         if (const std::optional<OwedLabel> owed = owedLabelOf(entrada)) {
             thread.owedLabelEntry = entrada;
             thread.vLinhaProducao = qint32(owed->idLinhaProducao);
-            return;
+            return 0;
         }
         thread.vERRO = station::ERROR_0005;
-        return;
+        return 0;
     }
 
     SqlQuery &aux = thread.Q_Aux;
@@ -204,8 +202,9 @@ void checkPreLabel(TThreadLeitura &thread)
     aux.bind(QStringLiteral("id_pre_etiqueta"), wholeNumber(thread.FNumeroCaixa)).exec();
     if (aux.isEmpty()) {
         thread.vERRO = station::ERROR_0004;
-        return;
+        return 0;
     }
+    const int sif = int(aux.toInt(QStringLiteral("sif")));
     thread.vLinhaProducao = qint32(aux.toInt(QStringLiteral("id_linha_producao")));
     thread.vEmpresa = aux.toDouble(QStringLiteral("codigo_empresa"));
     const bool amostraPendente = aux.toString(QStringLiteral("amostra")) == QLatin1String("S")
@@ -223,6 +222,7 @@ void checkPreLabel(TThreadLeitura &thread)
     }
     if (amostraPendente)
         thread.vERRO = station::ERROR_0018;
+    return sif;
 }
 
 void readWeight(TThreadLeitura &thread)
@@ -324,14 +324,11 @@ void ValidarPacote(TThreadLeitura &thread)
         if (thread.FNumeroCaixa.isEmpty() || thread.FNumeroCaixa == QLatin1String("0000000000"))
             thread.vERRO = station::ERROR_0001;
     }
+    int sif = 0;
     if (clear())
-        checkPreLabel(thread);
-    if (clear()) {
-        SqlQuery &aux = thread.Q_Aux;
-        aux.setSql(statements::SifEmpresa());
-        aux.bind(QStringLiteral("codigo_empresa"), thread.FNumeroCaixa.isEmpty() ? 0.0 : thread.vEmpresa).exec();
-        thread.form().codigoSIF = aux.isEmpty() ? 0 : int(aux.toInt(QStringLiteral("sif")));
-    }
+        sif = checkPreLabel(thread);
+    if (clear())
+        thread.form().codigoSIF = sif;
     if (clear())
         readWeight(thread);
     if (clear()) {

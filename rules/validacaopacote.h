@@ -18,7 +18,6 @@ void ValidarPacote(station::TThreadLeitura &thread);
 namespace statements {
 QString PreEtiquetaProduzida();
 QString PreEtiquetaLinha();
-QString SifEmpresa();
 // The pieces the order item may still produce (:ID_ITEM_TABELA_PCP, :CODIGO_PRODUTO).
 QString Q_ValidarEtiqueta();
 } // namespace statements

@@ -7,6 +7,7 @@
 #include "workstationlog.h"
 
 #include "common/apperror.h"
+#include "common/kavroutils.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/transaction.h"
 
@@ -142,6 +143,7 @@ void TThreadLeitura::Execute()
 
 void TThreadLeitura::processPackage()
 {
+    m_packageServerTime = QDateTime();
     m_stages->validatePackage(*this);
     if (!vERRO.isEmpty())
         return;
@@ -426,8 +428,16 @@ void TThreadLeitura::DesconectarThread()
     m_equipment->disconnect(*this);
 }
 
+QDateTime TThreadLeitura::packageServerTime()
+{
+    if (!m_packageServerTime.isValid())
+        m_packageServerTime = kavro::DataHoraServidor();
+    return m_packageServerTime;
+}
+
 void TThreadLeitura::LimparVariaveisLeitura()
 {
+    m_packageServerTime = QDateTime();
     m_mailboxes->vRetornoComPortLeitor.clear();
     m_mailboxes->vRetornoComPortBalanca.clear();
     vERRO.clear();

@@ -165,6 +165,9 @@ public:
     LineEquipment &equipment() { return *m_equipment; }
     // The loop's random numbers (sampling), seeded from the clock when the loop starts.
     QRandomGenerator &random() { return m_random; }
+    // The server's date and time for the package being processed: read on first use and
+    // kept until the next package, so one reading serves its checks, its lot and its entry.
+    QDateTime packageServerTime();
 
     // The package reading returned by GetValue.
     QString FRetorno;
@@ -305,6 +308,7 @@ private:
     std::shared_ptr<PendingJournal> m_pendingJournal;
     StationFormCopy m_form;
     QRandomGenerator m_random;
+    QDateTime m_packageServerTime;
     mutable QMutex m_stopMutex;
     mutable QWaitCondition m_stopRequested;
     bool m_prepared = false;

@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "databaseerror.h"
+#include "session.h"
 #include "sqlitefunctions.h"
 
 #include "db/sqlite/routines.h"
@@ -136,6 +137,7 @@ void preparePostgres(QSqlDatabase &db)
 {
     QSqlQuery q(db);
     const QString sql = QStringLiteral("SET search_path TO %1, public").arg(erpSchemas().join(QStringLiteral(", ")));
+    DatabaseSession::instance().countStatements(db.connectionName());
     if (!q.exec(sql))
         throw DatabaseError(errorText(q.lastError()), sql);
 }
@@ -177,6 +179,7 @@ QSqlDatabase openAndPrepare(const QString &connectionName)
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     QString message;
     if (db.open()) {
+        DatabaseSession::instance().countLogin(connectionName);
         try {
             prepareConnection(db);
             return db;

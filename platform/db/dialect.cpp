@@ -34,6 +34,7 @@ public:
         return QStringLiteral("SELECT 1 AS travado FROM (SELECT pg_advisory_xact_lock(CAST(:espaco AS integer), "
                               "CAST(:chave AS integer))) x");
     }
+    bool preparesOnServer() const override { return true; }
 };
 
 class SqliteDialect final : public Dialect
@@ -61,6 +62,7 @@ public:
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     // The write lock that BEGIN IMMEDIATE took already keeps every other writer out.
     QString transactionLock() const override { return {}; }
+    bool preparesOnServer() const override { return false; }
 };
 
 } // namespace

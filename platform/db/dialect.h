@@ -41,6 +41,9 @@ public:
     // Statement that takes the named lock (:espaco, :chave), held until the transaction
     // ends; empty when a write transaction already excludes every other writer.
     virtual QString transactionLock() const = 0;
+    // True when the engine prepares a statement with statements of its own (PREPARE, then
+    // DEALLOCATE when it is let go), each a round trip; false when it compiles in-process.
+    virtual bool preparesOnServer() const = 0;
 
     static const Dialect &forEngine(Engine engine);
     static const Dialect &of(const QSqlDatabase &db);

@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "databaseerror.h"
+#include "dialect.h"
 
 #include <QAtomicInteger>
 #include <QHash>
@@ -26,6 +27,11 @@ struct SessionState
     QString adopted;
     QPointer<QThread> adoptingThread;
     DatabaseSession::AfterConnect afterConnect;
+
+    mutable QMutex countMutex;
+    QHash<QString, qint64> statementsByConnection;
+    qint64 statements = 0;
+    qint64 logins = 0;
 };
 
 SessionState &state()
@@ -40,13 +46,20 @@ class ThreadClones
 public:
     ~ThreadClones()
     {
-        m_prepared.clear();  // statements go before their connections
+        // Statements go before their connections; on a server each is released there.
+        for (const auto &[key, query] : m_prepared) {
+            const QSqlDatabase db = QSqlDatabase::database(key.first, false);
+            if (query && db.isOpen() && Dialect::of(db).preparesOnServer())
+                DatabaseSession::instance().countStatements(key.first);
+        }
+        m_prepared.clear();
         for (const QString &name : std::as_const(m_clones)) {
             {
                 QSqlDatabase db = QSqlDatabase::database(name, false);
                 db.close();
             }
             QSqlDatabase::removeDatabase(name);
+            DatabaseSession::instance().forgetConnection(name);
         }
     }
 
@@ -61,6 +74,7 @@ public:
             m_clones.erase(it);
             dropPrepared(stale);
             QSqlDatabase::removeDatabase(stale);
+            DatabaseSession::instance().forgetConnection(stale);
         }
         static QAtomicInteger<quint64> counter;
         const QString name = QStringLiteral("%1@thread%2").arg(original).arg(++counter);
@@ -73,6 +87,7 @@ public:
             throw DatabaseError(message);
         }
         m_clones.insert(original, name);
+        DatabaseSession::instance().countLogin(name);
         prepareConnection(clone);
         DatabaseSession::instance().runAfterConnect(name);
         return name;
@@ -95,8 +110,11 @@ public:
         const auto it = m_prepared.find(key);
         if (it != m_prepared.end())
             return it->second.get();
-        auto query = std::make_unique<QSqlQuery>(QSqlDatabase::database(name, false));
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        auto query = std::make_unique<QSqlQuery>(db);
         query->setForwardOnly(true);
+        if (Dialect::of(db).preparesOnServer())
+            DatabaseSession::instance().countStatements(name);
         if (!query->prepare(sql))
             return nullptr;
         return m_prepared.emplace(key, std::move(query)).first->second.get();
@@ -218,6 +236,7 @@ QSqlDatabase DatabaseSession::database(const QString &name)
         if (!db.open())
             throw DatabaseError(QStringLiteral("Banco de dados \"%1\" não está conectado.").arg(name) + QLatin1Char(' ')
                                 + db.lastError().text().trimmed());
+        countLogin(resolved);
         try {
             prepareConnection(db);
             runAfterConnect(resolved);
@@ -227,6 +246,50 @@ QSqlDatabase DatabaseSession::database(const QString &name)
         }
     }
     return db;
+}
+
+void DatabaseSession::countStatements(const QString &connectionName, int statements)
+{
+    SessionState &s = state();
+    QMutexLocker lock(&s.countMutex);
+    s.statementsByConnection[connectionName] += statements;
+    s.statements += statements;
+}
+
+void DatabaseSession::countLogin(const QString &connectionName)
+{
+    Q_UNUSED(connectionName);
+    SessionState &s = state();
+    QMutexLocker lock(&s.countMutex);
+    ++s.logins;
+}
+
+qint64 DatabaseSession::statementsSent(const QString &connectionName) const
+{
+    const SessionState &s = state();
+    QMutexLocker lock(&s.countMutex);
+    return s.statementsByConnection.value(connectionName);
+}
+
+qint64 DatabaseSession::statementsSent() const
+{
+    const SessionState &s = state();
+    QMutexLocker lock(&s.countMutex);
+    return s.statements;
+}
+
+qint64 DatabaseSession::logins() const
+{
+    const SessionState &s = state();
+    QMutexLocker lock(&s.countMutex);
+    return s.logins;
+}
+
+void DatabaseSession::forgetConnection(const QString &connectionName)
+{
+    SessionState &s = state();
+    QMutexLocker lock(&s.countMutex);
+    s.statementsByConnection.remove(connectionName);
 }
 
 void DatabaseSession::closeIfLost(QSqlDatabase db, const QSqlError &error)

@@ -53,6 +53,21 @@ public:
 
     static bool isDefaultAlias(const QString &name);
 
+    // What the station's connections send to their engines, for the benchmarks and the
+    // station's log: statements (on PostgreSQL each one a round trip to the server; a
+    // statement prepared for one run is three, PREPARE, EXECUTE and DEALLOCATE) per Qt
+    // connection and in all, and logins (each with the driver's own session set-up, which is
+    // not counted as statements). The SQLite set-up run in-process on opening is not counted.
+    void countStatements(const QString &connectionName, int statements = 1);
+    void countLogin(const QString &connectionName);
+    // Since the connection was first counted; 0 for a connection that sent nothing.
+    qint64 statementsSent(const QString &connectionName) const;
+    // Every connection's, closed ones included.
+    qint64 statementsSent() const;
+    qint64 logins() const;
+    // Forgets a connection's own count (its statements stay in the total).
+    void forgetConnection(const QString &connectionName);
+
 private:
     DatabaseSession() = default;
 };

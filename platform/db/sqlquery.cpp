@@ -110,6 +110,10 @@ SqlQuery &SqlQuery::execOn(QString &usedConnection)
         own->setForwardOnly(true);
     }
     QSqlQuery &q = kept ? *kept : *own;
+    // A statement prepared for this run alone is prepared and released on the server too.
+    const bool preparedHere = !kept && !statement.order.isEmpty();
+    DatabaseSession::instance().countStatements(usedConnection,
+                                                preparedHere && Dialect::of(db).preparesOnServer() ? 3 : 1);
     bool ok = false;
     if (statement.order.isEmpty()) {
         // Nothing to bind: run it as it stands (PostgreSQL cannot prepare SET and the like).

@@ -61,6 +61,7 @@ void Transaction::run(const QString &statement)
 {
     QSqlDatabase db = DatabaseSession::instance().database(m_connection);
     QSqlQuery q(db);
+    DatabaseSession::instance().countStatements(db.connectionName());
     if (!q.exec(statement)) {
         const QSqlError e = q.lastError();
         DatabaseSession::closeIfLost(db, e);
@@ -74,7 +75,9 @@ const QString savepointName = QStringLiteral("contido");
 
 bool runQuietly(const QString &connection, const QString &statement)
 {
-    QSqlQuery q(DatabaseSession::instance().database(connection));
+    const QSqlDatabase db = DatabaseSession::instance().database(connection);
+    QSqlQuery q(db);
+    DatabaseSession::instance().countStatements(db.connectionName());
     return q.exec(statement);
 }
 

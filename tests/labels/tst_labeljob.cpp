@@ -2,6 +2,8 @@
 
 #include "labels/geraetiquetatesteira.h"
 #include "labels/secaoimpressao.h"
+#include "platform/db/dialect.h"
+#include "platform/db/session.h"
 #include "tests/support/testdatabase.h"
 
 #include <QProgressBar>
@@ -171,30 +173,73 @@ private Q_SLOTS:
         QVERIFY(internal.etiqueta.Q_ParametrosAdicionais);
     }
 
-    // A station keeps a label thread ready: it has logged in before any request comes, each
-    // request still gets a thread of its own, and the thread left ready ends with the
-    // reserve, its connection closed.
-    void reserveKeepsAThreadReady()
+    // A station keeps one label thread: it has logged in before any request comes, makes
+    // each request as a job of its own, in order, on that one connection (no login per
+    // label, its statements kept prepared), and ends with the reserve, its connection closed.
+    void reserveServesEveryLabelOnOneConnection()
     {
         auto printer = std::make_shared<RecordingPrinter>();
+        db::DatabaseSession &session = db::DatabaseSession::instance();
+        const qint64 loginsBefore = session.logins();
+        QList<qint64> statementsPerJob;
         {
             LabelThreadReserve reserve(printer);
             QTRY_VERIFY_WITH_TIMEOUT(threadConnectionsOpen(), 10000);
             TEtiqueta request = labelRequest();
-            request.numeroCaixa = QStringLiteral("RESERVA-1");
-            const std::shared_ptr<LabelJobHandle> first = reserve.CriarEtq(request, false);
-            request.numeroCaixa = QStringLiteral("RESERVA-2");
-            const std::shared_ptr<LabelJobHandle> second = reserve.CriarEtq(request, false);
-            first->wait();
-            second->wait();
-            QVERIFY(first != second);
-            QStringList boxes;
-            for (const RecordingPrinter::Call &call : printer->calls())
-                boxes << call.numeroCaixa;
-            boxes.sort();
-            QCOMPARE(boxes, (QStringList{QStringLiteral("RESERVA-1"), QStringLiteral("RESERVA-2")}));
+            request.geraLoteEntrada = true;  // each label writes its production lot rows
+            QList<std::shared_ptr<LabelJobHandle>> jobs;
+            for (int i = 1; i <= 4; ++i) {
+                request.numeroCaixa = QStringLiteral("RESERVA-%1").arg(i);
+                const qint64 before = session.statementsSent();
+                jobs << reserve.CriarEtq(request, false);
+                jobs.last()->wait();
+                QVERIFY(jobs.last()->isFinished());
+                QCOMPARE(jobs.last()->copiesPrinted(), 1);
+                statementsPerJob << session.statementsSent() - before;
+            }
+            QVERIFY(jobs[0] != jobs[1]);
+            QVERIFY(threadConnectionsOpen());
+            // Two requests handed over at once are made one after the other.
+            request.numeroCaixa = QStringLiteral("RESERVA-5");
+            const auto fifth = reserve.CriarEtq(request, false);
+            request.numeroCaixa = QStringLiteral("RESERVA-6");
+            const auto sixth = reserve.CriarEtq(request, false);
+            sixth->wait();
+            QVERIFY(fifth->isFinished());
         }
         QVERIFY(!threadConnectionsOpen());
+        QCOMPARE(session.logins() - loginsBefore, qint64(1));
+        // The first label prepares the statements; the later ones only run them.
+        QCOMPARE(statementsPerJob[2], statementsPerJob[1]);
+        QCOMPARE(statementsPerJob[3], statementsPerJob[1]);
+        if (db::Dialect::of(m_db->database()).preparesOnServer())
+            QVERIFY(statementsPerJob[1] < statementsPerJob[0]);
+        QStringList boxes;
+        for (const RecordingPrinter::Call &call : printer->calls())
+            boxes << call.numeroCaixa;
+        QCOMPARE(boxes, (QStringList{"RESERVA-1", "RESERVA-2", "RESERVA-3", "RESERVA-4", "RESERVA-5", "RESERVA-6"}));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM kavro_pcp.lote_entrada")), 6);
+    }
+
+    // A label job that fails ends as a job, not as the station's label thread: the next
+    // request is made.
+    void reserveGoesOnAfterAFailedJob()
+    {
+        auto printer = std::make_shared<RecordingPrinter>();
+        printer->answer = [](const RecordingPrinter::Call &) -> LabelPrintResult {
+            throw std::runtime_error("printer driver crashed");
+        };
+        LabelThreadReserve reserve(printer);
+        TEtiqueta request = labelRequest();
+        request.numeroCaixa = QStringLiteral("ANTES");
+        const auto failed = reserve.CriarEtq(request, false);
+        failed->wait();
+        QCOMPARE(failed->copiesPrinted(), 0);
+        printer->answer = {};
+        request.numeroCaixa = QStringLiteral("DEPOIS");
+        const auto next = reserve.CriarEtq(request, false);
+        next->wait();
+        QCOMPARE(next->copiesPrinted(), 1);
     }
 
     void copiesAndBoxNumbers_data()

@@ -1,4 +1,5 @@
 #include "platform/db/databaseerror.h"
+#include "platform/db/dialect.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlquery.h"
 #include "platform/db/transaction.h"
@@ -153,6 +154,48 @@ private Q_SLOTS:
         QVERIFY(!QSqlDatabase::contains(workerConnection));
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_pcp.camada_teste WHERE id = 9")).toInt(), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT variavel_sessao('teste.valor') FROM dual")).toString(), QStringLiteral("ui"));
+    }
+
+    // The layer counts what each connection sends. A statement with parameters run outside a
+    // worker thread is prepared, run and released each time: three statements where the
+    // server prepares, one where the engine compiles in-process. A worker thread logs in
+    // once and, its statements kept prepared, sends one statement per run after the first.
+    void statementsAndLoginsAreCounted()
+    {
+        db::DatabaseSession &session = db::DatabaseSession::instance();
+        const bool serverPrepares = db::Dialect::of(m_db->database()).preparesOnServer();
+        const QString select = QStringLiteral("SELECT count(*) AS n FROM kavro_pcp.camada_teste WHERE id = :id");
+        const qint64 before = session.statementsSent(m_db->connectionName());
+        for (int i = 0; i < 3; ++i)
+            SqlQuery(QStringLiteral("Data_Base"), select).bind(QStringLiteral("id"), i).exec();
+        SqlQuery(QStringLiteral("Data_Base"), QStringLiteral("SELECT 1 AS um FROM dual")).exec();
+        QCOMPARE(session.statementsSent(m_db->connectionName()) - before, qint64(serverPrepares ? 3 * 3 + 1 : 3 + 1));
+
+        const qint64 loginsBefore = session.logins();
+        qint64 firstRun = -1, laterRuns = -1, total = -1;
+        QString error;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                const QString name = db::DatabaseSession::instance().resolve(QStringLiteral("data_base"));
+                const qint64 opened = session.statementsSent(name);
+                SqlQuery(QStringLiteral("Data_Base"), select).bind(QStringLiteral("id"), 0).exec();
+                firstRun = session.statementsSent(name) - opened;
+                for (int i = 1; i <= 3; ++i)
+                    SqlQuery(QStringLiteral("Data_Base"), select).bind(QStringLiteral("id"), i).exec();
+                laterRuns = session.statementsSent(name) - opened - firstRun;
+                total = session.statementsSent();
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }));
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(firstRun, qint64(serverPrepares ? 2 : 1));
+        QCOMPARE(laterRuns, qint64(3));
+        QCOMPARE(session.logins() - loginsBefore, qint64(1));
+        // The statements a closed connection sent stay in the total.
+        QVERIFY(session.statementsSent() >= total);
     }
 
     // A worker thread keeps its statements prepared: each run of the same text takes the

@@ -3,8 +3,11 @@
 # prepares the template databases every test clones:
 #   prodauto_template  the ERP schema
 #   prodauto_demo      the ERP schema with the demo data
-# Usage: postgres-server.sh start|stop BASE_DIR PORT DBTOOL
-# As root the server runs as the "postgres" user.
+# Usage: postgres-server.sh start|start-durable|stop BASE_DIR PORT DBTOOL
+# As root the server runs as the "postgres" user. "start" runs it fast for the tests (no
+# fsync, commits not waited for); "start-durable" runs it as a plant does (fsync,
+# synchronous_commit and full_page_writes on, the server's defaults) and also listens on
+# 127.0.0.1:PORT, so that benchmarks can reach it over TCP (through a relay, for one).
 set -euo pipefail
 
 action=$1 base=$2 port=$3 dbtool=${4:-}
@@ -26,14 +29,19 @@ case "$action" in
     stop
     rm -rf "$base"
     ;;
-  start)
+  start|start-durable)
     stop
     rm -rf "$base"
     mkdir -p "$base"
     [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$base"
     as_owner "$bindir/initdb" -D "$base/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$base/initdb.log"
+    if [ "$action" = start-durable ]; then
+      options="-c listen_addresses=127.0.0.1 -c fsync=on -c synchronous_commit=on -c full_page_writes=on"
+    else
+      options="-c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    fi
     as_owner "$bindir/pg_ctl" -D "$base/data" -l "$base/server.log" -w \
-      -o "-k $base -p $port -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+      -o "-k $base -p $port $options -c max_connections=200" \
       start >/dev/null
     export PGHOST=$base PGPORT=$port PGUSER=postgres
     if [ -n "$dbtool" ]; then
@@ -46,5 +54,5 @@ case "$action" in
     echo "PostgreSQL test server on $base port $port"
     ;;
   *)
-    echo "usage: $0 start|stop BASE_DIR PORT [DBTOOL]" >&2; exit 2 ;;
+    echo "usage: $0 start|start-durable|stop BASE_DIR PORT [DBTOOL]" >&2; exit 2 ;;
 esac

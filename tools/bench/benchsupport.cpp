@@ -84,7 +84,8 @@ DemoDatabase::DemoDatabase(const QString &connectionName)
     db::installSeed(db, QDate::currentDate());
 }
 
-DemoDatabase::DemoDatabase(const PostgresServer &server, const QString &name, const QString &connectionName)
+DemoDatabase::DemoDatabase(const PostgresServer &server, const QString &name, const QString &connectionName,
+                           const QString &stationHost, int stationPort)
     : m_connectionName(connectionName)
     , m_server(server)
     , m_databaseName(name)
@@ -93,6 +94,10 @@ DemoDatabase::DemoDatabase(const PostgresServer &server, const QString &name, co
     maintenance(server, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, server.templateName));
     db::ConnectionSettings settings = server.maintenance;
     settings.databaseName = name;
+    if (!stationHost.isEmpty()) {
+        settings.host = stationHost;
+        settings.port = stationPort;
+    }
     db::openPostgres(settings, m_connectionName);
 }
 

@@ -48,8 +48,11 @@ class DemoDatabase
 public:
     // SQLite: a new data folder, with the demo plant dated today.
     explicit DemoDatabase(const QString &connectionName);
-    // PostgreSQL: database `name`, cloned from the server's demo template.
-    DemoDatabase(const PostgresServer &server, const QString &name, const QString &connectionName);
+    // PostgreSQL: database `name`, cloned from the server's demo template. With a station
+    // host and port, the connection (and so every station connection cloned from it) goes
+    // there instead of to the server's own address: through a relay, for one.
+    DemoDatabase(const PostgresServer &server, const QString &name, const QString &connectionName,
+                 const QString &stationHost = {}, int stationPort = 0);
     ~DemoDatabase();
     DemoDatabase(const DemoDatabase &) = delete;
     DemoDatabase &operator=(const DemoDatabase &) = delete;

@@ -2,8 +2,12 @@
 // reading text to the label sent to the printer, on SQLite and on PostgreSQL.
 //
 //   prodauto-bench-road [--packages 300] [--warmup 10] [--stations 4] [--interval 250]
-//                       [--fault-boxes 120]
+//                       [--fault-boxes 120] [--relay-delay-us 250]
 //                       [--pg-host DIR_OR_HOST --pg-port N --pg-user U --pg-template prodauto_demo]
+//
+// A plant's server is durable: start it with
+//   tests/support/postgres-server.sh start-durable DIR PORT build/tools/prodauto-db
+// and pass --pg-host DIR --pg-port PORT. A short run: --packages 60 --interval 50 --fault-boxes 0.
 //
 // Picanha (10310) of order 1003 on the Torfresma line (3) of the demo plant, boxes of 8 to
 // 17 kg, in two set-ups: the item sent to a destination with separation lots of 100 kg (no
@@ -15,7 +19,12 @@
 // any line's weighing allows; 0 sends them back to back). Each run has a database of its own.
 //
 // On PostgreSQL the set-up with lots runs once more with --stations reading threads at
-// once, each on its own connection and workstation, on the same product and day. After
+// once, each on its own connection and workstation, on the same product and day. Then the
+// set-up with lots runs again, with one station and with --stations, through a relay on
+// 127.0.0.1 that delays every byte --relay-delay-us each way (a plant LAN; the server must
+// listen on 127.0.0.1:--pg-port, as start-durable makes it; 0 leaves these runs out). Each
+// run reports the statements (round trips) the stations' connections sent and their logins,
+// per package, from the database layer's own count. After
 // every run the database is checked: no error, every package produced once with one
 // journal row and its label written, every lot holding what its boxes weigh, no lot number
 // given twice. The program exits 1 when a check fails; the goals are reported only.
@@ -28,6 +37,7 @@
 // lost and doubled must be 0.
 
 #include "benchsupport.h"
+#include "delayrelay.h"
 
 #include "common/apperror.h"
 #include "common/datamodule.h"
@@ -73,9 +83,12 @@ constexpr qint64 FirstPreLabel = 30000001;  // clear of the demo's own pre-label
 constexpr double PackagingTare = 0.6;  // kg, the item's
 constexpr double LotLimitKg = 100;
 
-// The goals the station's own work is held to, per package (ms).
-constexpr double SqliteGoalMs = 25;
-constexpr double PostgresGoalMs = 50;
+// The goals the station's own work is held to, per package.
+constexpr double SqliteGoalMs = 15;             // p99
+constexpr double PostgresGoalMs = 25;           // p99, one station, direct
+constexpr double PostgresRelayGoalMs = 40;      // p99, one station, through the relay
+constexpr double StationsGoalRatio = 1.5;       // several stations' p99 to one station's
+constexpr double PostgresStatementsGoal = 30;   // statements per package, label included
 
 enum class Lots { With, Without };
 
@@ -313,7 +326,15 @@ void runStation(const RunPlan &plan, const Workstation &workstation, qint64 firs
 
 // Runs the plan's stations at once, each on a thread of its own, and returns what they did
 // and the run's wall time (s). Label jobs free themselves through this thread's events.
-std::vector<StationResult> runStations(const RunPlan &plan, const QList<Workstation> &stations, double &seconds)
+// What the stations' connections sent during a run, from the database layer's count.
+struct Traffic
+{
+    qint64 statements = 0;
+    qint64 logins = 0;
+};
+
+std::vector<StationResult> runStations(const RunPlan &plan, const QList<Workstation> &stations, double &seconds,
+                                       Traffic &traffic)
 {
     std::vector<StationResult> results(plan.stations);
     QSemaphore ready;
@@ -333,11 +354,14 @@ std::vector<StationResult> runStations(const RunPlan &plan, const QList<Workstat
         workers.back()->start();
     }
     ready.acquire(plan.stations);
+    db::DatabaseSession &session = db::DatabaseSession::instance();
+    const Traffic before{session.statementsSent(), session.logins()};
     QElapsedTimer wall;
     wall.start();
     go.release(plan.stations);
     loop.exec();
     seconds = wall.nsecsElapsed() / 1e9;
+    traffic = Traffic{session.statementsSent() - before.statements, session.logins() - before.logins};
     for (const auto &worker : workers)
         worker->wait();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -492,13 +516,17 @@ QList<Check> checkDatabase(const RunPlan &plan, int sent, int errors, qint64 ent
 struct Row
 {
     QString engine;
+    QString path;  // how the stations reach the server: empty when directly
     QString variant;
     int stations = 1;
     int packages = 0;
     bench::Percentiles total;
     double packagesPerSecond = 0;
-    double goalMs = 0;
+    double statementsPerPackage = 0;
+    double loginsPerPackage = 0;
     bool checksPassed = true;
+
+    QString engineAndPath() const { return path.isEmpty() ? engine : engine + QLatin1Char(' ') + path; }
 };
 
 void printStageTable(const std::vector<PackageTimes> &times)
@@ -529,10 +557,11 @@ void printStageTable(const std::vector<PackageTimes> &times)
 
 // One run on a database of its own: the line prepared, the stations' packages, the figures
 // and, for several stations, the database checks.
-Row measureRun(bench::DemoDatabase &demo, const RunPlan &plan)
+Row measureRun(bench::DemoDatabase &demo, const RunPlan &plan, const QString &path)
 {
+    const QString engine = path.isEmpty() ? demo.engineName() : demo.engineName() + QLatin1Char(' ') + path;
     out() << QStringLiteral("\n%1, %2, %3 station(s), %4 packages each (+%5 warm-up)\n")
-                 .arg(demo.engineName(), lotsName(plan.lots))
+                 .arg(engine, lotsName(plan.lots))
                  .arg(plan.stations)
                  .arg(plan.packages)
                  .arg(plan.warmup);
@@ -548,7 +577,8 @@ Row measureRun(bench::DemoDatabase &demo, const RunPlan &plan)
     const qint64 entriesBefore = entryCount();
 
     double seconds = 0;
-    const std::vector<StationResult> results = runStations(plan, stations, seconds);
+    Traffic traffic;
+    const std::vector<StationResult> results = runStations(plan, stations, seconds, traffic);
 
     std::vector<PackageTimes> times;
     QStringList failures;
@@ -565,6 +595,7 @@ Row measureRun(bench::DemoDatabase &demo, const RunPlan &plan)
 
     Row row;
     row.engine = demo.engineName();
+    row.path = path;
     row.variant = lotsName(plan.lots);
     row.stations = plan.stations;
     row.packages = int(times.size());
@@ -573,10 +604,17 @@ Row measureRun(bench::DemoDatabase &demo, const RunPlan &plan)
         totals.push_back(t.total);
     row.total = bench::percentiles(std::move(totals));
     row.packagesPerSecond = sent / seconds;
-    row.goalMs = demo.isPostgres() ? PostgresGoalMs : SqliteGoalMs;
+    row.statementsPerPackage = sent > 0 ? double(traffic.statements) / sent : 0;
+    row.loginsPerPackage = sent > 0 ? double(traffic.logins) / sent : 0;
 
     printStageTable(times);
     out() << QStringLiteral("  %1 packages in %2 s: %3 packages/s\n").arg(sent).arg(seconds, 0, 'f', 2).arg(row.packagesPerSecond, 0, 'f', 1);
+    out() << QStringLiteral("  statements per package (%1, %2 station%3): %4; logins per package: %5\n")
+                 .arg(engine)
+                 .arg(plan.stations)
+                 .arg(plan.stations == 1 ? QString() : QStringLiteral("s"))
+                 .arg(row.statementsPerPackage, 0, 'f', 1)
+                 .arg(row.loginsPerPackage, 0, 'f', 2);
     for (const Check &c : checkDatabase(plan, sent, int(failures.size()), entriesBefore)) {
         out() << QStringLiteral("  check %1: %2 (expected %3) %4\n")
                      .arg(c.name)
@@ -591,49 +629,85 @@ Row measureRun(bench::DemoDatabase &demo, const RunPlan &plan)
 
 // Every run of one engine; `open` gives each run a fresh demo database.
 template<typename OpenDatabase>
-QList<Row> measureEngine(OpenDatabase open, const RunPlan &single, int stations)
+QList<Row> measureEngine(OpenDatabase open, const RunPlan &single, int stations, const QString &path = {})
 {
     QList<Row> rows;
     for (const Lots lots : {Lots::With, Lots::Without}) {
+        if (!path.isEmpty() && lots == Lots::Without)
+            continue;  // through the relay the set-up with lots tells enough
         RunPlan plan = single;
         plan.lots = lots;
         const std::unique_ptr<bench::DemoDatabase> demo = open();
-        rows << measureRun(*demo, plan);
-        if (lots == Lots::With)
+        rows << measureRun(*demo, plan, path);
+        if (lots == Lots::With && path.isEmpty())
             printJobConnection(*demo);
     }
     if (stations > 1) {
         RunPlan plan = single;
         plan.stations = stations;
         const std::unique_ptr<bench::DemoDatabase> demo = open();
-        rows << measureRun(*demo, plan);
+        rows << measureRun(*demo, plan, path);
     }
     return rows;
 }
 
+// A row's goals, as "name: met/missed" texts; `rows` holds the single-station row that a row
+// of several stations is compared with.
+QStringList goals(const Row &r, const QList<Row> &rows)
+{
+    QStringList list;
+    const auto verdict = [](bool met) { return met ? QStringLiteral("met") : QStringLiteral("MISSED"); };
+    if (r.engine == QLatin1String("SQLite")) {
+        list << QStringLiteral("p99 <= %1 ms: %2").arg(SqliteGoalMs).arg(verdict(r.total.p99 <= SqliteGoalMs));
+        return list;
+    }
+    list << QStringLiteral("<= %1 statements: %2")
+                .arg(PostgresStatementsGoal)
+                .arg(verdict(r.statementsPerPackage <= PostgresStatementsGoal));
+    if (r.stations == 1) {
+        const double goal = r.path.isEmpty() ? PostgresGoalMs : PostgresRelayGoalMs;
+        list << QStringLiteral("p99 <= %1 ms: %2").arg(goal).arg(verdict(r.total.p99 <= goal));
+        return list;
+    }
+    for (const Row &one : rows) {
+        if (one.engine == r.engine && one.path == r.path && one.variant == r.variant && one.stations == 1) {
+            const double ratio = one.total.p99 > 0 ? r.total.p99 / one.total.p99 : 0;
+            list << QStringLiteral("p99 %1 x one station's (<= %2): %3")
+                        .arg(ratio, 0, 'f', 2)
+                        .arg(StationsGoalRatio)
+                        .arg(verdict(ratio <= StationsGoalRatio));
+        }
+    }
+    return list;
+}
+
 void printTable(const QList<Row> &rows)
 {
-    out() << QStringLiteral("\n| engine | variant | stations | packages | p50 ms | p99 ms | max ms | packages/s | goal p99 | checks |\n"
-                            "|---|---|---|---|---|---|---|---|---|---|\n");
+    out() << QStringLiteral("\n| engine | variant | stations | packages | p50 ms | p99 ms | max ms | packages/s | statements/package "
+                            "| logins/package | goals | checks |\n"
+                            "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row &r : rows) {
-        const QString goal = QStringLiteral("< %1 ms: %2")
-                                 .arg(r.goalMs, 0, 'f', 0)
-                                 .arg(r.total.p99 < r.goalMs ? QStringLiteral("met") : QStringLiteral("missed"));
-        out() << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 |\n")
-                     .arg(r.engine, r.variant)
+        out() << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 |\n")
+                     .arg(r.engineAndPath(), r.variant)
                      .arg(r.stations)
                      .arg(r.packages)
                      .arg(r.total.p50, 0, 'f', 2)
                      .arg(r.total.p99, 0, 'f', 2)
                      .arg(r.total.max, 0, 'f', 2)
                      .arg(r.packagesPerSecond, 0, 'f', 1)
-                     .arg(goal)
+                     .arg(r.statementsPerPackage, 0, 'f', 1)
+                     .arg(r.loginsPerPackage, 0, 'f', 2)
+                     .arg(goals(r, rows).join(QStringLiteral("; ")))
                      .arg(r.checksPassed ? QStringLiteral("passed") : QStringLiteral("FAILED"));
     }
-    out() << QStringLiteral("\nGoal: station work p99 under %1 ms on SQLite and %2 ms on PostgreSQL; no error and no lost "
-                            "or doubled entry with several stations.\n")
+    out() << QStringLiteral("\nGoals: whole package p99 <= %1 ms on SQLite; on PostgreSQL <= %2 statements per package, label "
+                            "included, p99 <= %3 ms for one station and <= %4 ms through the relay, and several stations' "
+                            "p99 <= %5 x one station's on the same path; no error and no lost or doubled entry.\n")
                  .arg(SqliteGoalMs)
-                 .arg(PostgresGoalMs);
+                 .arg(PostgresStatementsGoal)
+                 .arg(PostgresGoalMs)
+                 .arg(PostgresRelayGoalMs)
+                 .arg(StationsGoalRatio);
 }
 
 // The host's after-connect statements (role, session formats, company) on every connection
@@ -841,6 +915,10 @@ int main(int argc, char **argv)
                       QStringLiteral("Milliseconds between one package and the next of a station (the line's pace; "
                                      "0: back to back)."),
                       QStringLiteral("ms"), QStringLiteral("250")});
+    parser.addOption({QStringLiteral("relay-delay-us"),
+                      QStringLiteral("PostgreSQL runs through a TCP relay delaying this many microseconds each way "
+                                     "(0: none)."),
+                      QStringLiteral("us"), QStringLiteral("250")});
     parser.addOption({QStringLiteral("fault-boxes"), QStringLiteral("Boxes of the fault run (0: no fault run)."),
                       QStringLiteral("n"), QStringLiteral("120")});
     bench::addPostgresOptions(parser);
@@ -869,6 +947,19 @@ int main(int argc, char **argv)
                                                              QStringLiteral("bench_pg"));
             },
             single, stations);
+        const int relayDelay = qMax(0, parser.value(QStringLiteral("relay-delay-us")).toInt());
+        if (relayDelay > 0) {
+            const bench::DelayRelay relay(QStringLiteral("127.0.0.1"), quint16(server->maintenance.port),
+                                          std::chrono::microseconds(relayDelay));
+            rows << measureEngine(
+                [&server, &run, &relay] {
+                    return std::make_unique<bench::DemoDatabase>(*server, QStringLiteral("bench_road_%1").arg(++run),
+                                                                 QStringLiteral("bench_pg"), QStringLiteral("127.0.0.1"),
+                                                                 relay.port());
+                },
+                single, stations,
+                QStringLiteral("through the relay (%1 ms each way)").arg(relayDelay / 1000.0));
+        }
     }
 
     printTable(rows);
