@@ -1,6 +1,8 @@
 #include "tf_producaoautomatizada.h"
 
+#include "journalgrid.h"
 #include "journalmodel.h"
+#include "lastpackagepanel.h"
 #include "stationstatements.h"
 #include "workstationlog.h"
 
@@ -153,7 +155,12 @@ void TF_ProducaoAutomatizada::buildLayout()
     headerLayout->addWidget(DBLookupComboBox1, 1, 0);
     headerLayout->addWidget(cxDateEdit1, 1, 1);
     headerLayout->addWidget(edtestacao, 1, 2);
-    headerLayout->addWidget(edtprogresso, 2, 0, 1, 4);
+    // The status line with the last package beside it.
+    pnUltimaCaixa = new LastPackagePanel(header);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(edtprogresso, 5);
+    statusRow->addWidget(pnUltimaCaixa, 4);
+    headerLayout->addLayout(statusRow, 2, 0, 1, 4);
     lblCaixasSemEtiqueta = new QLabel(header);
     lblCaixasSemEtiqueta->setObjectName(QStringLiteral("lblCaixasSemEtiqueta"));
     lblCaixasSemEtiqueta->setStyleSheet(QStringLiteral("QLabel { color: #B00000; font-weight: bold; }"));
@@ -161,6 +168,13 @@ void TF_ProducaoAutomatizada::buildLayout()
     lblCaixasSemEtiqueta->hide();
     headerLayout->addWidget(lblCaixasSemEtiqueta, 3, 0, 1, 4);
     headerLayout->setColumnStretch(3, 1);
+    // The line and the date stay readable while they are locked by a running station.
+    for (QWidget *locked : std::initializer_list<QWidget *>{DBLookupComboBox1, cxDateEdit1, edtestacao}) {
+        QPalette palette = locked->palette();
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            palette.setColor(QPalette::Disabled, role, Qt::black);
+        locked->setPalette(palette);
+    }
     main->addWidget(header);
 
     // Centre: the tool column beside the journal grid and the monitor log.
@@ -192,14 +206,10 @@ void TF_ProducaoAutomatizada::buildLayout()
     cxGrid1->setModel(m_journal);
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-    cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cxGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     cxGrid1->setWordWrap(false);
     cxGrid1->verticalHeader()->hide();
-    cxGrid1->verticalHeader()->setDefaultSectionSize(20);
-    QFont gridFont(QStringLiteral("Verdana"));
-    gridFont.setPointSize(8);
-    cxGrid1->setFont(gridFont);
+    cxGrid1->setFont(QFont(QStringLiteral("Verdana")));
     QPalette gridPalette = cxGrid1->palette();
     gridPalette.setColor(QPalette::Base, Qt::white);
     gridPalette.setColor(QPalette::AlternateBase, Qt::white);
@@ -210,10 +220,7 @@ void TF_ProducaoAutomatizada::buildLayout()
                        " border: 0px; border-right: 1px solid #B0B090; border-bottom: 1px solid #B0B090; }")
             .arg(headerColour.name()));
     cxGrid1->horizontalHeader()->setHighlightSections(false);
-    cxGrid1->horizontalHeader()->setStretchLastSection(true);
-    const int widths[JournalModel::ColumnCount] = {130, 90, 70, 240, 85, 70, 90, 40, 60, 90, 520};
-    for (int c = 0; c < JournalModel::ColumnCount; ++c)
-        cxGrid1->setColumnWidth(c, widths[c]);
+    m_gridFit = new JournalGridFit(cxGrid1);
 
     pnlLog = new QFrame(splitter);
     pnlLog->setObjectName(QStringLiteral("pnlLog"));
@@ -229,8 +236,8 @@ void TF_ProducaoAutomatizada::buildLayout()
     mmMonitorar->hide();
     splitter->addWidget(cxGrid1);
     splitter->addWidget(pnlLog);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     centre->addWidget(splitter, 1);
     main->addLayout(centre, 1);
@@ -300,6 +307,32 @@ void TF_ProducaoAutomatizada::buildLayout()
     connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
             [this] { guarded([&] { Q_EmpresaAfterScroll(); }); });
     edtprogressoChange();
+    applyFontSize(stationFontPointSize(this));
+}
+
+void TF_ProducaoAutomatizada::applyFontSize(int pointSize)
+{
+    m_pointSize = pointSize;
+    // Captions and controls a little smaller than the grid, the status line larger (never
+    // below its 24 points).
+    QFont base = font();
+    base.setPointSize(qMax(9, pointSize * 4 / 5));
+    setFont(base);
+    QFont status = edtprogresso->font();
+    status.setPointSize(qMax(24, pointSize * 3 / 2));
+    edtprogresso->setFont(status);
+    m_gridFit->setPointSize(pointSize);
+    pnUltimaCaixa->setPointSize(pointSize);
+    const int icon = qMax(32, pointSize * 2);
+    btnatualizar->setIconSize(QSize(icon, icon));
+    btnTabelaErros->setIconSize(QSize(icon, icon));
+    const int swatch = QFontMetrics(base).height();
+    pnERROR_9999->setFixedSize(swatch * 3 / 2, swatch);
+    pnERROR_0005->setFixedSize(swatch * 3 / 2, swatch);
+    pnInicio->setMinimumSize(qMax(150, pointSize * 10), qMax(40, swatch * 2));
+    btnInicio->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: bold; font-size: %1pt; border: none; }"
+                                            "QPushButton:disabled { color: #E8E8E8; }")
+                                 .arg(qMax(14, pointSize)));
 }
 
 void TF_ProducaoAutomatizada::setCloseButton(bool enabled)
@@ -330,6 +363,8 @@ void TF_ProducaoAutomatizada::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous() && !m_shown) {
+        // Text sizes for the screen the station opens on.
+        applyFontSize(stationFontPointSize(this));
         setWindowState(windowState() | Qt::WindowMaximized);
         FormShow();
     }
@@ -576,6 +611,7 @@ void TF_ProducaoAutomatizada::btnatualizarClick()
             .bind(QStringLiteral("id_linha_producao"), selectedLine())
             .exec();
         m_journal->load(MainTable);
+        pnUltimaCaixa->showNewest(*m_journal);
         showBoxesWithoutLabel();
     });
 }
@@ -611,9 +647,9 @@ void TF_ProducaoAutomatizada::cbMonitorarClick()
         mmMonitorar->clear();
         mmMonitorar->show();
         pnlLog->show();
-        // The log takes most of the centre; the grid keeps a strip of its newest rows.
+        // The grid stays the operator's main view; the log takes the lower third.
         const int height = m_centre->height();
-        m_centre->setSizes({height / 3, height - height / 3});
+        m_centre->setSizes({height - height / 3, height / 3});
     } else {
         mmMonitorar->hide();
         pnlLog->hide();

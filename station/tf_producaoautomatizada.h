@@ -28,7 +28,9 @@ class QToolButton;
 
 namespace prodauto::station {
 
+class JournalGridFit;
 class JournalModel;
+class LastPackagePanel;
 class WorkstationLog;
 class TF_ProducaoAutomatizada;
 
@@ -73,6 +75,8 @@ public:
     std::shared_ptr<WorkstationLog> workstationLog() const { return m_log; }
     std::shared_ptr<PendingJournal> pendingJournal() const { return m_pendingJournal; }
     JournalModel *journalModel() const { return m_journal; }
+    // The base text size of the screen (the grid's), in points.
+    int fontPointSize() const { return m_pointSize; }
 
     // Running state (1) or stopped state (0) of the screen and the reading thread; raises
     // to its caller.
@@ -93,6 +97,8 @@ public:
     QDateEdit *cxDateEdit1 = nullptr;
     QLineEdit *edtestacao = nullptr;
     QLineEdit *edtprogresso = nullptr;
+    // The last package, beside the status line.
+    LastPackagePanel *pnUltimaCaixa = nullptr;
     // The boxes of the line whose label has not printed (hidden when there is none).
     QLabel *lblCaixasSemEtiqueta = nullptr;
     QToolButton *btnatualizar = nullptr;
@@ -154,6 +160,8 @@ protected:
 
 private:
     void buildLayout();
+    // The screen's text sizes from one base size (the grid's).
+    void applyFontSize(int pointSize);
     void FormKeyDown(QKeyEvent *event);
     void Q_EmpresaAfterScroll();
     void edtprogressoChange();
@@ -173,6 +181,8 @@ private:
     std::shared_ptr<WorkstationLog> m_log;
     std::shared_ptr<PendingJournal> m_pendingJournal;
     JournalModel *m_journal = nullptr;
+    JournalGridFit *m_gridFit = nullptr;
+    int m_pointSize = 0;
     QTimer *m_restartTimer = nullptr;
     int m_restartDelayMs = 0;
     int m_restarts = 0;
