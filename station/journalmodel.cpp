@@ -159,6 +159,8 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         }
         if (index.column() == Qtd || index.column() == OP)
             return wholeNumberText(value);
+        if (index.column() == Mensagem)
+            return translatedJournalMessage(value.toString());
         return value.toString();
     }
     case Qt::TextAlignmentRole:
@@ -171,7 +173,9 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         // The whole text of a cell the grid cuts short.
         if (readingAsSerial)
             return row.reading.toString();
-        if (index.column() == Mensagem || index.column() == Descricao)
+        if (index.column() == Mensagem)
+            return value.isNull() ? QVariant() : QVariant(translatedJournalMessage(value.toString()));
+        if (index.column() == Descricao)
             return value.isNull() ? QVariant() : QVariant(value.toString());
         return {};
     case Qt::FontRole:

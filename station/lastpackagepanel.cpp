@@ -93,7 +93,7 @@ void LastPackagePanel::showNewest(const JournalModel &journal)
         const QString weight = shown(JournalModel::PesoLiquido);
         m_weight->setText(weight.isEmpty() ? QString() : tr("%1 kg").arg(weight));
         const bool rejected = journal.isRejected(row);
-        m_verdict->setText(rejected ? journal.rawValue(row, JournalModel::Mensagem).toString().trimmed() : tr("Aceita"));
+        m_verdict->setText(rejected ? journal.index(row, JournalModel::Mensagem).data().toString().trimmed() : tr("Aceita"));
         m_verdict->setToolTip(m_verdict->text());
         const QColor rowColour = JournalModel::rowColour(journal.rawValue(row, JournalModel::Mensagem));
         if (rowColour.isValid())

@@ -42,9 +42,6 @@ namespace prodauto::station {
 
 namespace {
 
-const QString captionStart = QStringLiteral("Iniciar");
-const QString captionStop = QStringLiteral("Parar");
-const QString statusStopped = QStringLiteral("Parado");
 
 // Colours of the start panel.
 const QColor startColour(0x00, 0x80, 0x00);   // green: stopped, ready to start
@@ -142,7 +139,7 @@ void TF_ProducaoAutomatizada::buildLayout()
     edtestacao = new QLineEdit(header);
     edtestacao->setObjectName(QStringLiteral("edtestacao"));
     edtestacao->setEnabled(false);
-    edtprogresso = new QLineEdit(statusStopped, header);
+    edtprogresso = new QLineEdit(header);
     edtprogresso->setObjectName(QStringLiteral("edtprogresso"));
     edtprogresso->setReadOnly(true);
     edtprogresso->setFocusPolicy(Qt::NoFocus);
@@ -271,7 +268,7 @@ void TF_ProducaoAutomatizada::buildLayout()
     pnInicio->setMinimumSize(150, 40);
     auto *startLayout = new QHBoxLayout(pnInicio);
     startLayout->setContentsMargins(2, 2, 2, 2);
-    btnInicio = new QPushButton(captionStart, pnInicio);
+    btnInicio = new QPushButton(tr("Iniciar"), pnInicio);
     btnInicio->setObjectName(QStringLiteral("btnInicio"));
     btnInicio->setFlat(true);
     btnInicio->setFocusPolicy(Qt::NoFocus);
@@ -306,7 +303,7 @@ void TF_ProducaoAutomatizada::buildLayout()
     connect(cxDateEdit1, &QDateEdit::dateChanged, this, &TF_ProducaoAutomatizada::AtualizarBotaoInicio);
     connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
             [this] { guarded([&] { Q_EmpresaAfterScroll(); }); });
-    edtprogressoChange();
+    showStoppedStatus();
     applyFontSize(stationFontPointSize(this));
 }
 
@@ -415,7 +412,7 @@ void TF_ProducaoAutomatizada::FormShow()
             .bind(QStringLiteral("item_balanca"), 0)
             .exec();
 
-        edtprogresso->setText(QStringLiteral("Aguardando iniciar o processo..."));
+        edtprogresso->setText(tr("Aguardando iniciar o processo..."));
         TimerThread->stop();
         TimerThread->setInterval(restartIntervalMs);
         codControleConexao = 10;
@@ -442,10 +439,10 @@ void TF_ProducaoAutomatizada::AtualizarBotaoInicio()
     guarded([&] {
         if (!edtestacao->text().isEmpty() && !DBLookupComboBox1->currentText().isEmpty()
             && !cxDateEdit1->text().isEmpty()) {
-            if (btnInicio->text() != captionStop) {
+            if (!m_running) {
                 setStartPanel(startColour, true);
             } else {
-                btnInicio->setText(captionStop);
+                btnInicio->setText(tr("Parar"));
                 setStartPanel(stopColour, true);
             }
         } else {
@@ -459,7 +456,7 @@ void TF_ProducaoAutomatizada::btnInicioClick()
     guarded([&] {
         // The operator (or the kiosk) decides now: no restart is waiting any more.
         m_restartTimer->stop();
-        if (btnInicio->text() == captionStart) {
+        if (!m_running) {
             m_restartDelayMs = 0;
             startReadingThread();
         } else {
@@ -509,7 +506,7 @@ void TF_ProducaoAutomatizada::scheduleRestart()
         m_restartDelayMs = firstRestartDelayMs;
     else
         m_restartDelayMs = qMin(m_restartDelayMs * 2, longestRestartDelayMs);
-    edtprogresso->setText(QStringLiteral("Reiniciando automaticamente em %1 s...").arg(m_restartDelayMs / 1000));
+    edtprogresso->setText(tr("Reiniciando automaticamente em %1 s...").arg(m_restartDelayMs / 1000));
     Monitoragem(QStringLiteral("Reinício automático em %1 ms").arg(m_restartDelayMs));
     m_restartTimer->start(m_restartDelayMs);
 }
@@ -564,8 +561,9 @@ void TF_ProducaoAutomatizada::ControlarExecucao(int estado)
         setCloseButton(false);
         vErroThread = false;
         vReiniciaThread = cbReiniciaThread->isChecked();
-        edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
-        btnInicio->setText(captionStop);
+        edtprogresso->setText(tr("Aguardando a pesagem..."));
+        m_running = true;
+        btnInicio->setText(tr("Parar"));
         setStartPanel(stopColour, true);
         if (vendorName == vendor::Asuan)
             TimerThread->start();
@@ -580,8 +578,9 @@ void TF_ProducaoAutomatizada::ControlarExecucao(int estado)
         cxDateEdit1->setEnabled(false);
     } else {
         setCloseButton(true);
-        edtprogresso->setText(statusStopped);
-        btnInicio->setText(captionStart);
+        showStoppedStatus();
+        m_running = false;
+        btnInicio->setText(tr("Iniciar"));
         setStartPanel(startColour, pnInicio->isEnabled());
         if (vendorName == vendor::Asuan)
             TimerThread->stop();
@@ -636,8 +635,22 @@ void TF_ProducaoAutomatizada::showBoxesWithoutLabel()
 
 void TF_ProducaoAutomatizada::edtprogressoChange()
 {
+    // Any other text on the status line is no longer the stopped state.
+    m_statusStopped = false;
+    colourStatus();
+}
+
+void TF_ProducaoAutomatizada::showStoppedStatus()
+{
+    edtprogresso->setText(tr("Parado"));
+    m_statusStopped = true;
+    colourStatus();
+}
+
+void TF_ProducaoAutomatizada::colourStatus()
+{
     QPalette palette = edtprogresso->palette();
-    palette.setColor(QPalette::Text, edtprogresso->text() == statusStopped ? QColor(Qt::red) : QColor(Qt::black));
+    palette.setColor(QPalette::Text, m_statusStopped ? QColor(Qt::red) : QColor(Qt::black));
     edtprogresso->setPalette(palette);
 }
 
@@ -684,7 +697,7 @@ void TF_ProducaoAutomatizada::reportThreadError()
 void TF_ProducaoAutomatizada::ExecutarDepoisThread(QPointer<TThreadLeitura> thread)
 {
     guarded([&] {
-        edtprogresso->setText(statusStopped);
+        showStoppedStatus();
         if (vErroThread) {
             const bool restart = vReiniciaThread && cbReiniciaThread->isChecked();
             ControlarExecucao(0);
@@ -739,7 +752,7 @@ void TF_ProducaoAutomatizada::FormKeyDown(QKeyEvent *event)
 
 bool TF_ProducaoAutomatizada::isRunning() const
 {
-    return btnInicio->text() == captionStop;
+    return m_running;
 }
 
 void TF_ProducaoAutomatizada::setPartsFactory(PartsFactory factory)

@@ -165,6 +165,9 @@ private:
     void FormKeyDown(QKeyEvent *event);
     void Q_EmpresaAfterScroll();
     void edtprogressoChange();
+    // "Parado" on the status line, in red until another text replaces it.
+    void showStoppedStatus();
+    void colourStatus();
     void cbMonitorarClick();
     void setStartPanel(const QColor &colour, bool enabled);
     void setCloseButton(bool enabled);
@@ -183,6 +186,9 @@ private:
     JournalModel *m_journal = nullptr;
     JournalGridFit *m_gridFit = nullptr;
     int m_pointSize = 0;
+    // The station's state, whatever language its captions are in.
+    bool m_running = false;
+    bool m_statusStopped = false;
     QTimer *m_restartTimer = nullptr;
     int m_restartDelayMs = 0;
     int m_restarts = 0;

@@ -81,8 +81,11 @@ QStringList visibleTexts(QWidget *window)
         else if (auto *edit = qobject_cast<QLineEdit *>(widget))
             texts << edit->text();
         else if (auto *view = qobject_cast<QTableView *>(widget)) {
-            for (int c = 0; c < view->model()->columnCount(); ++c)
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
                 texts << view->model()->headerData(c, Qt::Horizontal).toString();
+                for (int r = 0; r < view->model()->rowCount(); ++r)
+                    texts << view->model()->index(r, c).data().toString();
+            }
         }
     }
     texts.removeAll(QString());
@@ -226,7 +229,10 @@ private Q_SLOTS:
         QCOMPARE(model->rawValue(1, JournalModel::Serial).toString(), QStringLiteral("7777"));
         // A reject without pre-label shows what the line sent.
         QCOMPARE(model->index(2, JournalModel::Serial).data().toString(), QStringLiteral("NOREAD 0012,340kg"));
-        QCOMPARE(model->index(1, JournalModel::Mensagem).data(Qt::ToolTipRole).toString(), longText);
+        QCOMPARE(model->index(1, JournalModel::Mensagem).data(Qt::ToolTipRole).toString(), translatedJournalMessage(longText));
+        // The journal keeps the text as written; the screen shows it in the station's language.
+        QCOMPARE(model->rawValue(1, JournalModel::Mensagem).toString(), longText);
+        QCOMPARE(translatedJournalMessage(longText) == longText, language == 1);
 
         // The grid: text at least the configured size, rows tall enough for it, the
         // essential columns and the whole message column inside the viewport.
@@ -256,12 +262,52 @@ private Q_SLOTS:
         LastPackagePanel *last = m_form->pnUltimaCaixa;
         QVERIFY(last->isVisible());
         QVERIFY(last->boxText().contains(QStringLiteral("5002")));
-        QCOMPARE(last->verdictText(), ERROR_0005);
+        QCOMPARE(last->verdictText(), translatedJournalMessage(ERROR_0005));
         QCOMPARE(last->colour(), JournalModel::usedBoxColour());
         QVERIFY(last->geometry().right() <= m_form->width());
 
         checkTranslated(m_form, language);
         saveScreen(m_form, QStringLiteral("station-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    }
+
+    void runningAndStoppedInEachLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<QString>("stopped");
+        QTest::newRow("pt") << 1 << QStringLiteral("ERP Disponível - Aguardando...") << QStringLiteral("Parado");
+        QTest::newRow("es") << 2 << QStringLiteral("ERP Disponible - Esperando...") << QStringLiteral("Detenido");
+        QTest::newRow("en") << 3 << QStringLiteral("ERP Available - Waiting...") << QStringLiteral("Stopped");
+    }
+
+    void runningAndStoppedInEachLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, waiting);
+        QFETCH(QString, stopped);
+        openForm(language, QSize(1024, 768));
+        checkTranslated(m_form, language);
+
+        // Running: the thread's status in the station's language, start panel "stop".
+        m_form->btnInicioClick();
+        QVERIFY(m_form->isRunning());
+        QTRY_COMPARE(m_form->edtprogresso->text(), waiting);
+        QCOMPARE(m_form->edtprogresso->palette().color(QPalette::Text), QColor(Qt::black));
+        m_form->AtualizarBotaoInicio();
+        QVERIFY(m_form->isRunning());
+        checkTranslated(m_form, language);
+        saveScreen(m_form, QStringLiteral("running-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+
+        // Stopped: the state's text in red, and the station starts again from the same button.
+        QSignalSpy stoppedSpy(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+        m_form->btnInicioClick();
+        QVERIFY(!m_form->isRunning());
+        QVERIFY(stoppedSpy.wait(10000));
+        QCOMPARE(m_form->edtprogresso->text(), stopped);
+        QCOMPARE(m_form->edtprogresso->palette().color(QPalette::Text), QColor(Qt::red));
+        checkTranslated(m_form, language);
+        m_form->btnInicioClick();
+        QVERIFY(m_form->isRunning());
     }
 
     void lastPackagePanel()
