@@ -81,6 +81,14 @@
         <source>Fechar</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Detalhes</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>A operação não pôde ser concluída. Os detalhes técnicos estão em &quot;Detalhes&quot;.</source>
+        <translation>The operation could not be completed. The technical details are under &quot;Details&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>prodauto::TF_MensagemPadrao</name>
@@ -530,6 +538,17 @@
     <message>
         <source>Gerado Lote Entrada</source>
         <translation>Input lot created</translation>
+    </message>
+</context>
+<context>
+    <name>TGeraEtiquetaTesteira</name>
+    <message>
+        <source>Linha %1</source>
+        <translation>Line %1</translation>
+    </message>
+    <message>
+        <source>Caixa %1</source>
+        <translation>Box %1</translation>
     </message>
 </context>
 </TS>

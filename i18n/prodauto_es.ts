@@ -81,6 +81,14 @@
         <source>Fechar</source>
         <translation>Cerrar</translation>
     </message>
+    <message>
+        <source>Detalhes</source>
+        <translation>Detalles</translation>
+    </message>
+    <message>
+        <source>A operação não pôde ser concluída. Os detalhes técnicos estão em &quot;Detalhes&quot;.</source>
+        <translation>No se pudo concluir la operación. Los detalles técnicos están en &quot;Detalles&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>prodauto::TF_MensagemPadrao</name>
@@ -530,6 +538,17 @@
     <message>
         <source>Gerado Lote Entrada</source>
         <translation>Generado lote de entrada</translation>
+    </message>
+</context>
+<context>
+    <name>TGeraEtiquetaTesteira</name>
+    <message>
+        <source>Linha %1</source>
+        <translation>Línea %1</translation>
+    </message>
+    <message>
+        <source>Caixa %1</source>
+        <translation>Caja %1</translation>
     </message>
 </context>
 </TS>

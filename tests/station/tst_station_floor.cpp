@@ -6,6 +6,8 @@
 #include "stationfixture.h"
 
 #include "common/languagedispatcher.h"
+#include "common/tf_erro.h"
+#include "common/tf_mensagempadrao.h"
 #include "station/errortexts.h"
 #include "station/journalmodel.h"
 #include "station/lastpackagepanel.h"
@@ -19,6 +21,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -308,6 +313,68 @@ private Q_SLOTS:
         checkTranslated(m_form, language);
         m_form->btnInicioClick();
         QVERIFY(m_form->isRunning());
+    }
+
+    void dialogsInEachLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("pt") << 1;
+        QTest::newRow("es") << 2;
+        QTest::newRow("en") << 3;
+    }
+
+    void dialogsInEachLanguage()
+    {
+        QFETCH(int, language);
+        m_language.setActiveLanguage(language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+
+        // The error form: a framed window, the operator text first and wrapped, the raw
+        // words of the database under "Detalhes", no empty parentheses.
+        m_db->exec(QStringLiteral("INSERT INTO kavro.mensagem_erro (id_mensagem_erro, padrao, mensagem) VALUES "
+                                  "(1, '%pk_lote_entrada%', 'Esta caixa já foi registrada na produção e não pode ser "
+                                  "registrada outra vez. Leia a próxima caixa ()')"));
+        {
+            TF_Erro form;
+            form.Translate(std::runtime_error("ERROR: duplicate key value violates unique constraint \"pk_lote_entrada\""));
+            QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("Esta caixa já foi registrada na produção e não pode ser "
+                                                               "registrada outra vez. Leia a próxima caixa"));
+            QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QVERIFY(form.mmDetalhes->toPlainText().contains(QStringLiteral("pk_lote_entrada")));
+            form.show();
+            QVERIFY(!form.mmDetalhes->isVisible());
+            const QFrame *frame = form.findChild<QFrame *>(QStringLiteral("pnMoldura"));
+            QVERIFY(frame && frame->frameShape() == QFrame::Box && frame->lineWidth() >= 2);
+            checkTranslated(&form, language);
+            saveScreen(&form, QStringLiteral("error-%1").arg(tag));
+            form.btnDetalhes->click();
+            QVERIFY(form.mmDetalhes->isVisible());
+            checkTranslated(&form, language);
+            saveScreen(&form, QStringLiteral("error-details-%1").arg(tag));
+
+            // A message the database has no text for: the station's words, in its language.
+            form.Translate(std::runtime_error("QPSQL: Unable to create query"));
+            QVERIFY(form.Memo1->toPlainText() != QStringLiteral("QPSQL: Unable to create query"));
+            QCOMPARE(form.mmDetalhes->toPlainText(), QStringLiteral("QPSQL: Unable to create query"));
+            checkTranslated(&form, language);
+        }
+
+        // The operator message: a button to hit from the line, the line and box it is about.
+        {
+            TF_MensagemPadrao form;
+            form.lblMsg->setText(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"));
+            form.lblOrigem->setText(QStringLiteral("Linha 10 - Caixa CX000123"));
+            form.lblOrigem->show();
+            form.btnSim->hide();
+            form.btnNao->hide();
+            form.show();
+            QVERIFY(form.btnOk->height() >= 60);
+            QVERIFY(form.btnOk->width() >= 180);
+            QVERIFY(form.btnOk->font().pointSize() >= 16);
+            QVERIFY(form.lblOrigem->isVisible());
+            checkTranslated(&form, language);
+            saveScreen(&form, QStringLiteral("message-%1").arg(tag));
+        }
     }
 
     void lastPackagePanel()
