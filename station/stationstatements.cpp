@@ -40,6 +40,11 @@ QString userLinesJoins()
 
 } // namespace
 
+QString HoraInicioDia()
+{
+    return QStringLiteral("SELECT hora_inicio_dia FROM kavro_pcp.parametros WHERE codigo_empresa = :codigo_empresa");
+}
+
 QString CaixasSemEtiqueta()
 {
     return QStringLiteral("SELECT numero_caixa, id_pre_etiqueta\n"

@@ -3,6 +3,7 @@
 #include "journalgrid.h"
 #include "journalmodel.h"
 #include "lastpackagepanel.h"
+#include "productionday.h"
 #include "stationstatements.h"
 #include "workstationlog.h"
 
@@ -28,6 +29,7 @@
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -58,6 +60,8 @@ constexpr int restartIntervalMs = 1'500'000;
 // from the first wait.
 constexpr int firstRestartDelayMs = 1'000;
 constexpr int longestRestartDelayMs = 30'000;
+// How often a kiosk station looks whether a new production day has begun.
+constexpr int dayCheckIntervalMs = 30'000;
 // Lines the monitor keeps on screen (the workstation log keeps them all).
 constexpr int monitorLinesKept = 20'000;
 
@@ -294,6 +298,21 @@ void TF_ProducaoAutomatizada::buildLayout()
     m_restartTimer = new QTimer(this);
     m_restartTimer->setSingleShot(true);
     connect(m_restartTimer, &QTimer::timeout, this, [this] { guarded([&] { restartAfterError(); }); });
+    m_dayTimer = new QTimer(this);
+    m_dayTimer->setInterval(dayCheckIntervalMs);
+    connect(m_dayTimer, &QTimer::timeout, this, &TF_ProducaoAutomatizada::checkProductionDay);
+    // A day switch stopped the station: it starts again on the new day.
+    connect(this, &TF_ProducaoAutomatizada::stationStopped, this, [this] {
+        if (!m_switchingDay)
+            return;
+        m_switchingDay = false;
+        guarded([&] {
+            cxDateEdit1->setDate(currentProductionDay());
+            AtualizarBotaoInicio();
+            if (pnInicio->isEnabled() && !m_running)
+                btnInicioClick();
+        });
+    });
 
     connect(btnInicio, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnInicioClick);
     connect(btnatualizar, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnatualizarClick);
@@ -337,6 +356,8 @@ void TF_ProducaoAutomatizada::setCloseButton(bool enabled)
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint;
     if (enabled)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (m_fullScreen)
+        flags = Qt::Window | Qt::FramelessWindowHint;
     if (flags == windowFlags())
         return;
     const bool visible = isVisible();
@@ -346,6 +367,60 @@ void TF_ProducaoAutomatizada::setCloseButton(bool enabled)
         setWindowState(state);
         show();
     }
+}
+
+void TF_ProducaoAutomatizada::showFullScreenKiosk()
+{
+    m_fullScreen = true;
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Without a window manager nobody else sizes the window: it takes the screen itself.
+    if (const QScreen *screen = this->screen())
+        setGeometry(screen->geometry());
+    showFullScreen();
+}
+
+void TF_ProducaoAutomatizada::setFollowProductionDay(bool on)
+{
+    m_followDay = on;
+    if (on)
+        m_dayTimer->start();
+    else
+        m_dayTimer->stop();
+}
+
+QDate TF_ProducaoAutomatizada::currentProductionDay() const
+{
+    // The day start is read again each time: a change of the company's parameter counts
+    // from the next check.
+    QString horaInicio;
+    if (Q_Empresa.hasColumn(QStringLiteral("CODIGO_EMPRESA"))) {
+        db::SqlQuery parametros(QStringLiteral("Data_Base"), statements::HoraInicioDia());
+        parametros.bind(QStringLiteral("codigo_empresa"), Q_Empresa.toInt(QStringLiteral("CODIGO_EMPRESA"))).exec();
+        if (!parametros.isEmpty())
+            horaInicio = parametros.toString(QStringLiteral("hora_inicio_dia"));
+    }
+    return productionDay(kavro::DataHoraServidor(), horaInicio);
+}
+
+void TF_ProducaoAutomatizada::checkProductionDay()
+{
+    guarded([&] {
+        if (!m_followDay || m_switchingDay)
+            return;
+        const QDate day = currentProductionDay();
+        if (day == cxDateEdit1->date())
+            return;
+        Monitoragem(QStringLiteral("Novo dia de produção: %1").arg(day.toString(QStringLiteral("dd/MM/yyyy"))));
+        if (!m_running && !ThreadLeitura) {
+            cxDateEdit1->setDate(day);
+            btnatualizarClick();
+            return;
+        }
+        if (!m_running)
+            return;  // a stop is under way; the next check moves the date
+        m_switchingDay = true;
+        btnInicioClick();
+    });
 }
 
 void TF_ProducaoAutomatizada::setStartPanel(const QColor &colour, bool enabled)
@@ -805,6 +880,8 @@ bool TF_ProducaoAutomatizada::startKiosk(int idLinhaProducao, QDate dataProducao
         DBLookupComboBox1->setCurrentIndex(index);
         if (dataProducao.isValid())
             cxDateEdit1->setDate(dataProducao);
+        else if (m_followDay)
+            cxDateEdit1->setDate(currentProductionDay());
         AtualizarBotaoInicio();
         if (pnInicio->isEnabled())
             btnInicioClick();
@@ -819,6 +896,7 @@ void TF_ProducaoAutomatizada::stopStation()
 {
     guarded([&] {
         m_restartTimer->stop();
+        m_switchingDay = false;  // a stop asked for wins over a new day's restart
         if (isRunning())
             btnInicioClick();
         else if (!ThreadLeitura)

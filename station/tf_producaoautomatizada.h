@@ -64,6 +64,15 @@ public:
     Q_INVOKABLE void setRestartAutomatically(bool on);
     // A restart is waiting for its back-off.
     bool isRestartPending() const;
+    // Kiosk: the production date follows the company's day start (hora_inicio_dia). The
+    // kiosk start takes the current production day; when a new one begins, a running
+    // station stops after its package and starts again on the new day, a stopped one just
+    // shows it.
+    Q_INVOKABLE void setFollowProductionDay(bool on);
+    // The production day now: the server's clock and the company's day start.
+    QDate currentProductionDay() const;
+    // Kiosk: the screen's whole area, without window decorations (no window manager needed).
+    Q_INVOKABLE void showFullScreenKiosk();
 
     // How each start makes the reading thread's stages and line equipment.
     using PartsFactory = std::function<ReadingThreadParts()>;
@@ -141,6 +150,8 @@ public Q_SLOTS:
     void Monitoragem(const QString &FMsg);
     void ExecutarDepoisThread(QPointer<TThreadLeitura> thread);
     void TimerThreadTimer();
+    // Moves the date to a new production day (see setFollowProductionDay).
+    void checkProductionDay();
 
     // Data of the line equipment, handed to the reading thread.
     void DataPacketLeitorPacket(const QString &Str);
@@ -188,6 +199,10 @@ private:
     int m_pointSize = 0;
     // The station's state, whatever language its captions are in.
     bool m_running = false;
+    QTimer *m_dayTimer = nullptr;
+    bool m_followDay = false;
+    bool m_switchingDay = false;
+    bool m_fullScreen = false;
     bool m_statusStopped = false;
     QTimer *m_restartTimer = nullptr;
     int m_restartDelayMs = 0;

@@ -5,6 +5,7 @@
 
 #include "stationfixture.h"
 
+#include "common/kavroutils.h"
 #include "common/languagedispatcher.h"
 #include "common/tf_erro.h"
 #include "common/tf_mensagempadrao.h"
@@ -375,6 +376,66 @@ private Q_SLOTS:
             checkTranslated(&form, language);
             saveScreen(&form, QStringLiteral("message-%1").arg(tag));
         }
+    }
+
+    void kioskFollowsTheProductionDay()
+    {
+        // The company's day starts at 23:59: before then it is still yesterday's production.
+        m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.parametros (id_parametros, codigo_empresa, hora_inicio_dia) "
+                                  "VALUES (1, 1, '23:59')"));
+        const QDateTime server = kavro::DataHoraServidor();
+        if (server.toString(QStringLiteral("HH:mm")) >= QStringLiteral("23:58"))
+            QSKIP("the day start under test is this very minute");
+        openForm(1, QSize(1024, 768));
+        m_form->setFollowProductionDay(true);
+        QVERIFY(m_form->startKiosk(10, QDate()));
+        QCOMPARE(m_form->cxDateEdit1->date(), server.date().addDays(-1));
+        QPointer<TThreadLeitura> first = ThreadLeitura;
+
+        // Nothing changes while the day is the same.
+        m_form->checkProductionDay();
+        QVERIFY(m_form->isRunning());
+        QCOMPARE(ThreadLeitura, first);
+
+        // The day start moves before now: a new production day; the station stops and starts
+        // again on it.
+        m_db->exec(QStringLiteral("UPDATE kavro_pcp.parametros SET hora_inicio_dia = '00:00'"));
+        QSignalSpy stopped(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+        m_form->checkProductionDay();
+        QVERIFY(stopped.wait(10000));
+        QTRY_VERIFY(m_form->isRunning());
+        QCOMPARE(m_form->cxDateEdit1->date(), server.date());
+        QVERIFY(ThreadLeitura && ThreadLeitura != first);
+        QCOMPARE(ThreadLeitura->form().dataProducao, server.date());
+
+        // A stopped kiosk station just shows the new day.
+        {
+            QSignalSpy again(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+            m_form->stopStation();
+            QVERIFY(again.wait(10000));
+        }
+        m_db->exec(QStringLiteral("UPDATE kavro_pcp.parametros SET hora_inicio_dia = '23:59'"));
+        m_form->checkProductionDay();
+        QCOMPARE(m_form->cxDateEdit1->date(), server.date().addDays(-1));
+        QVERIFY(!m_form->isRunning());
+    }
+
+    void fullScreenKiosk()
+    {
+        openForm(1, QSize(1920, 1080));
+        m_form->showFullScreenKiosk();
+        QCoreApplication::processEvents();
+        QVERIFY(m_form->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
+        // Starting and stopping keep it so (the close button comes and goes on a window).
+        m_form->btnInicioClick();
+        QVERIFY(m_form->isRunning());
+        QVERIFY(m_form->windowFlags() & Qt::FramelessWindowHint);
+        QSignalSpy stopped(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+        m_form->btnInicioClick();
+        QVERIFY(stopped.wait(10000));
+        QVERIFY(m_form->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
     }
 
     void lastPackagePanel()
