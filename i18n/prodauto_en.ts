@@ -551,4 +551,23 @@
         <translation>Box %1</translation>
     </message>
 </context>
+<context>
+    <name>prodauto::station::ShiftCountersLabel</name>
+    <message>
+        <source>Produzido: %1 caixas, %2 kg</source>
+        <translation>Produced: %1 boxes, %2 kg</translation>
+    </message>
+    <message>
+        <source> - %1 caixas/hora</source>
+        <translation> - %1 boxes/hour</translation>
+    </message>
+    <message>
+        <source> - Rejeitos: %1 (%2)</source>
+        <translation> - Rejects: %1 (%2)</translation>
+    </message>
+    <message>
+        <source> - Rejeitos: 0</source>
+        <translation> - Rejects: 0</translation>
+    </message>
+</context>
 </TS>

@@ -551,4 +551,23 @@
         <translation>Caja %1</translation>
     </message>
 </context>
+<context>
+    <name>prodauto::station::ShiftCountersLabel</name>
+    <message>
+        <source>Produzido: %1 caixas, %2 kg</source>
+        <translation>Producido: %1 cajas, %2 kg</translation>
+    </message>
+    <message>
+        <source> - %1 caixas/hora</source>
+        <translation> - %1 cajas/hora</translation>
+    </message>
+    <message>
+        <source> - Rejeitos: %1 (%2)</source>
+        <translation> - Rechazos: %1 (%2)</translation>
+    </message>
+    <message>
+        <source> - Rejeitos: 0</source>
+        <translation> - Rechazos: 0</translation>
+    </message>
+</context>
 </TS>

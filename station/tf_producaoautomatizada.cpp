@@ -4,6 +4,7 @@
 #include "journalmodel.h"
 #include "lastpackagepanel.h"
 #include "productionday.h"
+#include "shiftcounters.h"
 #include "stationstatements.h"
 #include "workstationlog.h"
 
@@ -167,7 +168,10 @@ void TF_ProducaoAutomatizada::buildLayout()
     lblCaixasSemEtiqueta->setStyleSheet(QStringLiteral("QLabel { color: #B00000; font-weight: bold; }"));
     lblCaixasSemEtiqueta->setWordWrap(true);
     lblCaixasSemEtiqueta->hide();
-    headerLayout->addWidget(lblCaixasSemEtiqueta, 3, 0, 1, 4);
+    headerLayout->addWidget(lblCaixasSemEtiqueta, 4, 0, 1, 4);
+    lblContadores = new ShiftCountersLabel(header);
+    lblContadores->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    headerLayout->addWidget(lblContadores, 3, 0, 1, 4);
     headerLayout->setColumnStretch(3, 1);
     // The line and the date stay readable while they are locked by a running station.
     for (QWidget *locked : std::initializer_list<QWidget *>{DBLookupComboBox1, cxDateEdit1, edtestacao}) {
@@ -686,6 +690,7 @@ void TF_ProducaoAutomatizada::btnatualizarClick()
             .exec();
         m_journal->load(MainTable);
         pnUltimaCaixa->showNewest(*m_journal);
+        lblContadores->show(ShiftCount::read(selectedLine(), day));
         showBoxesWithoutLabel();
     });
 }

@@ -31,6 +31,7 @@ namespace prodauto::station {
 class JournalGridFit;
 class JournalModel;
 class LastPackagePanel;
+class ShiftCountersLabel;
 class WorkstationLog;
 class TF_ProducaoAutomatizada;
 
@@ -108,6 +109,8 @@ public:
     QLineEdit *edtprogresso = nullptr;
     // The last package, beside the status line.
     LastPackagePanel *pnUltimaCaixa = nullptr;
+    // The day's counters of the line: boxes, kilograms, pace and rejects by code.
+    ShiftCountersLabel *lblContadores = nullptr;
     // The boxes of the line whose label has not printed (hidden when there is none).
     QLabel *lblCaixasSemEtiqueta = nullptr;
     QToolButton *btnatualizar = nullptr;

@@ -12,6 +12,7 @@
 #include "station/errortexts.h"
 #include "station/journalmodel.h"
 #include "station/lastpackagepanel.h"
+#include "station/shiftcounters.h"
 #include "station/tf_producaoautomatizada.h"
 
 #include <QAbstractButton>
@@ -436,6 +437,55 @@ private Q_SLOTS:
         QVERIFY(stopped.wait(10000));
         QVERIFY(m_form->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
+    }
+
+    void shiftCounters()
+    {
+        // Two boxes recorded on line 10 (entries 900 and 901), one of another line and one of
+        // yesterday that do not count (ids above the journal's sequence).
+        m_db->exec(QStringLiteral(
+                       "INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+                       "tara_total, quantidade) VALUES (901, 'CX000124', 100, 10.001, 0.5, 1), (902, 'CX000125', 100, 7, 0.5, 1);\n"
+                       "INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                       "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro) VALUES "
+                       "(9001, 10, 5001, 900, '%1', 'Gerado Lote Entrada'),"
+                       "(9002, 10, 5002, 901, '%2', 'Gerado Lote Entrada'),"
+                       "(9003, 20, NULL, 902, '%2', 'Gerado Lote Entrada'),"
+                       "(9004, 10, NULL, 902, '%3', 'Gerado Lote Entrada')")
+                       .arg(today("08:00:00"), today("08:30:00"),
+                            QDate::currentDate().addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 08:00:00")));
+        openForm(1, QSize(1024, 768));
+
+        // The line plays three rejects; the journal rows they leave count at the next refresh.
+        const auto reject = [](const QString &error) {
+            return test::ScriptedPackage{QStringLiteral("000001234000000500110201"), {},
+                                         [error](TThreadLeitura &t) { t.vERRO = error; }, {}};
+        };
+        m_script->add(reject(ERROR_0008));
+        m_script->add(reject(ERROR_0005));
+        m_script->add(reject(ERROR_0008));
+        m_form->btnInicioClick();
+        QVERIFY(m_form->isRunning());
+        QTRY_COMPARE(test::countRows(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica "
+                                                    "WHERE mensagem_erro LIKE 'ERROR%'")),
+                     qint64(3));
+        QSignalSpy stopped(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+        m_form->btnInicioClick();
+        QVERIFY(stopped.wait(10000));
+        m_form->btnatualizarClick();
+
+        const ShiftCount &count = m_form->lblContadores->count();
+        QCOMPARE(count.boxes, 2);
+        QCOMPARE(count.kilograms, 1244.501);
+        QCOMPARE(count.rejects, (QMap<int, int>{{5, 1}, {8, 2}}));
+        QCOMPARE(count.rejectCount(), 3);
+        // Two boxes half an hour apart: two an hour.
+        QCOMPARE(count.boxesPerHour(), 2.0);
+        const QString text = m_form->lblContadores->text();
+        QVERIFY2(text.contains(QStringLiteral("2 caixas, 1.244,501 kg")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("0005: 1")) && text.contains(QStringLiteral("0008: 2")), qPrintable(text));
+        QVERIFY(m_form->lblContadores->isVisible());
+        saveScreen(m_form, QStringLiteral("counters"));
     }
 
     void lastPackagePanel()
