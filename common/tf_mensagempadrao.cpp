@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
+#include "platform/places/stationplaces.h"
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -87,7 +87,7 @@ QString TF_MensagemPadrao::soundFile()
     const QString fromEnvironment = qEnvironmentVariable("PRODAUTO_ERROR_SOUND");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return QSettings().value(QStringLiteral("sound/errorFile"), QStringLiteral("/usr/share/prodauto/Erro.wav")).toString();
+    return places::setting(QStringLiteral("sound/errorFile"), QStringLiteral("/usr/share/prodauto/Erro.wav")).toString();
 }
 
 void TF_MensagemPadrao::TocarSomErro()

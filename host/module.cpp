@@ -13,6 +13,7 @@
 #include "dialogs/tf_pesquisaglobal5report.h"
 #include "rules/stationstages.h"
 #include "station/tf_producaoautomatizada.h"
+#include "station/warninglog.h"
 
 #include "platform/db/session.h"
 #include "platform/db/sqlquery.h"
@@ -49,6 +50,7 @@ void startup()
     dialogs::F_PesquisaGlobal5Report = new dialogs::TF_PesquisaGlobal5Report;
     F_Erro = new TF_Erro;
     DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
+    station::installWarningLog();
     OperatorMessages::instance().setPresenter(OperatorMessage::Kind::Error, [](const OperatorMessage &) {
         if (F_Erro)
             F_Erro->present();
@@ -175,6 +177,7 @@ void LibExit()
     clearExceptionHandler();
     db::DatabaseSession::instance().setAfterConnect({});
     db::DatabaseSession::instance().release();
+    station::removeWarningLog();
     started = false;
 }
 

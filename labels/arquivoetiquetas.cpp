@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSettings>
+#include "platform/places/stationplaces.h"
 
 namespace prodauto::labels {
 
@@ -50,7 +50,7 @@ LabelArchive LabelArchive::standard()
     bool ok = false;
     int days = qEnvironmentVariable("PRODAUTO_LABEL_ARCHIVE_DAYS").toInt(&ok);
     if (!ok)
-        days = QSettings().value(QStringLiteral("labels/archiveDays"), 30).toInt();
+        days = places::setting(QStringLiteral("labels/archiveDays"), 30).toInt();
     return LabelArchive(peripherals::PastaTrabalho() + QStringLiteral("etiquetas/"), days);
 }
 

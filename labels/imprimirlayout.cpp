@@ -359,8 +359,9 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
             }
             impresso = true;
         } else {
+            // A new file, never one (or a link) already there.
             QFile file(printFile.name());
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 throw AppError(file.errorString());
             QByteArray bytes;
             const auto writeLine = [&bytes](const QString &line) {

@@ -1,6 +1,8 @@
 #include "conversions.h"
 #include "peripheralparameters.h"
 
+#include "platform/places/stationplaces.h"
+
 #include <QDir>
 #include <QLocale>
 
@@ -29,9 +31,9 @@ double TextoParaNumero(const QString &texto, double padrao)
 
 QString PastaTrabalho()
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/LUMETRA/");
-    QDir().mkpath(folder);
-    return folder;
+    // The station's own work folder (port settings, print files, label archive), never a
+    // shared temporary one: a file there cannot have been put in place by another user.
+    return places::privateFolder(places::workFolder()) + QLatin1Char('/');
 }
 
 TParidadePeriferico parityFromText(const QString &text)

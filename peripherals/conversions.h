@@ -14,8 +14,9 @@ QString SomenteNumeros(const QString &texto);
 // "1,234.5" under en_US are both 1234.5). Empty or malformed text gives the default.
 double TextoParaNumero(const QString &texto, double padrao);
 
-// The module's work folder (the system's temporary folder plus "LUMETRA/"), created
-// when missing. Ends in "/".
+// The module's work folder ("work" in the station's state folder, see
+// platform/places), created private to the station's user when missing; throws when it
+// is not private. Ends in "/".
 QString PastaTrabalho();
 
 } // namespace prodauto::peripherals

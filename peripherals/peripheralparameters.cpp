@@ -1,4 +1,5 @@
 #include "peripheralparameters.h"
+#include "scaleparser.h"
 
 #include "platform/db/sqlquery.h"
 
@@ -266,6 +267,20 @@ TParametrizacaoPeriferico CarregarParametrizacaoPeriferico(qint32 CodigoEmpresa,
     p.id_parametro_balanca_item = r.floating(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM"));
     p.id_parametro_balanca = r.floating(QStringLiteral("ID_PARAMETRO_BALANCA"));
     return p;
+}
+
+void configurarBalancaGenerica(TBalanca &b, const TParametrizacaoPeriferico &p)
+{
+    b.setPosicaoCaracterEstabilizacao(qint16(p.PosicoesInicioEstab));
+    b.setCaracterPesoEstavel(p.CaracterEstab);
+    b.setPosicaoInicioPeso(qint16(p.PosicoesInicioPeso));
+    b.setTamanhoPeso(qint16(p.TamanhoString));
+    b.setCasasDecimaisPeso(qint16(p.NumeroDecimais));
+    b.setUtilizaEstabilizacaoBalanca(qint16(p.UtilizaEstabilizacaoBalanca));
+    b.setQuantidadeVerificacoesPeso(qint16(p.QuantidadeVerificacaoPeso));
+    b.setUtilizaProtocoloPrt1(p.protocoloBalancaPrix == 1);
+    b.setTamanhoBuffer(qint16(p.TamanhoBuffer));
+    b.setCaracterInicioString(p.CaracterInicio);
 }
 
 } // namespace prodauto::peripherals

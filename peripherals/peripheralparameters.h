@@ -7,6 +7,8 @@
 
 namespace prodauto::peripherals {
 
+class TBalanca;
+
 enum class TParidadePeriferico : std::uint8_t { ppNenhum, ppPar, ppImpar, ppMarca, ppEspaco };
 enum class TControleFluxo : std::uint8_t { cfNenhum, cfHardware, cfSoftware };
 
@@ -127,5 +129,8 @@ TControleFluxo flowControlFromText(const QString &text);
 // The statement that reads the parameters (parameters :NOME_ESTACAO, :CODIGO_EMPRESA,
 // :ITEM_BALANCA).
 QString peripheralParametersStatement();
+
+// Sets a scale parser up for a workstation's generic scale, as the station reads it.
+void configurarBalancaGenerica(TBalanca &balanca, const TParametrizacaoPeriferico &parametros);
 
 } // namespace prodauto::peripherals

@@ -429,18 +429,7 @@ void StationLineEquipment::SetarConfiguracaoBalanca()
 
 void StationLineEquipment::SetarConfiguracaoBalancaGenerica()
 {
-    const peripherals::TParametrizacaoPeriferico &p = m_resources->parametroPeriferico;
-    peripherals::TBalanca &b = m_resources->objBalanca;
-    b.setPosicaoCaracterEstabilizacao(qint16(p.PosicoesInicioEstab));
-    b.setCaracterPesoEstavel(p.CaracterEstab);
-    b.setPosicaoInicioPeso(qint16(p.PosicoesInicioPeso));
-    b.setTamanhoPeso(qint16(p.TamanhoString));
-    b.setCasasDecimaisPeso(qint16(p.NumeroDecimais));
-    b.setUtilizaEstabilizacaoBalanca(qint16(p.UtilizaEstabilizacaoBalanca));
-    b.setQuantidadeVerificacoesPeso(qint16(p.QuantidadeVerificacaoPeso));
-    b.setUtilizaProtocoloPrt1(p.protocoloBalancaPrix == 1);
-    b.setTamanhoBuffer(qint16(p.TamanhoBuffer));
-    b.setCaracterInicioString(p.CaracterInicio);
+    peripherals::configurarBalancaGenerica(m_resources->objBalanca, m_resources->parametroPeriferico);
 }
 
 void StationLineEquipment::SetarConfiguracaoLeitor()

@@ -18,6 +18,8 @@ packages=(
   socat cups cups-client cups-ipp-utils cups-filters xvfb xauth
   # the scale parser's fuzz target
   clang libclang-rt-14-dev
+  # the Debian package (dependencies found by dpkg-shlibdeps)
+  dpkg-dev
 )
 
 missing=()

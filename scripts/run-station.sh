@@ -164,8 +164,8 @@ if [ "$headless" = 0 ]; then
 fi
 
 echo "No display: running the station headless on line $line for the demo sequence"
-mkdir -p "$run/tmp"   # the station's work folder (print files, label archive)
-TMPDIR=$run/tmp QT_QPA_PLATFORM=offscreen "$build/bin/prodauto-host" --sqlite "$data" --line "$line" --date "$day" \
+# The station's state folder of this run: its work folder (print files, label archive).
+PRODAUTO_STATE_DIR=$run/state QT_QPA_PLATFORM=offscreen "$build/bin/prodauto-host" --sqlite "$data" --line "$line" --date "$day" \
   >"$run/host.log" 2>&1 &
 host=$!
 
@@ -189,7 +189,7 @@ echo "--- packages the station took from the line (monitor log)"
 grep -hs "Valor Retorno GetValue" "$PRODAUTO_LOG_DIR"/* || echo "(none)"
 echo "--- journal of $day"
 "$build/tools/prodauto-db" journal --date "$day" --sqlite "$data"
-archive=$run/tmp/LUMETRA/etiquetas/$(date +%F)
+archive=$run/state/work/etiquetas/$(date +%F)
 echo "--- labels printed (the printer is $labels; every label is archived in $archive)"
 if [ -f "$archive/index.tsv" ]; then
   while IFS=$'\t' read -r when box layout destination file size; do

@@ -1,9 +1,10 @@
 #include "workstationlog.h"
 
+#include "platform/places/stationplaces.h"
+
 #include <QDir>
 #include <QLoggingCategory>
 #include <QMutexLocker>
-#include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcStationLog, "prodauto.station.log")
 
@@ -34,10 +35,7 @@ WorkstationLog::WorkstationLog(const QString &folder, int keepDays)
 
 QString WorkstationLog::defaultFolder()
 {
-    const QString configured = qEnvironmentVariable("PRODAUTO_LOG_DIR");
-    if (!configured.isEmpty())
-        return configured;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/log");
+    return places::logFolder();
 }
 
 int WorkstationLog::defaultKeepDays()

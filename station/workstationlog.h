@@ -18,7 +18,8 @@ QString monitorLine(const QDateTime &when, const QString &message);
 class WorkstationLog
 {
 public:
-    // The folder: PRODAUTO_LOG_DIR when set, else "log" under the application's data folder.
+    // The folder: PRODAUTO_LOG_DIR when set, else the service's log folder or "log" in the
+    // station's state folder (places::logFolder).
     // The days kept: PRODAUTO_LOG_DAYS when set to a positive number, else 30.
     WorkstationLog();
     WorkstationLog(const QString &folder, int keepDays);

@@ -5,7 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QSettings>
+#include "platform/places/stationplaces.h"
 #include <QTcpSocket>
 #include <QThread>
 #include <QUrl>
@@ -183,7 +183,7 @@ PrinterTimeouts PrinterTimeouts::standard()
     bool ok = false;
     int ms = qEnvironmentVariable("PRODAUTO_PRINTER_TIMEOUT_MS").toInt(&ok);
     if (!ok || ms <= 0)
-        ms = QSettings().value(QStringLiteral("printing/timeoutMs"), 5000).toInt(&ok);
+        ms = places::setting(QStringLiteral("printing/timeoutMs"), 5000).toInt(&ok);
     if (!ok || ms <= 0)
         ms = 5000;
     return {ms, ms, ms};

@@ -11,6 +11,7 @@ libs=$(pkg-config --libs Qt6Core)
 clang++ -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$src" $flags \
   "$src/tests/fuzz/fuzz_scale.cpp" "$src/peripherals/scaleparser.cpp" "$src/peripherals/conversions.cpp" \
+  "$src/platform/places/stationplaces.cpp" \
   $libs -o "$work/fuzz_scale"
 # A few seeds: a good fixed-position frame, a bracketed one, a sequence-numbered one.
 printf '\x05\x0a\x03\x09E\x01\x02\x0c\x00\x00\x020012.345E\x03' > "$work/corpus/fixed"

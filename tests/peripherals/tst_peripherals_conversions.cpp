@@ -66,22 +66,54 @@ private Q_SLOTS:
         QCOMPARE(TextoParaNumero(text, -1.0), expected);
     }
 
+    // The work folder is the station's own: created private under its state folder, and
+    // refused when it is a link or others may write into it (a file there could then have
+    // been put in place by someone else).
+    void workFolder_data()
+    {
+        QTest::addColumn<QString>("prepare");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("missing") << "" << true;
+        QTest::newRow("private") << "private" << true;
+        QTest::newRow("link to another folder") << "link" << false;
+        QTest::newRow("writable by all") << "shared" << false;
+    }
     void workFolder()
     {
-        QTemporaryDir system;
-        QVERIFY(system.isValid());
-        const bool hadPrevious = qEnvironmentVariableIsSet("TMPDIR");
-        const QByteArray previous = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(system.path()));
-        const QString folder = PastaTrabalho();
-        if (hadPrevious)
-            qputenv("TMPDIR", previous);
-        else
-            qunsetenv("TMPDIR");
+        QFETCH(QString, prepare);
+        QFETCH(bool, accepted);
+        QTemporaryDir state;
+        QVERIFY(state.isValid());
+        const QString work = state.filePath(QStringLiteral("work"));
+        if (prepare == QLatin1String("private")) {
+            QVERIFY(QDir().mkdir(work));
+        } else if (prepare == QLatin1String("link")) {
+            QVERIFY(QDir().mkdir(state.filePath(QStringLiteral("elsewhere"))));
+            QVERIFY(QFile::link(state.filePath(QStringLiteral("elsewhere")), work));
+        } else if (prepare == QLatin1String("shared")) {
+            QVERIFY(QDir().mkdir(work));
+            QVERIFY(QFile::setPermissions(work, QFileDevice::Permissions(0x7777)));
+        }
+        const QByteArray previous = qgetenv("PRODAUTO_STATE_DIR");
+        qputenv("PRODAUTO_STATE_DIR", QFile::encodeName(state.path()));
+        QString folder;
+        QString error;
+        try {
+            folder = PastaTrabalho();
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        qputenv("PRODAUTO_STATE_DIR", previous);
 
-        QCOMPARE(folder, QDir(system.path()).filePath(QStringLiteral("LUMETRA/")));
+        if (!accepted) {
+            QVERIFY2(error.contains(work), qPrintable(error));
+            return;
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(folder, work + QLatin1Char('/'));
         QVERIFY(QFileInfo(folder).isDir());
         QVERIFY(QFileInfo(folder).isWritable());
+        QVERIFY(!(QFileInfo(folder).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther)));
     }
 };
 

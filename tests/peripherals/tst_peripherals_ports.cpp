@@ -85,7 +85,7 @@ class TestPeripheralPorts : public QObject
     Q_OBJECT
 
     QTemporaryDir m_temp;
-    QByteArray m_previousTemp;
+    QByteArray m_previousState;
     std::unique_ptr<QTemporaryDir> m_ptyFolder;
 
     QString settingsFile() const { return PastaTrabalho() + QStringLiteral("PORT.INI"); }
@@ -95,11 +95,11 @@ private Q_SLOTS:
     {
         // The work folder, and so "PORT.INI", belong to this run alone.
         QVERIFY(m_temp.isValid());
-        m_previousTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        m_previousState = qgetenv("PRODAUTO_STATE_DIR");
+        qputenv("PRODAUTO_STATE_DIR", QFile::encodeName(m_temp.path()));
         QCOMPARE(OperatorMessages::instance().mode(), OperatorMessages::Mode::Recording);
     }
-    void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
+    void cleanupTestCase() { qputenv("PRODAUTO_STATE_DIR", m_previousState); }
 
     void init()
     {

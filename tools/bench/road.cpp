@@ -848,7 +848,7 @@ int main(int argc, char **argv)
 
     // Print and archive files of the label jobs go to a work folder of this run.
     const QTemporaryDir work;
-    qputenv("TMPDIR", work.path().toUtf8());
+    qputenv("PRODAUTO_STATE_DIR", work.path().toUtf8());
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     OperatorMessages::instance().setMode(OperatorMessages::Mode::Recording);
     const AfterConnect afterConnect;

@@ -1,19 +1,33 @@
-// prodauto-db: creates or upgrades the ERP database a station works on.
+// prodauto-db: creates or upgrades the ERP database a station works on, and commissions
+// stations in it.
 //
-//   prodauto-db install [--seed] --sqlite FOLDER
-//   prodauto-db install [--seed] --host HOST [--port PORT] --database NAME --user USER
-//   prodauto-db journal [--date YYYY-MM-DD] (--sqlite FOLDER | --host ... --database ...)
+//   prodauto-db install [--seed] DATABASE
+//   prodauto-db journal [--date YYYY-MM-DD] DATABASE
+//   prodauto-db station-account --login NAME --lines 1,3 [--companies 1,2] DATABASE
+//   prodauto-db peripherals --workstation NAME [--company N [--copy-from NAME]
+//               [--scale-port P] [--reader-port P] [--printer1 P] [--printer2 P]] DATABASE
+//   prodauto-db read-out --workstation NAME --company N [--reader] [--on-port P] [--count N] DATABASE
+//   prodauto-db test-print (--workstation NAME --company N | --printer P) --line N [--layout ID] DATABASE
 //
-// "journal" prints a day's station journal (every package accepted or rejected), the
-// production entries (boxes) and the separation lots of that day.
+// DATABASE is --sqlite FOLDER or --host HOST [--port PORT] --database NAME --user USER.
+// "install" reports the schema version before and after and what it changed. "journal"
+// prints a day's station journal (every package accepted or rejected), the production
+// entries (boxes) and the separation lots of that day. "station-account" creates a
+// station's login with its companies and lines; "peripherals" lists or sets a
+// workstation's scale, reader and printer ports; "read-out" shows what a scale or reader
+// sends on the workstation's port, read by the station's own parser.
 //
 // The PostgreSQL password comes from the environment (PRODAUTO_DB_PASSWORD, else libpq's
-// own PGPASSWORD or ~/.pgpass); it is never taken on the command line.
+// own PGPASSWORD or ~/.pgpass), a new station account's from PRODAUTO_STATION_PASSWORD;
+// neither is ever taken on the command line.
 
 #include "platform/db/connection.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlquery.h"
+#include "commissioning.h"
+#include "readout.h"
+#include "schemareport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -103,6 +117,64 @@ void printJournal(const db::ConnectionSettings &settings, const QDate &date)
     QSqlDatabase::removeDatabase(QStringLiteral("journal"));
 }
 
+QList<int> numberList(const QString &text, bool *ok)
+{
+    QList<int> numbers;
+    *ok = true;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool good = false;
+        numbers << part.trimmed().toInt(&good);
+        *ok = *ok && good;
+    }
+    return numbers;
+}
+
+// Installs or upgrades the schema (and the demo data) and says what changed.
+void install(const db::ConnectionSettings &settings, bool seed, QTextStream &out)
+{
+    const QString name = QStringLiteral("install");
+    {
+        const bool sqlite = settings.kind == db::ConnectionSettings::Kind::SQLite;
+        const dbtool::SchemaSnapshot before = sqlite ? dbtool::snapshotSqlite(settings.dataFolder) : dbtool::SchemaSnapshot{};
+        // Opening a SQLite folder creates or upgrades its schema; a PostgreSQL database is
+        // installed here.
+        QSqlDatabase conn = db::open(settings, name);
+        dbtool::SchemaSnapshot after;
+        if (sqlite) {
+            after = dbtool::snapshotSqlite(settings.dataFolder);
+        } else {
+            const dbtool::SchemaSnapshot pgBefore = dbtool::snapshotPostgres(name);
+            db::installPostgresSchema(conn);
+            after = dbtool::snapshotPostgres(name);
+            for (const QString &line : dbtool::describeChanges(pgBefore, after))
+                out << line << "\n";
+        }
+        if (sqlite) {
+            for (const QString &line : dbtool::describeChanges(before, after))
+                out << line << "\n";
+        }
+        if (seed) {
+            db::installSeed(conn, QDate::currentDate());
+            out << "demo data loaded\n";
+        }
+        conn.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Runs one commissioning step on a connection of its own.
+template<typename Step>
+void onConnection(const db::ConnectionSettings &settings, Step step)
+{
+    const QString name = QStringLiteral("commissioning");
+    {
+        QSqlDatabase conn = db::open(settings, name);
+        step(name);
+        conn.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -111,25 +183,56 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("prodauto-db"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Creates or upgrades the ERP database of a production station."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Creates or upgrades the ERP database of production stations and commissions stations in it.\n"
+        "Database: --sqlite FOLDER, or --host HOST [--port PORT] --database NAME --user USER (password from "
+        "PRODAUTO_DB_PASSWORD, PGPASSWORD or ~/.pgpass)."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("install | journal"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Also load the demo data."));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("install | journal | station-account | peripherals | read-out | test-print"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("install: also load the demo data."));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("SQLite data folder."), QStringLiteral("folder"));
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder."), QStringLiteral("host"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"), QStringLiteral("5432"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("PostgreSQL database."), QStringLiteral("name"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user."), QStringLiteral("user"));
     const QCommandLineOption day(QStringLiteral("date"), QStringLiteral("journal: the day (default today)."), QStringLiteral("date"));
-    parser.addOptions({seed, sqlite, host, port, database, user, day});
+    const QCommandLineOption login(QStringLiteral("login"),
+        QStringLiteral("station-account: the station's login (its password from PRODAUTO_STATION_PASSWORD)."), QStringLiteral("name"));
+    const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("station-account: the lines, e.g. 1,3."), QStringLiteral("ids"));
+    const QCommandLineOption companies(QStringLiteral("companies"),
+        QStringLiteral("station-account: the companies (default: those of the lines)."), QStringLiteral("codes"));
+    const QCommandLineOption workstation(QStringLiteral("workstation"),
+        QStringLiteral("peripherals, read-out: the workstation name (ClientName, else the host name in upper case)."), QStringLiteral("name"));
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("peripherals, read-out: the company."), QStringLiteral("code"));
+    const QCommandLineOption copyFrom(QStringLiteral("copy-from"),
+        QStringLiteral("peripherals: a new workstation starts from another's parameters."), QStringLiteral("name"));
+    const QCommandLineOption scalePort(QStringLiteral("scale-port"), QStringLiteral("peripherals: the scale's port (COM3, /dev/ttyUSB0)."), QStringLiteral("port"));
+    const QCommandLineOption readerPort(QStringLiteral("reader-port"), QStringLiteral("peripherals: the barcode reader's port."), QStringLiteral("port"));
+    const QCommandLineOption printer1(QStringLiteral("printer1"), QStringLiteral("peripherals: the first label printer."), QStringLiteral("printer"));
+    const QCommandLineOption printer2(QStringLiteral("printer2"), QStringLiteral("peripherals: the second label printer."), QStringLiteral("printer"));
+    const QCommandLineOption reader(QStringLiteral("reader"), QStringLiteral("read-out: the barcode reader instead of the scale."));
+    const QCommandLineOption onPort(QStringLiteral("on-port"), QStringLiteral("read-out: another port than the parameters'."), QStringLiteral("port"));
+    const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("read-out: how many readings (default 5)."), QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption lineOption(QStringLiteral("line"), QStringLiteral("test-print: the production line."), QStringLiteral("id"));
+    const QCommandLineOption layoutOption(QStringLiteral("layout"), QStringLiteral("test-print: another layout than the line's box label."), QStringLiteral("id"));
+    const QCommandLineOption printerOption(QStringLiteral("printer"), QStringLiteral("test-print: another printer than the workstation's printer 1."), QStringLiteral("printer"));
+    const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("read-out: the longest wait (default 30)."), QStringLiteral("s"), QStringLiteral("30"));
+    parser.addOptions({seed, sqlite, host, port, database, user, day, login, lines, companies, workstation, company, copyFrom,
+                       scalePort, readerPort, printer1, printer2, reader, onPort, count, seconds, lineOption, layoutOption,
+                       printerOption});
     parser.process(app);
 
     QTextStream err(stderr);
+    QTextStream out(stdout);
     const QString command = parser.positionalArguments().value(0);
-    if (parser.positionalArguments().size() != 1
-        || (command != QLatin1String("install") && command != QLatin1String("journal"))) {
-        err << "usage: prodauto-db install [--seed] | journal [--date YYYY-MM-DD]"
-               "  (--sqlite FOLDER | --host HOST --database NAME --user USER)\n";
+    static const QStringList commands{QStringLiteral("install"), QStringLiteral("journal"), QStringLiteral("station-account"),
+                                      QStringLiteral("peripherals"), QStringLiteral("read-out"), QStringLiteral("test-print")};
+    if (parser.positionalArguments().size() != 1 || !commands.contains(command)) {
+        err << "usage: prodauto-db install [--seed] | journal [--date YYYY-MM-DD] | station-account --login NAME --lines IDS"
+               " | peripherals --workstation NAME [...] | read-out --workstation NAME --company N [...]"
+               " | test-print --workstation NAME --company N --line N"
+               "  (--sqlite FOLDER | --host HOST --database NAME --user USER); see --help\n";
         return 2;
     }
 
@@ -149,36 +252,87 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    if (command == QLatin1String("journal")) {
-        const QDate date = parser.isSet(day) ? QDate::fromString(parser.value(day), Qt::ISODate) : QDate::currentDate();
-        if (!date.isValid()) {
-            err << "prodauto-db: --date takes YYYY-MM-DD\n";
-            return 2;
-        }
-        try {
-            printJournal(settings, date);
-        } catch (const std::exception &e) {
-            err << "prodauto-db: " << QString::fromUtf8(e.what()) << "\n";
-            return 1;
-        }
-        return 0;
-    }
-
+    auto usage = [&](const QString &message) {
+        err << "prodauto-db: " << message << "\n";
+        return 2;
+    };
     try {
-        {
-            // Opening a SQLite folder creates its schema; a PostgreSQL database is installed here.
-            QSqlDatabase conn = db::open(settings, QStringLiteral("install"));
-            if (settings.kind == db::ConnectionSettings::Kind::PostgreSQL)
-                db::installPostgresSchema(conn);
-            if (parser.isSet(seed))
-                db::installSeed(conn, QDate::currentDate());
-            conn.close();
+        if (command == QLatin1String("journal")) {
+            const QDate date = parser.isSet(day) ? QDate::fromString(parser.value(day), Qt::ISODate) : QDate::currentDate();
+            if (!date.isValid())
+                return usage(QStringLiteral("--date takes YYYY-MM-DD"));
+            printJournal(settings, date);
+        } else if (command == QLatin1String("install")) {
+            install(settings, parser.isSet(seed), out);
+            out << "prodauto-db: database ready\n";
+        } else if (command == QLatin1String("station-account")) {
+            dbtool::StationAccount account;
+            account.login = parser.value(login);
+            account.password = qEnvironmentVariable("PRODAUTO_STATION_PASSWORD");
+            bool ok = true;
+            account.lines = numberList(parser.value(lines), &ok);
+            if (!ok || account.login.isEmpty() || account.lines.isEmpty())
+                return usage(QStringLiteral("station-account takes --login NAME and --lines 1,3"));
+            account.companies = numberList(parser.value(companies), &ok);
+            if (!ok)
+                return usage(QStringLiteral("--companies takes company codes, e.g. 1,2"));
+            onConnection(settings, [&](const QString &name) { dbtool::createStationAccount(name, account, out); });
+        } else if (command == QLatin1String("peripherals")) {
+            if (!parser.isSet(workstation))
+                return usage(QStringLiteral("peripherals takes --workstation NAME"));
+            dbtool::PeripheralChange change;
+            change.workstation = parser.value(workstation).trimmed().toUpper();
+            change.copyFrom = parser.value(copyFrom).trimmed().toUpper();
+            const std::pair<const QCommandLineOption *, QString> ports[] = {
+                {&scalePort, QStringLiteral("scale")}, {&readerPort, QStringLiteral("reader")},
+                {&printer1, QStringLiteral("printer1")}, {&printer2, QStringLiteral("printer2")}};
+            for (const auto &[option, key] : ports) {
+                if (parser.isSet(*option))
+                    change.ports.insert(key, parser.value(*option));
+            }
+            bool ok = true;
+            change.company = parser.value(company).toInt(&ok);
+            if (change.ports.isEmpty() && change.copyFrom.isEmpty()) {
+                onConnection(settings, [&](const QString &name) { dbtool::listPeripherals(name, change.workstation, out); });
+            } else {
+                if (!ok)
+                    return usage(QStringLiteral("setting peripherals takes --company N"));
+                onConnection(settings, [&](const QString &name) { dbtool::setPeripherals(name, change, out); });
+            }
+        } else if (command == QLatin1String("test-print")) {
+            dbtool::TestPrint request;
+            request.workstation = parser.value(workstation).trimmed().toUpper();
+            request.printer = parser.value(printerOption);
+            bool lineOk = true, companyOk = true, layoutOk = true;
+            request.line = parser.value(lineOption).toInt(&lineOk);
+            request.company = parser.isSet(company) ? parser.value(company).toInt(&companyOk) : 0;
+            request.layout = parser.isSet(layoutOption) ? parser.value(layoutOption).toInt(&layoutOk) : 0;
+            if (!lineOk || !companyOk || !layoutOk
+                || (request.printer.isEmpty() && (request.workstation.isEmpty() || !parser.isSet(company))))
+                return usage(QStringLiteral("test-print takes --line N and --workstation NAME --company N (or --printer P)"));
+            bool printed = false;
+            onConnection(settings, [&](const QString &name) { printed = dbtool::testPrint(name, request, out); });
+            return printed ? 0 : 1;
+        } else {
+            dbtool::ReadOut request;
+            request.workstation = parser.value(workstation).trimmed().toUpper();
+            bool ok = true;
+            request.company = parser.value(company).toInt(&ok);
+            request.reader = parser.isSet(reader);
+            request.port = parser.value(onPort);
+            bool countOk = true, secondsOk = true;
+            request.count = parser.value(count).toInt(&countOk);
+            request.seconds = parser.value(seconds).toInt(&secondsOk);
+            if (request.workstation.isEmpty() || !ok || !countOk || !secondsOk || request.count < 1 || request.seconds < 1)
+                return usage(QStringLiteral("read-out takes --workstation NAME --company N [--count N] [--seconds S]"));
+            int status = 0;
+            onConnection(settings, [&](const QString &name) { status = dbtool::readOut(name, request, out); });
+            return status;
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("install"));
     } catch (const std::exception &e) {
+        out.flush();
         err << "prodauto-db: " << QString::fromUtf8(e.what()) << "\n";
         return 1;
     }
-    QTextStream(stdout) << "prodauto-db: database ready\n";
     return 0;
 }

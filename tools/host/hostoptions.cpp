@@ -1,10 +1,12 @@
 #include "hostoptions.h"
 
+#include "platform/places/stationplaces.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace prodauto::host {
 
@@ -21,7 +23,8 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     parser.setApplicationDescription(QStringLiteral("Opens the automated production station."));
     parser.addHelpOption();
     const QCommandLineOption settingsFile(QStringLiteral("settings"),
-        QStringLiteral("Settings file (INI): [database] engine, folder, host, port, name, user, password; [station] language, company, locale, restart (true/false)."),
+        QStringLiteral("Settings file (INI): [database] engine, folder, host, port, name, user, password; [station] language, company, locale, restart (true/false). "
+                       "Default: PRODAUTO_SETTINGS, else ~/.config/prodauto/station.ini when it exists, else /etc/prodauto/station.ini."),
         QStringLiteral("file"));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database folder (the default engine)."), QStringLiteral("folder"));
     const QCommandLineOption pgHost(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL server (host name or socket folder)."), QStringLiteral("host"));
@@ -46,9 +49,26 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
 
-    // Settings file first; the command line and the environment override it.
-    QSettings file(parser.value(settingsFile), QSettings::IniFormat);
-    const bool hasFile = parser.isSet(settingsFile);
+    // Settings file first; the command line and the environment override it. The module
+    // reads the same file (PRODAUTO_SETTINGS).
+    settingsPath = parser.isSet(settingsFile) ? parser.value(settingsFile) : places::settingsFile();
+    const bool hasFile = QFileInfo::exists(settingsPath);
+    if (parser.isSet(settingsFile) && !hasFile) {
+        *error = QStringLiteral("settings file %1 not found").arg(settingsPath);
+        return false;
+    }
+    if (hasFile) {
+        const QString refused = places::checkSettingsFile(settingsPath);
+        if (!refused.isEmpty()) {
+            *error = refused;
+            return false;
+        }
+    }
+    QSettings file(settingsPath, QSettings::IniFormat);
+    if (hasFile && file.status() != QSettings::NoError) {
+        *error = QStringLiteral("settings file %1 cannot be read").arg(settingsPath);
+        return false;
+    }
     auto setting = [&](const char *key, const QString &fallback = {}) {
         return hasFile ? file.value(QLatin1String(key), fallback).toString() : fallback;
     };
@@ -70,8 +90,7 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     } else {
         database.kind = db::ConnectionSettings::Kind::SQLite;
         database.dataFolder = parser.isSet(sqlite) ? parser.value(sqlite)
-            : setting("database/folder",
-                      QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("data")));
+            : setting("database/folder", places::dataFolder());
     }
 
     bool ok = true;

@@ -15,6 +15,7 @@ void preparePlatform();
 struct HostOptions
 {
     db::ConnectionSettings database;
+    QString settingsPath;       // the settings file read (it may not exist)
     QString modulePath;
     bool modal = false;
     int language = 1;

@@ -14,6 +14,7 @@
 #include "platform/db/sqlquery.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -22,6 +23,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcHost, "prodauto.host")
 
@@ -68,10 +70,23 @@ void writeSessionRows(const host::HostOptions &options)
 
 int main(int argc, char *argv[])
 {
+    host::SignalWatcher::catchSignals();
     host::preparePlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("prodauto"));
     QApplication::setOrganizationName(QStringLiteral("prodauto"));
+    // SIGTERM / SIGINT are caught from the start to the very end: a stop asked for while the
+    // station is still starting (its line may already be listening) is served once the event
+    // loop runs, and one during shutdown does not kill the program halfway.
+    host::SignalWatcher signals;
+    bool stopAsked = false;
+    std::function<void()> stop;   // set once there is a station to stop
+    QObject::connect(&signals, &host::SignalWatcher::stopRequested, &app, [&] {
+        qCInfo(lcHost) << "stop requested";
+        stopAsked = true;
+        if (stop)
+            stop();
+    });
 
     host::HostOptions options;
     QString error;
@@ -79,6 +94,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "prodauto-host: %s\n", qPrintable(error));
         return 2;
     }
+
+    // The module reads its own settings (printing, labels, sound) from the same file.
+    qputenv("PRODAUTO_SETTINGS", QFile::encodeName(options.settingsPath));
 
     // The station formats numbers and dates with the process's locale: the plant's.
     QLocale::setDefault(options.locale);
@@ -113,6 +131,22 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // Stop the station (the package under way finishes), then close it.
+    stop = [&] {
+        const QPointer<QWidget> form = stationForm();
+        if (!form) {
+            app.quit();
+            return;
+        }
+        QObject::connect(form, SIGNAL(stationStopped()), form, SLOT(close()), Qt::UniqueConnection);
+        QMetaObject::invokeMethod(form, "stopStation");
+        // A station that was not running has nothing to wait for.
+        QTimer::singleShot(0, form, [form] {
+            if (form)
+                form->close();
+        });
+    };
+
     int status = 0;
     if (options.modal) {
         open(nullptr, true);
@@ -144,22 +178,9 @@ int main(int argc, char *argv[])
             }
         }
 
-        // SIGTERM / SIGINT: stop the station (the package under way finishes), then close.
-        host::SignalWatcher signals;
-        QObject::connect(&signals, &host::SignalWatcher::stopRequested, &app, [&] {
-            qCInfo(lcHost) << "stop requested";
-            if (!form) {
-                app.quit();
-                return;
-            }
-            QObject::connect(form, SIGNAL(stationStopped()), form, SLOT(close()));
-            QMetaObject::invokeMethod(form, "stopStation");
-            // A station that was not running has nothing to wait for.
-            QTimer::singleShot(0, form, [&] {
-                if (form)
-                    form->close();
-            });
-        });
+        // A stop asked for while the station started is served (again) now that it runs.
+        if (stopAsked && form)
+            QTimer::singleShot(0, form, stop);
         if (form)
             app.exec();
     }

@@ -14,6 +14,10 @@ class SignalWatcher : public QObject
 {
     Q_OBJECT
 public:
+    // Catches the signals from now on; what arrives before a watcher exists is kept for it.
+    // Safe to call before the application object exists.
+    static bool catchSignals();
+
     explicit SignalWatcher(QObject *parent = nullptr);
     ~SignalWatcher() override;
 

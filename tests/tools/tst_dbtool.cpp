@@ -1,0 +1,304 @@
+// prodauto-db as plant IT runs it: install reports what it changed, a station account
+// lets the real station start its line, a workstation's peripheral parameters are listed,
+// copied and set by name, a line's layout is test-printed and the scale's read-out shows
+// what the station would read.
+
+#include "platform/db/sqlquery.h"
+#include "tests/support/testdatabase.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace prodauto;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+};
+
+} // namespace
+
+class TestDbTool : public QObject
+{
+    Q_OBJECT
+
+    // The database options of the test database, as plant IT gives them.
+    static QStringList databaseArguments(const test::TestDatabase &database)
+    {
+        const QSqlDatabase db = database.database();
+        if (database.engine() == db::Engine::SQLite)
+            return {QStringLiteral("--sqlite"), QFileInfo(db.databaseName()).absolutePath()};
+        return {QStringLiteral("--host"), db.hostName(), QStringLiteral("--port"), QString::number(db.port()),
+                QStringLiteral("--database"), db.databaseName(), QStringLiteral("--user"), QStringLiteral("postgres")};
+    }
+
+    static Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000))
+            process.kill();
+        process.waitForFinished();
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
+    }
+
+    static Run dbtool(const test::TestDatabase &database, const QStringList &arguments)
+    {
+        return run(QStringLiteral(PRODAUTO_DB_BINARY), arguments + databaseArguments(database));
+    }
+
+    static quint16 freePort()
+    {
+        QTcpServer finder;
+        finder.listen(QHostAddress::LocalHost);
+        return finder.serverPort();
+    }
+
+    static bool listening(quint16 port)
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(200);
+    }
+
+private Q_SLOTS:
+    void installReportsWhatChanged()
+    {
+        test::TestDatabase database;
+        Run again = dbtool(database, {QStringLiteral("install")});
+        QVERIFY2(again.exitCode == 0, qPrintable(again.output));
+        QVERIFY2(again.output.contains(QStringLiteral("no change")), qPrintable(again.output));
+        QVERIFY2(again.output.contains(QStringLiteral("schema version before: 2")), qPrintable(again.output));
+
+        // An older database: an index and (on the server) a column are missing.
+        if (database.engine() == db::Engine::PostgreSQL) {
+            database.exec(QStringLiteral("ALTER TABLE kavro_pcp.parametro_balanca DROP COLUMN tipo_leitor_ph;"
+                                         "DROP INDEX kavro_pcp.ix_parametro_balanca_estacao;"
+                                         "UPDATE kavro.versao_esquema SET versao = 1;"));
+        } else {
+            database.exec(QStringLiteral("DROP INDEX kavro_pcp.ix_parametro_balanca_estacao;"
+                                         "PRAGMA kavro.user_version = 1;"));
+        }
+        const Run upgrade = dbtool(database, {QStringLiteral("install")});
+        QVERIFY2(upgrade.exitCode == 0, qPrintable(upgrade.output));
+        QVERIFY2(upgrade.output.contains(QStringLiteral("schema version before: 1")), qPrintable(upgrade.output));
+        QVERIFY2(upgrade.output.contains(QStringLiteral("schema version after: 2")), qPrintable(upgrade.output));
+        QVERIFY2(upgrade.output.contains(QStringLiteral("added: index kavro_pcp.ix_parametro_balanca_estacao")),
+                 qPrintable(upgrade.output));
+        if (database.engine() == db::Engine::PostgreSQL)
+            QVERIFY2(upgrade.output.contains(QStringLiteral("added: column kavro_pcp.parametro_balanca.tipo_leitor_ph")),
+                     qPrintable(upgrade.output));
+        QVERIFY(!upgrade.output.contains(QStringLiteral("removed:")));
+    }
+
+    void installOnNewFolder()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString data = folder.filePath(QStringLiteral("dados"));
+        const Run first = run(QStringLiteral(PRODAUTO_DB_BINARY), {QStringLiteral("install"), QStringLiteral("--sqlite"), data});
+        QVERIFY2(first.exitCode == 0, qPrintable(first.output));
+        QVERIFY2(first.output.contains(QStringLiteral("schema version before: none (new database)")), qPrintable(first.output));
+        QVERIFY2(first.output.contains(QStringLiteral("created:")), qPrintable(first.output));
+        QVERIFY(QFileInfo::exists(QDir(data).filePath(QStringLiteral("kavro_pcp.db"))));
+    }
+
+    // The account made by the command is what the station needs: before it has the line,
+    // the kiosk start of that line is refused; after, the station runs it and stops on SIGTERM.
+    void stationAccountStartsTheKiosk()
+    {
+        test::TestDatabase database(test::TestDatabase::Content::Demo);
+        if (database.engine() != db::Engine::PostgreSQL)
+            QSKIP("database logins are the server's");
+        const quint16 port = freePort();
+        db::SqlQuery(database.connectionName(),
+                     QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = :porta WHERE id_linha_producao = 3"))
+            .bind(QStringLiteral("porta"), port)
+            .exec();
+        const QString login = QStringLiteral("Estacao_%1").arg(QCoreApplication::applicationPid());
+        auto dropRole = qScopeGuard([&] {
+            database.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login.toLower()));
+        });
+
+        Run account = dbtool(database, {QStringLiteral("station-account"), QStringLiteral("--login"), login,
+                                        QStringLiteral("--lines"), QStringLiteral("4")});
+        QVERIFY2(account.exitCode == 0, qPrintable(account.output));
+        QVERIFY2(account.output.contains(QStringLiteral("created the login ") + login.toLower()), qPrintable(account.output));
+
+        const QSqlDatabase db = database.database();
+        auto startHost = [&] {
+            auto *host = new QProcess(this);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ClientName"), QStringLiteral("ESTACAO-DEMO"));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            env.remove(QStringLiteral("PRODAUTO_DB_PASSWORD"));
+            host->setProcessEnvironment(env);
+            host->setProcessChannelMode(QProcess::MergedChannels);
+            host->start(QStringLiteral(PRODAUTO_HOST_BINARY),
+                        {QStringLiteral("--pg-host"), db.hostName(), QStringLiteral("--pg-port"), QString::number(db.port()),
+                         QStringLiteral("--pg-database"), db.databaseName(), QStringLiteral("--pg-user"), login.toLower(),
+                         QStringLiteral("--line"), QStringLiteral("3")});
+            return host;
+        };
+        {
+            QProcess *refused = startHost();
+            QVERIFY(refused->waitForFinished(60000));
+            const QByteArray output = refused->readAll();
+            QVERIFY2(refused->exitCode() == 1 && output.contains("line 3 cannot be started"), output.constData());
+        }
+
+        account = dbtool(database, {QStringLiteral("station-account"), QStringLiteral("--login"), login,
+                                    QStringLiteral("--lines"), QStringLiteral("3,4")});
+        QVERIFY2(account.exitCode == 0, qPrintable(account.output));
+        QVERIFY2(account.output.contains(QStringLiteral("line 3 for %1 (added)").arg(login.toUpper())), qPrintable(account.output));
+        QVERIFY2(account.output.contains(QStringLiteral("line 4 for %1 (was there)").arg(login.toUpper())), qPrintable(account.output));
+
+        QProcess *host = startHost();
+        QVERIFY(host->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(listening(port) || host->state() == QProcess::NotRunning, 30000);
+        QVERIFY2(host->state() == QProcess::Running, host->readAll().constData());
+        ::kill(pid_t(host->processId()), SIGTERM);
+        QVERIFY(host->waitForFinished(30000));
+        const QByteArray output = host->readAll();
+        QCOMPARE(host->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(host->exitCode() == 0, output.constData());
+    }
+
+    void stationAccountRefusesBadInput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("name that is no identifier") << QStringList{QStringLiteral("--login"), QStringLiteral("x; DROP ROLE postgres"),
+                                                                   QStringLiteral("--lines"), QStringLiteral("1")}
+                                                    << "not a usable account name";
+        QTest::newRow("unknown line") << QStringList{QStringLiteral("--login"), QStringLiteral("estacao99"),
+                                                     QStringLiteral("--lines"), QStringLiteral("4242")}
+                                      << "there is no production line 4242";
+        QTest::newRow("unknown company") << QStringList{QStringLiteral("--login"), QStringLiteral("estacao99"),
+                                                        QStringLiteral("--lines"), QStringLiteral("1"),
+                                                        QStringLiteral("--companies"), QStringLiteral("77")}
+                                         << "there is no company 77";
+    }
+    void stationAccountRefusesBadInput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        test::TestDatabase database(test::TestDatabase::Content::Demo);
+        const Run refused = dbtool(database, QStringList{QStringLiteral("station-account")} + arguments);
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.output.contains(message), qPrintable(refused.output));
+        db::SqlQuery rows(database.connectionName(),
+                          QStringLiteral("SELECT COUNT(*) AS n FROM kavro_pcp.usuario_linha_producao WHERE usuario = 'ESTACAO99'"));
+        rows.exec();
+        QCOMPARE(rows.toInt(QStringLiteral("n")), 0);
+    }
+
+    void peripheralsByWorkstation()
+    {
+        test::TestDatabase database(test::TestDatabase::Content::Demo);
+        const Run missing = dbtool(database, {QStringLiteral("peripherals"), QStringLiteral("--workstation"), QStringLiteral("estacao07"),
+                                              QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--scale-port"),
+                                              QStringLiteral("COM7")});
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY2(missing.output.contains(QStringLiteral("--copy-from")), qPrintable(missing.output));
+
+        const Run set = dbtool(database, {QStringLiteral("peripherals"), QStringLiteral("--workstation"), QStringLiteral("estacao07"),
+                                          QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--copy-from"),
+                                          QStringLiteral("ESTACAO-DEMO"), QStringLiteral("--scale-port"), QStringLiteral("COM7"),
+                                          QStringLiteral("--printer1"), QStringLiteral("socket://10.0.0.9:9100")});
+        QVERIFY2(set.exitCode == 0, qPrintable(set.output));
+
+        const Run list = dbtool(database, {QStringLiteral("peripherals"), QStringLiteral("--workstation"), QStringLiteral("ESTACAO07")});
+        QVERIFY2(list.exitCode == 0, qPrintable(list.output));
+        QVERIFY2(list.output.contains(QStringLiteral("printer 1 socket://10.0.0.9:9100")), qPrintable(list.output));
+        QVERIFY2(list.output.contains(QStringLiteral("reader    SERIAL, port COM4")), qPrintable(list.output));
+        QVERIFY2(list.output.contains(QStringLiteral("COM7 (default)")), qPrintable(list.output));
+        QVERIFY2(list.output.contains(QStringLiteral("BALANÇA RESERVA, COM5")), qPrintable(list.output));
+
+        // The workstation copied from is left as it was.
+        const Run demo = dbtool(database, {QStringLiteral("peripherals"), QStringLiteral("--workstation"), QStringLiteral("ESTACAO-DEMO")});
+        QVERIFY2(demo.output.contains(QStringLiteral("COM3 (default)")), qPrintable(demo.output));
+    }
+
+    // The line's layout goes to the workstation's printer as the station sends a label;
+    // a printer name mapped nowhere is named and nothing is sent.
+    void testPrint()
+    {
+        test::TestDatabase database(test::TestDatabase::Content::Demo);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString printer = folder.filePath(QStringLiteral("lp0"));
+        const Run set = dbtool(database, {QStringLiteral("peripherals"), QStringLiteral("--workstation"), QStringLiteral("ESTACAO-DEMO"),
+                                          QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--printer1"), printer});
+        QVERIFY2(set.exitCode == 0, qPrintable(set.output));
+        const Run printed = dbtool(database, {QStringLiteral("test-print"), QStringLiteral("--workstation"), QStringLiteral("ESTACAO-DEMO"),
+                                              QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--line"), QStringLiteral("1")});
+        QVERIFY2(printed.exitCode == 0, qPrintable(printed.output));
+        QVERIFY2(printed.output.contains(QStringLiteral("layout 103")), qPrintable(printed.output));
+        QFile label(printer);
+        QVERIFY(label.open(QIODevice::ReadOnly));
+        const QByteArray bytes = label.readAll();
+        QVERIFY2(bytes.startsWith("^XA") || bytes.contains("^XA"), bytes.constData());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PRODAUTO_PRINTER_DIR"), folder.path());
+        const Run unmapped = run(QStringLiteral(PRODAUTO_DB_BINARY),
+                                 QStringList{QStringLiteral("test-print"), QStringLiteral("--printer"), QStringLiteral("LPT7"),
+                                             QStringLiteral("--line"), QStringLiteral("1")} + databaseArguments(database),
+                                 env);
+        QCOMPARE(unmapped.exitCode, 1);
+        QVERIFY2(unmapped.output.contains(QStringLiteral("LPT7 is mapped to no printer")), qPrintable(unmapped.output));
+    }
+
+    // The scale simulator streams its frames on a pseudo-terminal linked as the demo
+    // workstation's COM3; the read-out frames and reads them with the station's parser.
+    void scaleReadOut()
+    {
+        test::TestDatabase database(test::TestDatabase::Content::Demo);
+        QTemporaryDir serial;
+        QVERIFY(serial.isValid());
+        QProcess scale;
+        scale.setProcessChannelMode(QProcess::MergedChannels);
+        scale.start(QStringLiteral(PRODAUTO_SIM_BINARY), {QStringLiteral("serial-scale"), QStringLiteral("--pty"),
+                                                          serial.filePath(QStringLiteral("COM3")), QStringLiteral("--weight"),
+                                                          QStringLiteral("20.8"), QStringLiteral("--interval"), QStringLiteral("100")});
+        QVERIFY(scale.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(serial.filePath(QStringLiteral("COM3"))), 10000);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PRODAUTO_SERIAL_DIR"), serial.path());
+        const Run readOut = run(QStringLiteral(PRODAUTO_DB_BINARY),
+                                QStringList{QStringLiteral("read-out"), QStringLiteral("--workstation"), QStringLiteral("ESTACAO-DEMO"),
+                                            QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--count"),
+                                            QStringLiteral("3")} + databaseArguments(database),
+                                env);
+        scale.terminate();
+        scale.waitForFinished();
+        QVERIFY2(readOut.exitCode == 0, qPrintable(readOut.output));
+        QVERIFY2(readOut.output.contains(QStringLiteral("scale on COM3")), qPrintable(readOut.output));
+        QCOMPARE(readOut.output.count(QStringLiteral("weight 20.800 kg stable")), 3);
+
+        // A port that is not there is named, and nothing is read.
+        const Run absent = run(QStringLiteral(PRODAUTO_DB_BINARY),
+                               QStringList{QStringLiteral("read-out"), QStringLiteral("--workstation"), QStringLiteral("ESTACAO-DEMO"),
+                                           QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--on-port"),
+                                           serial.filePath(QStringLiteral("COM9"))} + databaseArguments(database),
+                               env);
+        QCOMPARE(absent.exitCode, 1);
+        QVERIFY2(absent.output.contains(QStringLiteral("cannot be opened")), qPrintable(absent.output));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbTool)
+#include "tst_dbtool.moc"

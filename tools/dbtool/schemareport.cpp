@@ -1,0 +1,116 @@
+#include "schemareport.h"
+
+#include "platform/db/databaseerror.h"
+#include "platform/db/sqlquery.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace prodauto::dbtool {
+
+SchemaSnapshot snapshotPostgres(const QString &connectionName)
+{
+    SchemaSnapshot snapshot;
+    const QString schemas = QStringLiteral("'") + db::erpSchemas().join(QStringLiteral("', '")) + QStringLiteral("'");
+    db::SqlQuery objects(connectionName,
+                         QStringLiteral(
+                             "SELECT CASE c.relkind WHEN 'r' THEN 'table' WHEN 'v' THEN 'view' WHEN 'i' THEN 'index' "
+                             "ELSE 'sequence' END || ' ' || n.nspname || '.' || c.relname AS name, '' AS detail "
+                             "  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             " WHERE n.nspname IN (%1) AND c.relkind IN ('r', 'v', 'i', 'S') "
+                             "UNION ALL "
+                             "SELECT 'column ' || n.nspname || '.' || c.relname || '.' || a.attname, "
+                             "       format_type(a.atttypid, a.atttypmod) "
+                             "  FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                             "  JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             " WHERE n.nspname IN (%1) AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped "
+                             "UNION ALL "
+                             "SELECT 'routine ' || n.nspname || '.' || p.proname || '(' || "
+                             "       pg_get_function_identity_arguments(p.oid) || ')', md5(p.prosrc) "
+                             "  FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                             " WHERE n.nspname IN (%1)")
+                             .arg(schemas));
+    objects.exec();
+    for (objects.first(); !objects.atEnd(); objects.next())
+        snapshot.objects.insert(objects.toString(QStringLiteral("name")), objects.toString(QStringLiteral("detail")));
+    if (snapshot.objects.contains(QStringLiteral("table kavro.versao_esquema"))) {
+        db::SqlQuery version(connectionName, QStringLiteral("SELECT MAX(versao) AS versao FROM kavro.versao_esquema"));
+        version.exec();
+        snapshot.version = int(version.toInt(QStringLiteral("versao")));
+    }
+    return snapshot;
+}
+
+SchemaSnapshot snapshotSqlite(const QString &dataFolder)
+{
+    SchemaSnapshot snapshot;
+    const QString name = QStringLiteral("schema-snapshot");
+    for (const QString &schema : db::erpSchemas()) {
+        const QString file = QDir(dataFolder).filePath(schema + QStringLiteral(".db"));
+        if (!QFileInfo::exists(file))
+            continue;
+        {
+            QSqlDatabase conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            conn.setDatabaseName(file);
+            conn.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!conn.open())
+                throw db::DatabaseError(conn.lastError().text());
+            QSqlQuery q(conn);
+            if (!q.exec(QStringLiteral("SELECT m.type || ' ' || '%1.' || m.name, '' FROM sqlite_master m "
+                                       " WHERE m.type IN ('table', 'view', 'index') AND m.name NOT LIKE 'sqlite_%' "
+                                       "UNION ALL "
+                                       "SELECT 'column %1.' || m.name || '.' || p.name, p.type "
+                                       "  FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                                       " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'")
+                            .arg(schema)))
+                throw db::DatabaseError(q.lastError().text());
+            while (q.next())
+                snapshot.objects.insert(q.value(0).toString(), q.value(1).toString());
+            if (schema == QLatin1String("kavro") && q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+                snapshot.version = q.value(0).toInt();
+            q.finish();
+            conn.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    return snapshot;
+}
+
+QStringList describeChanges(const SchemaSnapshot &before, const SchemaSnapshot &after)
+{
+    QStringList lines;
+    const QString was = before.objects.isEmpty() ? QStringLiteral("none (new database)") : QString::number(before.version);
+    lines << QStringLiteral("schema version before: %1").arg(was)
+          << QStringLiteral("schema version after: %1").arg(after.version);
+    QStringList added, changed, removed;
+    for (auto it = after.objects.cbegin(); it != after.objects.cend(); ++it) {
+        const auto old = before.objects.constFind(it.key());
+        if (old == before.objects.cend())
+            added << it.key();
+        else if (old.value() != it.value())
+            changed << it.key();
+    }
+    for (auto it = before.objects.cbegin(); it != before.objects.cend(); ++it) {
+        if (!after.objects.contains(it.key()))
+            removed << it.key();
+    }
+    if (before.objects.isEmpty()) {
+        lines << QStringLiteral("created: %1 objects").arg(after.objects.size());
+        return lines;
+    }
+    if (added.isEmpty() && changed.isEmpty() && removed.isEmpty()) {
+        lines << QStringLiteral("no change: the schema was up to date");
+        return lines;
+    }
+    for (const QString &o : std::as_const(added))
+        lines << QStringLiteral("added: ") + o;
+    for (const QString &o : std::as_const(changed))
+        lines << QStringLiteral("changed: ") + o;
+    for (const QString &o : std::as_const(removed))
+        lines << QStringLiteral("removed: ") + o;
+    return lines;
+}
+
+} // namespace prodauto::dbtool
