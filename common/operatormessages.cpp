@@ -56,22 +56,22 @@ void OperatorMessages::setMode(Mode mode)
 
 void OperatorMessages::warning(const QString &title, const QString &text)
 {
-    deliver({OperatorMessage::Kind::Warning, title, text, 0, false, {}});
+    deliver({OperatorMessage::Kind::Warning, title, text, 0, false, {}, {}});
 }
 
 void OperatorMessages::information(const QString &title, const QString &text)
 {
-    deliver({OperatorMessage::Kind::Information, title, text, 0, false, {}});
+    deliver({OperatorMessage::Kind::Information, title, text, 0, false, {}, {}});
 }
 
-void OperatorMessages::standard(const QString &text, int fontSize, bool sound)
+void OperatorMessages::standard(const QString &text, int fontSize, bool sound, const QString &concerns)
 {
-    deliver({OperatorMessage::Kind::Standard, QStringLiteral("Mensagem"), text, fontSize, sound, {}});
+    deliver({OperatorMessage::Kind::Standard, QStringLiteral("Mensagem"), text, fontSize, sound, {}, concerns});
 }
 
 void OperatorMessages::error(const QString &text, const QString &technical)
 {
-    deliver({OperatorMessage::Kind::Error, QStringLiteral("Mensagem"), text, 0, false, technical});
+    deliver({OperatorMessage::Kind::Error, QStringLiteral("Mensagem"), text, 0, false, technical, {}});
 }
 
 void OperatorMessages::setPresenter(OperatorMessage::Kind kind, Presenter presenter)

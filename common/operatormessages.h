@@ -20,6 +20,7 @@ struct OperatorMessage
     int fontSize = 0;     // Standard: the size of the big red text
     bool sound = false;   // Standard: the error sound was asked for
     QString technical;    // Error: the raw message behind the operator text
+    QString concerns;     // Standard: the line and box the message is about, when known
 };
 
 // Every message box and operator dialog of the module goes through this one service.
@@ -40,7 +41,7 @@ public:
     void warning(const QString &title, const QString &text);
     void information(const QString &title, const QString &text);
     // The large operator message with its font size and optional error sound.
-    void standard(const QString &text, int fontSize, bool sound);
+    void standard(const QString &text, int fontSize, bool sound, const QString &concerns = {});
     // An exception shown through the error form: the operator text and the raw message.
     void error(const QString &text, const QString &technical);
 

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -28,29 +30,64 @@ TF_Erro::TF_Erro(QWidget *parent)
 {
     setObjectName(QStringLiteral("F_Erro"));
     setWindowTitle(tr("Mensagem"));
-    setFixedSize(479, 208);
+    // At least the classic size; more when the message needs it.
+    setMinimumSize(479, 208);
+    resize(640, 300);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    setStyleSheet(QStringLiteral("TF_Erro { border: 1px solid #0A246A; }"));
 
-    auto *icon = new QLabel(this);
+    // Borderless over a white grid: a frame of its own marks where the form ends.
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("pnMoldura"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setLineWidth(3);
+    QPalette framePalette = frame->palette();
+    framePalette.setColor(QPalette::WindowText, QColor(0x0A, 0x24, 0x6A));
+    frame->setPalette(framePalette);
+
+    auto *icon = new QLabel(frame);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
 
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new QPlainTextEdit(frame);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { color: navy; background: white; }"));
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    QFont memoFont = Memo1->font();
+    memoFont.setPointSize(14);
+    memoFont.setBold(true);
+    Memo1->setFont(memoFont);
 
-    SpeedButton1 = new QPushButton(tr("&OK"), this);
+    // The database's own words, for whoever comes to fix it.
+    btnDetalhes = new QToolButton(frame);
+    btnDetalhes->setObjectName(QStringLiteral("btnDetalhes"));
+    btnDetalhes->setText(tr("Detalhes"));
+    btnDetalhes->setCheckable(true);
+    btnDetalhes->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnDetalhes->setArrowType(Qt::RightArrow);
+    btnDetalhes->setAutoRaise(true);
+    mmDetalhes = new QPlainTextEdit(frame);
+    mmDetalhes->setObjectName(QStringLiteral("mmDetalhes"));
+    mmDetalhes->setReadOnly(true);
+    mmDetalhes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mmDetalhes->hide();
+    connect(btnDetalhes, &QToolButton::toggled, this, [this](bool shown) {
+        btnDetalhes->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+        mmDetalhes->setVisible(shown);
+    });
+
+    SpeedButton1 = new QPushButton(tr("&OK"), frame);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setFlat(true);
     SpeedButton1->setDefault(true);
-    SpeedButton1->setStyleSheet(QStringLiteral("QPushButton { color: navy; font-weight: bold; }"));
+    SpeedButton1->setMinimumSize(120, 40);
+    SpeedButton1->setStyleSheet(QStringLiteral("QPushButton { color: navy; font-weight: bold; font-size: 14pt; "
+                                               "border: 1px solid navy; padding: 4px 16px; }"));
     connect(SpeedButton1, &QPushButton::clicked, this, &TF_Erro::SpeedButton1Click);
 
     PopupMenu1 = new QMenu(this);
@@ -66,11 +103,16 @@ TF_Erro::TF_Erro(QWidget *parent)
     body->addWidget(icon);
     body->addWidget(Memo1, 1);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnDetalhes);
     buttons->addStretch();
     buttons->addWidget(SpeedButton1);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->addLayout(body, 2);
+    frameLayout->addWidget(mmDetalhes, 1);
+    frameLayout->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
 }
 
 QString TF_Erro::translateMessage(const QString &message) const
@@ -98,8 +140,25 @@ void TF_Erro::Translate(const std::exception &e)
         qCWarning(lcErrors).noquote() << "message translation failed:" << QString::fromUtf8(failure.what());
         text = message;
     }
+    text = operatorText(text, message);
     Memo1->setPlainText(text);
+    mmDetalhes->setPlainText(message);
+    btnDetalhes->setChecked(false);
     OperatorMessages::instance().error(text, message);
+}
+
+QString TF_Erro::operatorText(const QString &translated, const QString &message) const
+{
+    // Parentheses the database left empty say nothing to an operator.
+    static const QRegularExpression emptyParentheses(QStringLiteral(R"(\s*\(\s*\))"));
+    QString text = translated;
+    text.remove(emptyParentheses);
+    text = text.trimmed();
+    // No operator text for this message: the station says so in its language, and the
+    // database's (or the driver's) own words stay under the details.
+    if (text.isEmpty() || text == message.trimmed())
+        return tr("A operação não pôde ser concluída. Os detalhes técnicos estão em \"Detalhes\".");
+    return text;
 }
 
 void TF_Erro::accountingInconsistency()

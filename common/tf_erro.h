@@ -9,6 +9,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 
 namespace prodauto {
 
@@ -34,6 +35,9 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *Copiarinformaestcnicas1 = nullptr;
     QAction *Fechar1 = nullptr;
+    // The raw message, shown when the operator opens "Detalhes".
+    QToolButton *btnDetalhes = nullptr;
+    QPlainTextEdit *mmDetalhes = nullptr;
 
     // Shows the form modally, centred (the operator-message presenter for errors).
     void present();
@@ -44,6 +48,9 @@ public:
 
 private:
     QString translateMessage(const QString &message) const;
+    // What the form shows first: the database's operator text for the message, or the
+    // station's own words when it has none.
+    QString operatorText(const QString &translated, const QString &message) const;
     void accountingInconsistency();
 };
 

@@ -39,10 +39,30 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget *parent)
     pal.setColor(QPalette::WindowText, Qt::red);
     lblMsg->setPalette(pal);
 
-    btnOk = new QPushButton(tr("Ok"), pnlMsg);
+    lblOrigem = new QLabel(pnlMsg);
+    lblOrigem->setObjectName(QStringLiteral("lblOrigem"));
+    lblOrigem->setAlignment(Qt::AlignCenter);
+    lblOrigem->setWordWrap(true);
+    QFont origemFont = font;
+    origemFont.setPointSize(16);
+    lblOrigem->setFont(origemFont);
+    lblOrigem->hide();
+
+    // Buttons an operator hits with a gloved hand.
+    const auto floorButton = [pnlMsg](const QString &caption) {
+        auto *button = new QPushButton(caption, pnlMsg);
+        QFont buttonFont = button->font();
+        buttonFont.setPointSize(18);
+        buttonFont.setBold(true);
+        button->setFont(buttonFont);
+        button->setMinimumSize(200, 64);
+        return button;
+    };
+    btnOk = floorButton(tr("Ok"));
+    btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
-    btnSim = new QPushButton(tr("&Sim"), pnlMsg);
-    btnNao = new QPushButton(tr("&Não"), pnlMsg);
+    btnSim = floorButton(tr("&Sim"));
+    btnNao = floorButton(tr("&Não"));
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnSim, &QPushButton::clicked, this, [this] { done(QDialog::Accepted + 1); });
     connect(btnNao, &QPushButton::clicked, this, &QDialog::reject);
@@ -54,6 +74,7 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget *parent)
     buttons->addWidget(btnOk);
     buttons->addStretch();
     auto *inner = new QVBoxLayout(pnlMsg);
+    inner->addWidget(lblOrigem);
     inner->addWidget(lblMsg, 1);
     inner->addLayout(buttons);
     auto *outer = new QVBoxLayout(this);
@@ -95,9 +116,11 @@ void TF_MensagemPadrao::showEvent(QShowEvent *event)
     QMetaObject::invokeMethod(this, &TF_MensagemPadrao::FormShow, Qt::QueuedConnection);
 }
 
-void presentStandardMessage(const QString &texto, int tamanhoFonte, bool tocarSom)
+void presentStandardMessage(const QString &texto, int tamanhoFonte, bool tocarSom, const QString &origem)
 {
     TF_MensagemPadrao form;
+    form.lblOrigem->setText(origem);
+    form.lblOrigem->setVisible(!origem.isEmpty());
     QFont font = form.lblMsg->font();
     if (tamanhoFonte > 0)
         font.setPointSize(tamanhoFonte);

@@ -16,6 +16,8 @@ public:
     explicit TF_MensagemPadrao(QWidget *parent = nullptr);
 
     QLabel *lblMsg = nullptr;
+    // The line and box the message is about (hidden when not known).
+    QLabel *lblOrigem = nullptr;
     QPushButton *btnOk = nullptr;
     QPushButton *btnSim = nullptr;
     QPushButton *btnNao = nullptr;
@@ -36,6 +38,6 @@ protected:
 void MensagemPadrao(const QString &texto, int tamanhoFonte, bool tocarSom);
 
 // Shows one standard message on screen: the presenter the module installs.
-void presentStandardMessage(const QString &texto, int tamanhoFonte, bool tocarSom);
+void presentStandardMessage(const QString &texto, int tamanhoFonte, bool tocarSom, const QString &origem = {});
 
 } // namespace prodauto

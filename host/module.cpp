@@ -58,7 +58,7 @@ void startup()
             F_Erro->present();
     });
     OperatorMessages::instance().setPresenter(OperatorMessage::Kind::Standard, [](const OperatorMessage &m) {
-        presentStandardMessage(m.text, m.fontSize, m.sound);
+        presentStandardMessage(m.text, m.fontSize, m.sound, m.concerns);
     });
     started = true;
 }

@@ -264,7 +264,14 @@ bool TGeraEtiquetaTesteira::ImprimirLayout(bool secundario)
 
 void TGeraEtiquetaTesteira::MostrarMensagem()
 {
-    OperatorMessages::instance().standard(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro);
+    // The operator sees which line and box the message is about.
+    QString origem;
+    if (etiqueta.idLinhaProducao > 0)
+        origem = QCoreApplication::translate("TGeraEtiquetaTesteira", "Linha %1").arg(qint64(etiqueta.idLinhaProducao));
+    if (!etiqueta.numeroCaixa.isEmpty())
+        origem += (origem.isEmpty() ? QString() : QStringLiteral(" - "))
+            + QCoreApplication::translate("TGeraEtiquetaTesteira", "Caixa %1").arg(etiqueta.numeroCaixa);
+    OperatorMessages::instance().standard(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro, origem);
 }
 
 void TGeraEtiquetaTesteira::MostrarMensagem(const QString &texto, int tamanhoFonte, bool somErro)

@@ -428,15 +428,6 @@ void loadValidity(TThreadLeitura &thread)
 
 } // namespace
 
-QDate productionDay(const QDateTime &serverTime, const QString &horaInicioDia)
-{
-    const QDate today = serverTime.date();
-    if (horaInicioDia.isEmpty())
-        return today;
-    const QString horaTransacao = serverTime.toString(QStringLiteral("HH:mm"));
-    return horaTransacao < horaInicioDia ? today.addDays(-1) : today;
-}
-
 void BuscaOrdemProducao(TThreadLeitura &thread, const QString &codigo)
 {
     prepareOrderQueries(thread);

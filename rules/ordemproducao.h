@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/productionday.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -21,10 +23,8 @@ namespace prodauto::rules {
 // The key under which the candidate orders of the current package sit in kavro.clausula_in.
 inline constexpr int CandidateOrdersKey = 9;
 
-// The production day for the server's date and time: the day before when the company's
-// day starts later than the time of day ('HH:MM' texts compared as text); the server's
-// date when horaInicioDia is empty.
-QDate productionDay(const QDateTime &serverTime, const QString &horaInicioDia);
+// The production day of the company's day start (the station screen follows it too).
+using station::productionDay;
 
 // Resolves the order and item of `codigo` and loads the product context; sets vERRO to
 // ERROR_0006 (no order) or ERROR_0016 (item concluded). "0" or empty: nothing happens.

@@ -62,4 +62,9 @@ inline const QString ERROR_9999 = QStringLiteral("ERROR_9999: Erro geral");
 // as a number, 0 when they are not one; -1 when the message is no error text at all.
 int journalErrorCode(const QString &mensagem);
 
+// A journal message in the station's language: a message that begins with one of the
+// texts above shows that text translated, followed by the rest of the message as it was
+// journaled (a device's or the database's own words). Any other message is shown as it is.
+QString translatedJournalMessage(const QString &mensagem);
+
 } // namespace prodauto::station

@@ -7,6 +7,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/sqlquery.h"
 
+#include <QFont>
 #include <QLocale>
 
 #include <array>
@@ -69,13 +70,16 @@ JournalModel::JournalModel(QObject *parent)
 
 void JournalModel::load(db::SqlQuery &query)
 {
-    std::vector<std::array<QVariant, ColumnCount>> rows;
+    std::vector<Row> rows;
     rows.reserve(size_t(query.size()));
+    const bool hasReading = query.hasColumn(QStringLiteral("string_plc"));
     for (query.first(); !query.atEnd(); query.next()) {
-        std::array<QVariant, ColumnCount> values;
+        Row row;
         for (int c = 0; c < ColumnCount; ++c)
-            values[size_t(c)] = query.value(QLatin1String(columnFormats[size_t(c)].field));
-        rows.push_back(std::move(values));
+            row.values[size_t(c)] = query.value(QLatin1String(columnFormats[size_t(c)].field));
+        if (hasReading)
+            row.reading = query.value(QStringLiteral("string_plc"));
+        rows.push_back(std::move(row));
     }
     query.first();
     beginResetModel();
@@ -104,7 +108,30 @@ QVariant JournalModel::rawValue(int row, Column column) const
 {
     if (row < 0 || size_t(row) >= m_rows.size() || column < 0 || column >= ColumnCount)
         return {};
-    return m_rows[size_t(row)][size_t(column)];
+    return m_rows[size_t(row)].values[size_t(column)];
+}
+
+QVariant JournalModel::reading(int row) const
+{
+    if (row < 0 || size_t(row) >= m_rows.size())
+        return {};
+    return m_rows[size_t(row)].reading;
+}
+
+bool JournalModel::isRejected(int row) const
+{
+    return journalErrorCode(rawValue(row, Mensagem).toString()) >= 0;
+}
+
+int JournalModel::newestPackageRow() const
+{
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        const Row &r = m_rows[row];
+        const bool fromLine = !r.values[Serial].isNull() || !r.reading.toString().isEmpty();
+        if (fromLine || isRejected(int(row)))
+            return int(row);
+    }
+    return -1;
 }
 
 QVariant JournalModel::data(const QModelIndex &index, int role) const
@@ -112,10 +139,15 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || size_t(index.row()) >= m_rows.size())
         return {};
     const ColumnFormat &format = columnFormats[size_t(index.column())];
-    const QVariant &value = m_rows[size_t(index.row())][size_t(index.column())];
+    const Row &row = m_rows[size_t(index.row())];
+    const QVariant &value = row.values[size_t(index.column())];
+    // A package without pre-label shows what the line sent in place of its serial.
+    const bool readingAsSerial = index.column() == Serial && value.isNull() && !row.reading.toString().isEmpty();
 
     switch (role) {
     case Qt::DisplayRole: {
+        if (readingAsSerial)
+            return row.reading.toString().simplified();
         if (value.isNull())
             return QString();
         if (index.column() == Registro)
@@ -127,14 +159,32 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         }
         if (index.column() == Qtd || index.column() == OP)
             return wholeNumberText(value);
+        if (index.column() == Mensagem)
+            return translatedJournalMessage(value.toString());
         return value.toString();
     }
     case Qt::TextAlignmentRole:
         return format.alignRight ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole: {
-        const QColor colour = rowColour(m_rows[size_t(index.row())][Mensagem]);
+        const QColor colour = rowColour(row.values[Mensagem]);
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
+    case Qt::ToolTipRole:
+        // The whole text of a cell the grid cuts short.
+        if (readingAsSerial)
+            return row.reading.toString();
+        if (index.column() == Mensagem)
+            return value.isNull() ? QVariant() : QVariant(translatedJournalMessage(value.toString()));
+        if (index.column() == Descricao)
+            return value.isNull() ? QVariant() : QVariant(value.toString());
+        return {};
+    case Qt::FontRole:
+        if (readingAsSerial) {
+            QFont font;
+            font.setItalic(true);
+            return font;
+        }
+        return {};
     default:
         return {};
     }

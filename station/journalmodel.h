@@ -42,9 +42,22 @@ public:
 
     // The raw value of a cell (the column's database value).
     QVariant rawValue(int row, Column column) const;
+    // What the line sent for the row's package (the journal's string_plc); the grid shows it
+    // as the serial of a row without pre-label.
+    QVariant reading(int row) const;
+    // The newest row that is a package (read from the line, accepted or rejected), not an
+    // event of the station such as a link outage; -1 when there is none.
+    int newestPackageRow() const;
+    // The row's package was refused.
+    bool isRejected(int row) const;
 
 private:
-    std::vector<std::array<QVariant, ColumnCount>> m_rows;
+    struct Row
+    {
+        std::array<QVariant, ColumnCount> values;
+        QVariant reading;
+    };
+    std::vector<Row> m_rows;
 };
 
 } // namespace prodauto::station

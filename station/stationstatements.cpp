@@ -40,6 +40,11 @@ QString userLinesJoins()
 
 } // namespace
 
+QString HoraInicioDia()
+{
+    return QStringLiteral("SELECT hora_inicio_dia FROM kavro_pcp.parametros WHERE codigo_empresa = :codigo_empresa");
+}
+
 QString CaixasSemEtiqueta()
 {
     return QStringLiteral("SELECT numero_caixa, id_pre_etiqueta\n"
@@ -57,12 +62,13 @@ QString MainTable()
                "       le.peso + CASE WHEN pr.tara_producao = 0 THEN le.tara_total ELSE pr.tara_producao END AS peso,\n"
                "       CASE WHEN pr.tara_producao = 0 THEN le.tara_total ELSE pr.tara_producao END AS tara,\n"
                "       COALESCE(le.peso, pe.peso_liquido) AS peso_liquido, pr.codigo_produto,\n"
-               "       pr.descricao AS descproduto, le.quantidade AS qtd_pecas\n"
-               "  FROM kavro_pcp.pre_etiqueta pe\n"
-               "  JOIN kavro_ven.produto pr ON pr.sequencial_produto = pe.sequencial_produto\n"
-               "  JOIN kavro_pcp.producao_automatica pa ON pa.id_pre_etiqueta = pe.id_pre_etiqueta\n"
+               "       pr.descricao AS descproduto, le.quantidade AS qtd_pecas, pa.string_plc\n"
+               "  FROM kavro_pcp.producao_automatica pa\n"
+               // A reject may name a pre-label the database does not know: its row shows all the same.
+               "  LEFT JOIN kavro_pcp.pre_etiqueta pe ON pe.id_pre_etiqueta = pa.id_pre_etiqueta\n"
+               "  LEFT JOIN kavro_ven.produto pr ON pr.sequencial_produto = pe.sequencial_produto\n"
                "  LEFT JOIN kavro_pcp.lote_entrada le ON le.id_lote_entrada = pa.id_lote_entrada\n"
-               " WHERE pa.id_producao_automatica IS NOT NULL\n")
+               " WHERE pa.id_pre_etiqueta IS NOT NULL\n")
         + dayWindow() + lineFilter()
         + QStringLiteral(
                "   AND pa.origem_automatica = 1\n"
@@ -70,7 +76,7 @@ QString MainTable()
                "SELECT pa.id_producao_automatica, CAST(pa.id_pre_etiqueta AS varchar(20)) AS id_pre_etiqueta,\n"
                "       pa.id_linha_producao, pa.data_criacao, pa.mensagem_erro AS mensagem, NULL AS data_etiqueta,\n"
                "       NULL AS op, NULL AS numero_caixa, NULL AS peso, NULL AS tara, NULL AS peso_liquido,\n"
-               "       NULL AS codigo_produto, NULL AS descproduto, NULL AS qtd_pecas\n"
+               "       NULL AS codigo_produto, NULL AS descproduto, NULL AS qtd_pecas, pa.string_plc\n"
                "  FROM kavro_pcp.producao_automatica pa\n"
                " WHERE pa.id_pre_etiqueta IS NULL\n")
         + dayWindow() + lineFilter() + QStringLiteral(" ORDER BY 1 DESC");

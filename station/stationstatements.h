@@ -15,6 +15,8 @@ namespace prodauto::station::statements {
 QString MainTable();
 // The boxes of a line that owe their label, oldest first.
 QString CaixasSemEtiqueta();
+// The company's production day start ('HH:MM'), :codigo_empresa.
+QString HoraInicioDia();
 
 // The user's automated lines, with the fixed "TODAS" row first in name order.
 QString Q_Empresa(const db::Dialect &dialect);

@@ -1,7 +1,11 @@
 #include "tf_producaoautomatizada.h"
 
 #include "errortablesheet.h"
+#include "journalgrid.h"
 #include "journalmodel.h"
+#include "lastpackagepanel.h"
+#include "productionday.h"
+#include "shiftcounters.h"
 #include "stationstatements.h"
 #include "workstationlog.h"
 
@@ -28,6 +32,7 @@
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -42,9 +47,6 @@ namespace prodauto::station {
 
 namespace {
 
-const QString captionStart = QStringLiteral("Iniciar");
-const QString captionStop = QStringLiteral("Parar");
-const QString statusStopped = QStringLiteral("Parado");
 
 // Colours of the start panel.
 const QColor startColour(0x00, 0x80, 0x00);   // green: stopped, ready to start
@@ -61,6 +63,8 @@ constexpr int restartIntervalMs = 1'500'000;
 // from the first wait.
 constexpr int firstRestartDelayMs = 1'000;
 constexpr int longestRestartDelayMs = 30'000;
+// How often a kiosk station looks whether a new production day has begun.
+constexpr int dayCheckIntervalMs = 30'000;
 // Lines the monitor keeps on screen (the workstation log keeps them all).
 constexpr int monitorLinesKept = 20'000;
 
@@ -142,7 +146,7 @@ void TF_ProducaoAutomatizada::buildLayout()
     edtestacao = new QLineEdit(header);
     edtestacao->setObjectName(QStringLiteral("edtestacao"));
     edtestacao->setEnabled(false);
-    edtprogresso = new QLineEdit(statusStopped, header);
+    edtprogresso = new QLineEdit(header);
     edtprogresso->setObjectName(QStringLiteral("edtprogresso"));
     edtprogresso->setReadOnly(true);
     edtprogresso->setFocusPolicy(Qt::NoFocus);
@@ -155,14 +159,29 @@ void TF_ProducaoAutomatizada::buildLayout()
     headerLayout->addWidget(DBLookupComboBox1, 1, 0);
     headerLayout->addWidget(cxDateEdit1, 1, 1);
     headerLayout->addWidget(edtestacao, 1, 2);
-    headerLayout->addWidget(edtprogresso, 2, 0, 1, 4);
+    // The status line with the last package beside it.
+    pnUltimaCaixa = new LastPackagePanel(header);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(edtprogresso, 5);
+    statusRow->addWidget(pnUltimaCaixa, 4);
+    headerLayout->addLayout(statusRow, 2, 0, 1, 4);
     lblCaixasSemEtiqueta = new QLabel(header);
     lblCaixasSemEtiqueta->setObjectName(QStringLiteral("lblCaixasSemEtiqueta"));
     lblCaixasSemEtiqueta->setStyleSheet(QStringLiteral("QLabel { color: #B00000; font-weight: bold; }"));
     lblCaixasSemEtiqueta->setWordWrap(true);
     lblCaixasSemEtiqueta->hide();
-    headerLayout->addWidget(lblCaixasSemEtiqueta, 3, 0, 1, 4);
+    headerLayout->addWidget(lblCaixasSemEtiqueta, 4, 0, 1, 4);
+    lblContadores = new ShiftCountersLabel(header);
+    lblContadores->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    headerLayout->addWidget(lblContadores, 3, 0, 1, 4);
     headerLayout->setColumnStretch(3, 1);
+    // The line and the date stay readable while they are locked by a running station.
+    for (QWidget *locked : std::initializer_list<QWidget *>{DBLookupComboBox1, cxDateEdit1, edtestacao}) {
+        QPalette palette = locked->palette();
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            palette.setColor(QPalette::Disabled, role, Qt::black);
+        locked->setPalette(palette);
+    }
     main->addWidget(header);
 
     // Centre: the tool column beside the journal grid and the monitor log.
@@ -191,14 +210,10 @@ void TF_ProducaoAutomatizada::buildLayout()
     cxGrid1->setModel(m_journal);
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-    cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cxGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     cxGrid1->setWordWrap(false);
     cxGrid1->verticalHeader()->hide();
-    cxGrid1->verticalHeader()->setDefaultSectionSize(20);
-    QFont gridFont(QStringLiteral("Verdana"));
-    gridFont.setPointSize(8);
-    cxGrid1->setFont(gridFont);
+    cxGrid1->setFont(QFont(QStringLiteral("Verdana")));
     QPalette gridPalette = cxGrid1->palette();
     gridPalette.setColor(QPalette::Base, Qt::white);
     gridPalette.setColor(QPalette::AlternateBase, Qt::white);
@@ -209,10 +224,7 @@ void TF_ProducaoAutomatizada::buildLayout()
                        " border: 0px; border-right: 1px solid #B0B090; border-bottom: 1px solid #B0B090; }")
             .arg(headerColour.name()));
     cxGrid1->horizontalHeader()->setHighlightSections(false);
-    cxGrid1->horizontalHeader()->setStretchLastSection(true);
-    const int widths[JournalModel::ColumnCount] = {130, 90, 70, 240, 85, 70, 90, 40, 60, 90, 520};
-    for (int c = 0; c < JournalModel::ColumnCount; ++c)
-        cxGrid1->setColumnWidth(c, widths[c]);
+    m_gridFit = new JournalGridFit(cxGrid1);
 
     pnlLog = new QFrame(splitter);
     pnlLog->setObjectName(QStringLiteral("pnlLog"));
@@ -228,8 +240,8 @@ void TF_ProducaoAutomatizada::buildLayout()
     mmMonitorar->hide();
     splitter->addWidget(cxGrid1);
     splitter->addWidget(pnlLog);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     centre->addWidget(splitter, 1);
     main->addLayout(centre, 1);
@@ -263,7 +275,7 @@ void TF_ProducaoAutomatizada::buildLayout()
     pnInicio->setMinimumSize(150, 40);
     auto *startLayout = new QHBoxLayout(pnInicio);
     startLayout->setContentsMargins(2, 2, 2, 2);
-    btnInicio = new QPushButton(captionStart, pnInicio);
+    btnInicio = new QPushButton(tr("Iniciar"), pnInicio);
     btnInicio->setObjectName(QStringLiteral("btnInicio"));
     btnInicio->setFlat(true);
     btnInicio->setFocusPolicy(Qt::NoFocus);
@@ -289,6 +301,21 @@ void TF_ProducaoAutomatizada::buildLayout()
     m_restartTimer = new QTimer(this);
     m_restartTimer->setSingleShot(true);
     connect(m_restartTimer, &QTimer::timeout, this, [this] { guarded([&] { restartAfterError(); }); });
+    m_dayTimer = new QTimer(this);
+    m_dayTimer->setInterval(dayCheckIntervalMs);
+    connect(m_dayTimer, &QTimer::timeout, this, &TF_ProducaoAutomatizada::checkProductionDay);
+    // A day switch stopped the station: it starts again on the new day.
+    connect(this, &TF_ProducaoAutomatizada::stationStopped, this, [this] {
+        if (!m_switchingDay)
+            return;
+        m_switchingDay = false;
+        guarded([&] {
+            cxDateEdit1->setDate(currentProductionDay());
+            AtualizarBotaoInicio();
+            if (pnInicio->isEnabled() && !m_running)
+                btnInicioClick();
+        });
+    });
 
     connect(btnInicio, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnInicioClick);
     connect(btnatualizar, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnatualizarClick);
@@ -299,7 +326,33 @@ void TF_ProducaoAutomatizada::buildLayout()
     connect(cxDateEdit1, &QDateEdit::dateChanged, this, &TF_ProducaoAutomatizada::AtualizarBotaoInicio);
     connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
             [this] { guarded([&] { Q_EmpresaAfterScroll(); }); });
-    edtprogressoChange();
+    showStoppedStatus();
+    applyFontSize(stationFontPointSize(this));
+}
+
+void TF_ProducaoAutomatizada::applyFontSize(int pointSize)
+{
+    m_pointSize = pointSize;
+    // Captions and controls a little smaller than the grid, the status line larger (never
+    // below its 24 points).
+    QFont base = font();
+    base.setPointSize(qMax(9, pointSize * 4 / 5));
+    setFont(base);
+    QFont status = edtprogresso->font();
+    status.setPointSize(qMax(24, pointSize * 3 / 2));
+    edtprogresso->setFont(status);
+    m_gridFit->setPointSize(pointSize);
+    pnUltimaCaixa->setPointSize(pointSize);
+    const int icon = qMax(32, pointSize * 2);
+    btnatualizar->setIconSize(QSize(icon, icon));
+    btnTabelaErros->setIconSize(QSize(icon, icon));
+    const int swatch = QFontMetrics(base).height();
+    pnERROR_9999->setFixedSize(swatch * 3 / 2, swatch);
+    pnERROR_0005->setFixedSize(swatch * 3 / 2, swatch);
+    pnInicio->setMinimumSize(qMax(150, pointSize * 10), qMax(40, swatch * 2));
+    btnInicio->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: bold; font-size: %1pt; border: none; }"
+                                            "QPushButton:disabled { color: #E8E8E8; }")
+                                 .arg(qMax(14, pointSize)));
 }
 
 void TF_ProducaoAutomatizada::setCloseButton(bool enabled)
@@ -307,6 +360,8 @@ void TF_ProducaoAutomatizada::setCloseButton(bool enabled)
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint;
     if (enabled)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (m_fullScreen)
+        flags = Qt::Window | Qt::FramelessWindowHint;
     if (flags == windowFlags())
         return;
     const bool visible = isVisible();
@@ -316,6 +371,60 @@ void TF_ProducaoAutomatizada::setCloseButton(bool enabled)
         setWindowState(state);
         show();
     }
+}
+
+void TF_ProducaoAutomatizada::showFullScreenKiosk()
+{
+    m_fullScreen = true;
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Without a window manager nobody else sizes the window: it takes the screen itself.
+    if (const QScreen *screen = this->screen())
+        setGeometry(screen->geometry());
+    showFullScreen();
+}
+
+void TF_ProducaoAutomatizada::setFollowProductionDay(bool on)
+{
+    m_followDay = on;
+    if (on)
+        m_dayTimer->start();
+    else
+        m_dayTimer->stop();
+}
+
+QDate TF_ProducaoAutomatizada::currentProductionDay() const
+{
+    // The day start is read again each time: a change of the company's parameter counts
+    // from the next check.
+    QString horaInicio;
+    if (Q_Empresa.hasColumn(QStringLiteral("CODIGO_EMPRESA"))) {
+        db::SqlQuery parametros(QStringLiteral("Data_Base"), statements::HoraInicioDia());
+        parametros.bind(QStringLiteral("codigo_empresa"), Q_Empresa.toInt(QStringLiteral("CODIGO_EMPRESA"))).exec();
+        if (!parametros.isEmpty())
+            horaInicio = parametros.toString(QStringLiteral("hora_inicio_dia"));
+    }
+    return productionDay(kavro::DataHoraServidor(), horaInicio);
+}
+
+void TF_ProducaoAutomatizada::checkProductionDay()
+{
+    guarded([&] {
+        if (!m_followDay || m_switchingDay)
+            return;
+        const QDate day = currentProductionDay();
+        if (day == cxDateEdit1->date())
+            return;
+        Monitoragem(QStringLiteral("Novo dia de produção: %1").arg(day.toString(QStringLiteral("dd/MM/yyyy"))));
+        if (!m_running && !ThreadLeitura) {
+            cxDateEdit1->setDate(day);
+            btnatualizarClick();
+            return;
+        }
+        if (!m_running)
+            return;  // a stop is under way; the next check moves the date
+        m_switchingDay = true;
+        btnInicioClick();
+    });
 }
 
 void TF_ProducaoAutomatizada::setStartPanel(const QColor &colour, bool enabled)
@@ -330,6 +439,8 @@ void TF_ProducaoAutomatizada::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous() && !m_shown) {
+        // Text sizes for the screen the station opens on.
+        applyFontSize(stationFontPointSize(this));
         setWindowState(windowState() | Qt::WindowMaximized);
         FormShow();
     }
@@ -380,7 +491,7 @@ void TF_ProducaoAutomatizada::FormShow()
             .bind(QStringLiteral("item_balanca"), 0)
             .exec();
 
-        edtprogresso->setText(QStringLiteral("Aguardando iniciar o processo..."));
+        edtprogresso->setText(tr("Aguardando iniciar o processo..."));
         TimerThread->stop();
         TimerThread->setInterval(restartIntervalMs);
         codControleConexao = 10;
@@ -407,10 +518,10 @@ void TF_ProducaoAutomatizada::AtualizarBotaoInicio()
     guarded([&] {
         if (!edtestacao->text().isEmpty() && !DBLookupComboBox1->currentText().isEmpty()
             && !cxDateEdit1->text().isEmpty()) {
-            if (btnInicio->text() != captionStop) {
+            if (!m_running) {
                 setStartPanel(startColour, true);
             } else {
-                btnInicio->setText(captionStop);
+                btnInicio->setText(tr("Parar"));
                 setStartPanel(stopColour, true);
             }
         } else {
@@ -424,7 +535,7 @@ void TF_ProducaoAutomatizada::btnInicioClick()
     guarded([&] {
         // The operator (or the kiosk) decides now: no restart is waiting any more.
         m_restartTimer->stop();
-        if (btnInicio->text() == captionStart) {
+        if (!m_running) {
             m_restartDelayMs = 0;
             startReadingThread();
         } else {
@@ -476,7 +587,7 @@ void TF_ProducaoAutomatizada::scheduleRestart()
         m_restartDelayMs = firstRestartDelayMs;
     else
         m_restartDelayMs = qMin(m_restartDelayMs * 2, longestRestartDelayMs);
-    edtprogresso->setText(QStringLiteral("Reiniciando automaticamente em %1 s...").arg(m_restartDelayMs / 1000));
+    edtprogresso->setText(tr("Reiniciando automaticamente em %1 s...").arg(m_restartDelayMs / 1000));
     Monitoragem(QStringLiteral("Reinício automático em %1 ms").arg(m_restartDelayMs));
     m_restartTimer->start(m_restartDelayMs);
 }
@@ -529,8 +640,9 @@ void TF_ProducaoAutomatizada::ControlarExecucao(int estado)
         setCloseButton(false);
         vErroThread = false;
         vReiniciaThread = cbReiniciaThread->isChecked();
-        edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
-        btnInicio->setText(captionStop);
+        edtprogresso->setText(tr("Aguardando a pesagem..."));
+        m_running = true;
+        btnInicio->setText(tr("Parar"));
         setStartPanel(stopColour, true);
         if (vendorName == vendor::Asuan)
             TimerThread->start();
@@ -545,8 +657,9 @@ void TF_ProducaoAutomatizada::ControlarExecucao(int estado)
         cxDateEdit1->setEnabled(false);
     } else {
         setCloseButton(true);
-        edtprogresso->setText(statusStopped);
-        btnInicio->setText(captionStart);
+        showStoppedStatus();
+        m_running = false;
+        btnInicio->setText(tr("Iniciar"));
         setStartPanel(startColour, pnInicio->isEnabled());
         if (vendorName == vendor::Asuan)
             TimerThread->stop();
@@ -576,6 +689,8 @@ void TF_ProducaoAutomatizada::btnatualizarClick()
             .bind(QStringLiteral("id_linha_producao"), selectedLine())
             .exec();
         m_journal->load(MainTable);
+        pnUltimaCaixa->showNewest(*m_journal);
+        lblContadores->show(ShiftCount::read(selectedLine(), day));
         showBoxesWithoutLabel();
     });
 }
@@ -619,8 +734,22 @@ void TF_ProducaoAutomatizada::showBoxesWithoutLabel()
 
 void TF_ProducaoAutomatizada::edtprogressoChange()
 {
+    // Any other text on the status line is no longer the stopped state.
+    m_statusStopped = false;
+    colourStatus();
+}
+
+void TF_ProducaoAutomatizada::showStoppedStatus()
+{
+    edtprogresso->setText(tr("Parado"));
+    m_statusStopped = true;
+    colourStatus();
+}
+
+void TF_ProducaoAutomatizada::colourStatus()
+{
     QPalette palette = edtprogresso->palette();
-    palette.setColor(QPalette::Text, edtprogresso->text() == statusStopped ? QColor(Qt::red) : QColor(Qt::black));
+    palette.setColor(QPalette::Text, m_statusStopped ? QColor(Qt::red) : QColor(Qt::black));
     edtprogresso->setPalette(palette);
 }
 
@@ -630,9 +759,9 @@ void TF_ProducaoAutomatizada::cbMonitorarClick()
         mmMonitorar->clear();
         mmMonitorar->show();
         pnlLog->show();
-        // The log takes most of the centre; the grid keeps a strip of its newest rows.
+        // The grid stays the operator's main view; the log takes the lower third.
         const int height = m_centre->height();
-        m_centre->setSizes({height / 3, height - height / 3});
+        m_centre->setSizes({height - height / 3, height / 3});
     } else {
         mmMonitorar->hide();
         pnlLog->hide();
@@ -667,7 +796,7 @@ void TF_ProducaoAutomatizada::reportThreadError()
 void TF_ProducaoAutomatizada::ExecutarDepoisThread(QPointer<TThreadLeitura> thread)
 {
     guarded([&] {
-        edtprogresso->setText(statusStopped);
+        showStoppedStatus();
         if (vErroThread) {
             const bool restart = vReiniciaThread && cbReiniciaThread->isChecked();
             ControlarExecucao(0);
@@ -722,7 +851,7 @@ void TF_ProducaoAutomatizada::FormKeyDown(QKeyEvent *event)
 
 bool TF_ProducaoAutomatizada::isRunning() const
 {
-    return btnInicio->text() == captionStop;
+    return m_running;
 }
 
 void TF_ProducaoAutomatizada::setPartsFactory(PartsFactory factory)
@@ -775,6 +904,8 @@ bool TF_ProducaoAutomatizada::startKiosk(int idLinhaProducao, QDate dataProducao
         DBLookupComboBox1->setCurrentIndex(index);
         if (dataProducao.isValid())
             cxDateEdit1->setDate(dataProducao);
+        else if (m_followDay)
+            cxDateEdit1->setDate(currentProductionDay());
         AtualizarBotaoInicio();
         if (pnInicio->isEnabled())
             btnInicioClick();
@@ -789,6 +920,7 @@ void TF_ProducaoAutomatizada::stopStation()
 {
     guarded([&] {
         m_restartTimer->stop();
+        m_switchingDay = false;  // a stop asked for wins over a new day's restart
         if (isRunning())
             btnInicioClick();
         else if (!ThreadLeitura)

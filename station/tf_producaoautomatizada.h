@@ -29,7 +29,10 @@ class QToolButton;
 namespace prodauto::station {
 
 class ErrorTableSheet;
+class JournalGridFit;
 class JournalModel;
+class LastPackagePanel;
+class ShiftCountersLabel;
 class WorkstationLog;
 class TF_ProducaoAutomatizada;
 
@@ -63,6 +66,15 @@ public:
     Q_INVOKABLE void setRestartAutomatically(bool on);
     // A restart is waiting for its back-off.
     bool isRestartPending() const;
+    // Kiosk: the production date follows the company's day start (hora_inicio_dia). The
+    // kiosk start takes the current production day; when a new one begins, a running
+    // station stops after its package and starts again on the new day, a stopped one just
+    // shows it.
+    Q_INVOKABLE void setFollowProductionDay(bool on);
+    // The production day now: the server's clock and the company's day start.
+    QDate currentProductionDay() const;
+    // Kiosk: the screen's whole area, without window decorations (no window manager needed).
+    Q_INVOKABLE void showFullScreenKiosk();
 
     // How each start makes the reading thread's stages and line equipment.
     using PartsFactory = std::function<ReadingThreadParts()>;
@@ -75,6 +87,8 @@ public:
     std::shared_ptr<PendingJournal> pendingJournal() const { return m_pendingJournal; }
     JournalModel *journalModel() const { return m_journal; }
     ErrorTableSheet &errorTable();
+    // The base text size of the screen (the grid's), in points.
+    int fontPointSize() const { return m_pointSize; }
 
     // Running state (1) or stopped state (0) of the screen and the reading thread; raises
     // to its caller.
@@ -95,6 +109,10 @@ public:
     QDateEdit *cxDateEdit1 = nullptr;
     QLineEdit *edtestacao = nullptr;
     QLineEdit *edtprogresso = nullptr;
+    // The last package, beside the status line.
+    LastPackagePanel *pnUltimaCaixa = nullptr;
+    // The day's counters of the line: boxes, kilograms, pace and rejects by code.
+    ShiftCountersLabel *lblContadores = nullptr;
     // The boxes of the line whose label has not printed (hidden when there is none).
     QLabel *lblCaixasSemEtiqueta = nullptr;
     QToolButton *btnatualizar = nullptr;
@@ -139,6 +157,8 @@ public Q_SLOTS:
     void Monitoragem(const QString &FMsg);
     void ExecutarDepoisThread(QPointer<TThreadLeitura> thread);
     void TimerThreadTimer();
+    // Moves the date to a new production day (see setFollowProductionDay).
+    void checkProductionDay();
 
     // Data of the line equipment, handed to the reading thread.
     void DataPacketLeitorPacket(const QString &Str);
@@ -158,9 +178,14 @@ protected:
 
 private:
     void buildLayout();
+    // The screen's text sizes from one base size (the grid's).
+    void applyFontSize(int pointSize);
     void FormKeyDown(QKeyEvent *event);
     void Q_EmpresaAfterScroll();
     void edtprogressoChange();
+    // "Parado" on the status line, in red until another text replaces it.
+    void showStoppedStatus();
+    void colourStatus();
     void cbMonitorarClick();
     void setStartPanel(const QColor &colour, bool enabled);
     void setCloseButton(bool enabled);
@@ -178,6 +203,15 @@ private:
     std::shared_ptr<WorkstationLog> m_log;
     std::shared_ptr<PendingJournal> m_pendingJournal;
     JournalModel *m_journal = nullptr;
+    JournalGridFit *m_gridFit = nullptr;
+    int m_pointSize = 0;
+    // The station's state, whatever language its captions are in.
+    bool m_running = false;
+    QTimer *m_dayTimer = nullptr;
+    bool m_followDay = false;
+    bool m_switchingDay = false;
+    bool m_fullScreen = false;
+    bool m_statusStopped = false;
     QTimer *m_restartTimer = nullptr;
     int m_restartDelayMs = 0;
     int m_restarts = 0;

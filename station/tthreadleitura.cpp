@@ -264,7 +264,7 @@ void TThreadLeitura::reportLinkRestored(const QString &device)
 void TThreadLeitura::showMissingDevices()
 {
     if (FEdit)
-        FEdit->setText(QStringLiteral("Sem comunicação: %1 - reconectando...").arg(m_missingDevices.join(QStringLiteral(", "))));
+        FEdit->setText(tr("Sem comunicação: %1 - reconectando...").arg(m_missingDevices.join(QStringLiteral(", "))));
 }
 
 void TThreadLeitura::journalStationEvent(const QString &text)
@@ -383,12 +383,12 @@ void TThreadLeitura::Aguardando()
 {
     QString status;
     if (vEsteira == vendor::Aplipack) {
-        status = QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
+        status = tr("ERP Disponível - Aguardando Retorno Server Aplipack...");
     } else if (vEsteira == vendor::Asuan) {
         m_equipment->EscreveItemOPC(TagWrite, 98, QStringLiteral("1"));
-        status = QStringLiteral("ERP Disponível - Aguardando Retorno...");
+        status = tr("ERP Disponível - Aguardando Retorno...");
     } else {
-        status = QStringLiteral("ERP Disponível - Aguardando...");
+        status = tr("ERP Disponível - Aguardando...");
     }
     if (FEdit)
         FEdit->setText(status);
@@ -400,16 +400,16 @@ void TThreadLeitura::Sincronizar()
 {
     if (vEsteira == vendor::Aplipack) {
         if (FEdit)
-            FEdit->setText(QStringLiteral("Executando Processo..."));
+            FEdit->setText(tr("Executando Processo..."));
     } else if (vEsteira == vendor::Asuan) {
         m_equipment->EscreveItemOPC(TagWrite, 98, QStringLiteral("0"));
         if (FEdit)
-            FEdit->setText(QStringLiteral("Processando Retorno..."));
+            FEdit->setText(tr("Processando Retorno..."));
         Monitoragem(QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 0"));
         m_equipment->EscreveItemOPC(TagRead, 99, QStringLiteral("0"));
         Monitoragem(QStringLiteral("DTR: ") + TagRead + QStringLiteral(" = 0"));
     } else if (FEdit) {
-        FEdit->setText(QStringLiteral("Lendo Peso..."));
+        FEdit->setText(tr("Lendo Peso..."));
     }
 }
 

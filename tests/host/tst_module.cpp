@@ -215,7 +215,7 @@ private Q_SLOTS:
                                 "ERROR: duplicate key value violates unique constraint \"pk_lote_entrada\"\r\n"));
     }
 
-    // With the database gone the operator still sees the raw message.
+    // With the database gone the operator is told so, and the raw message waits under the details.
     void errorFormShowsRawMessageWhenTranslationFails()
     {
         module::DBSync(m_db->connectionName());
@@ -224,8 +224,11 @@ private Q_SLOTS:
         handleException(std::runtime_error("conexão perdida"));
         const auto shown = OperatorMessages::instance().recorded();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.first().text, QStringLiteral("conexão perdida"));
+        // The station's own words first; the raw message under "Detalhes".
+        QCOMPARE(shown.first().text, QStringLiteral("A operação não pôde ser concluída. Os detalhes técnicos estão em \"Detalhes\"."));
+        QCOMPARE(shown.first().technical, QStringLiteral("conexão perdida"));
         QCOMPARE(F_Erro->sMensagemTecnica, QStringLiteral("conexão perdida"));
+        QCOMPARE(F_Erro->mmDetalhes->toPlainText(), QStringLiteral("conexão perdida"));
     }
 
     void accountingErrorsClearInconsistencies_data()

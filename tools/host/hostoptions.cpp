@@ -36,10 +36,12 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     const QCommandLineOption localeOption(QStringLiteral("locale"), QStringLiteral("The plant's locale for numbers and dates (default pt_BR)."), QStringLiteral("name"));
     const QCommandLineOption companyOption(QStringLiteral("company"), QStringLiteral("Default company."), QStringLiteral("code"));
     const QCommandLineOption lineOption(QStringLiteral("line"), QStringLiteral("Kiosk: start the station on this production line."), QStringLiteral("id"));
-    const QCommandLineOption dateOption(QStringLiteral("date"), QStringLiteral("Kiosk: production date (YYYY-MM-DD, default today)."), QStringLiteral("date"));
+    const QCommandLineOption dateOption(QStringLiteral("date"), QStringLiteral("Kiosk: production date (YYYY-MM-DD); without it the date follows the company's day start (hora_inicio_dia)."), QStringLiteral("date"));
+    const QCommandLineOption fullScreenOption(QStringLiteral("fullscreen"),
+        QStringLiteral("The station takes the whole screen, without window decorations (no window manager needed)."));
     const QCommandLineOption moduleOption(QStringLiteral("module"), QStringLiteral("The station module (default: libprodauto.so beside this program)."), QStringLiteral("path"));
     parser.addOptions({settingsFile, sqlite, pgHost, pgPort, pgDatabase, pgUser, modalOption, languageOption, localeOption, companyOption,
-                       lineOption, dateOption, moduleOption});
+                       lineOption, dateOption, moduleOption, fullScreenOption});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return false;
@@ -127,6 +129,8 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
         return false;
     }
     restartAutomatically = restart == QLatin1String("true");
+    fullScreen = parser.isSet(fullScreenOption);
+    kioskFollowsDay = kioskLine >= 0 && !parser.isSet(QStringLiteral("date"));
     kioskDate = parser.isSet(QStringLiteral("date")) ? QDate::fromString(parser.value(QStringLiteral("date")), Qt::ISODate)
                                                     : QDate::currentDate();
     if (!kioskDate.isValid()) {

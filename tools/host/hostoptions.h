@@ -22,6 +22,10 @@ struct HostOptions
     int company = 1;
     int kioskLine = -1;         // -1: no kiosk start
     QDate kioskDate;
+    // Kiosk without --date: the production date follows the company's day start.
+    bool kioskFollowsDay = false;
+    // The station window takes the whole screen, without decorations.
+    bool fullScreen = false;
     // The plant's locale: numbers and dates on the screen and on labels ([station] locale,
     // pt_BR unless set).
     QLocale locale{QLocale::Portuguese, QLocale::Brazil};

@@ -162,10 +162,15 @@ int main(int argc, char *argv[])
         QMetaObject::invokeMethod(form, "setRestartAutomatically", Qt::DirectConnection,
                                   Q_ARG(bool, options.restartAutomatically));
 
+        if (options.fullScreen)
+            QMetaObject::invokeMethod(form, "showFullScreenKiosk", Qt::DirectConnection);
         if (options.kioskLine >= 0) {
             bool started = false;
+            QMetaObject::invokeMethod(form, "setFollowProductionDay", Qt::DirectConnection,
+                                      Q_ARG(bool, options.kioskFollowsDay));
             QMetaObject::invokeMethod(form, "startKiosk", Qt::DirectConnection, Q_RETURN_ARG(bool, started),
-                                      Q_ARG(int, options.kioskLine), Q_ARG(QDate, options.kioskDate));
+                                      Q_ARG(int, options.kioskLine),
+                                      Q_ARG(QDate, options.kioskFollowsDay ? QDate() : options.kioskDate));
             if (!started) {
                 std::fprintf(stderr, "prodauto-host: line %d cannot be started on this workstation\n", options.kioskLine);
                 status = 1;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+class QTableView;
+class QWidget;
+
+namespace prodauto::station {
+
+// The point size of the station screen's text: the setting "station/fontPointSize" when
+// it is set (and sensible), else one that reads from two metres on the screen the widget
+// is on (18 pt on a 1080-line screen, 12 pt on a 768-line one).
+int stationFontPointSize(const QWidget *widget);
+
+// Keeps the journal grid readable at any width: rows as tall as the text needs, the time,
+// serial, product and net weight columns at the width of their contents, the message
+// column taking the rest of the viewport so that no horizontal scroll is needed. The
+// other columns show while they fit beside a message column of a useful width, in the
+// order of their importance, and are hidden otherwise. Installed on the view, it fits
+// again whenever the view is resized or its rows change.
+class JournalGridFit : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit JournalGridFit(QTableView *view);
+
+    // Sets the grid's text size and fits the columns.
+    void setPointSize(int pointSize);
+    void fit();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fitOnce();
+
+    QTableView *m_view;
+    bool m_fitting = false;
+    bool m_again = false;
+};
+
+} // namespace prodauto::station

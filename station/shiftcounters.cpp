@@ -1,0 +1,96 @@
+#include "shiftcounters.h"
+
+#include "errortexts.h"
+
+#include "platform/db/dialect.h"
+#include "platform/db/sqlquery.h"
+
+#include <QLocale>
+
+namespace prodauto::station {
+
+namespace {
+
+// Accepted boxes (an entry and no error) in one group, each error code in its own.
+const char *const countStatement =
+    "SELECT CASE WHEN pa.mensagem_erro LIKE 'ERROR%' THEN substr(pa.mensagem_erro, 1, 10) ELSE '' END AS codigo,\n"
+    "       COUNT(*) AS pacotes, SUM(le.peso) AS peso,\n"
+    "       MIN(pa.data_criacao) AS primeira, MAX(pa.data_criacao) AS ultima\n"
+    "  FROM kavro_pcp.producao_automatica pa\n"
+    "  LEFT JOIN kavro_pcp.lote_entrada le ON le.id_lote_entrada = pa.id_lote_entrada\n"
+    " WHERE pa.data_criacao >= :data_criacao\n"
+    "   AND pa.data_criacao < :data_criacao_seguinte\n"
+    "   AND COALESCE(pa.id_linha_producao, 0) = CASE WHEN :id_linha_producao = 0 "
+    "THEN COALESCE(pa.id_linha_producao, 0) ELSE :id_linha_producao END\n"
+    "   AND (pa.mensagem_erro LIKE 'ERROR%' OR pa.id_lote_entrada IS NOT NULL)\n"
+    " GROUP BY CASE WHEN pa.mensagem_erro LIKE 'ERROR%' THEN substr(pa.mensagem_erro, 1, 10) ELSE '' END";
+
+} // namespace
+
+double ShiftCount::boxesPerHour() const
+{
+    const qint64 seconds = firstBox.secsTo(lastBox);
+    if (boxes < 2 || seconds <= 0)
+        return 0;
+    return double(boxes - 1) * 3600.0 / double(seconds);
+}
+
+int ShiftCount::rejectCount() const
+{
+    int total = 0;
+    for (const int n : rejects)
+        total += n;
+    return total;
+}
+
+ShiftCount ShiftCount::read(int idLinhaProducao, QDate day)
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"), QString::fromLatin1(countStatement));
+    q.bind(QStringLiteral("data_criacao"), QDateTime(day, QTime(0, 0)))
+        .bind(QStringLiteral("data_criacao_seguinte"), QDateTime(day.addDays(1), QTime(0, 0)))
+        .bind(QStringLiteral("id_linha_producao"), idLinhaProducao)
+        .exec();
+    ShiftCount count;
+    for (q.first(); !q.atEnd(); q.next()) {
+        const QString code = q.toString(QStringLiteral("codigo"));
+        const int packages = int(q.toInt(QStringLiteral("pacotes")));
+        if (code.isEmpty()) {
+            count.boxes = packages;
+            // Summed by the database, shown to the gram.
+            count.kilograms = std::round(q.toDouble(QStringLiteral("peso")) * 1000.0) / 1000.0;
+            count.firstBox = db::dateTimeFromDatabase(q.value(QStringLiteral("primeira")));
+            count.lastBox = db::dateTimeFromDatabase(q.value(QStringLiteral("ultima")));
+        } else {
+            count.rejects[journalErrorCode(code)] += packages;
+        }
+    }
+    return count;
+}
+
+ShiftCountersLabel::ShiftCountersLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    setObjectName(QStringLiteral("lblContadores"));
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+}
+
+void ShiftCountersLabel::show(const ShiftCount &count)
+{
+    m_count = count;
+    const QLocale locale;
+    QString text = tr("Produzido: %1 caixas, %2 kg").arg(count.boxes).arg(locale.toString(count.kilograms, 'f', 3));
+    if (count.boxesPerHour() > 0)
+        text += tr(" - %1 caixas/hora").arg(locale.toString(count.boxesPerHour(), 'f', 0));
+    if (!count.rejects.isEmpty()) {
+        QStringList codes;
+        for (auto it = count.rejects.cbegin(); it != count.rejects.cend(); ++it)
+            codes << QStringLiteral("%1: %2").arg(it.key(), 4, 10, QLatin1Char('0')).arg(it.value());
+        text += tr(" - Rejeitos: %1 (%2)").arg(count.rejectCount()).arg(codes.join(QStringLiteral(", ")));
+    } else {
+        text += tr(" - Rejeitos: 0");
+    }
+    setText(text);
+}
+
+} // namespace prodauto::station

@@ -1,0 +1,542 @@
+// The station screen as the line's operator sees it, at the screen sizes and in the
+// languages plants run: the grid fits without a horizontal scroll at the configured text
+// size, the last package stands beside the status line, and no Portuguese text is left on
+// screen where a translation exists. Each screen is saved under the test's folder.
+
+#include "stationfixture.h"
+
+#include "common/kavroutils.h"
+#include "common/languagedispatcher.h"
+#include "common/tf_erro.h"
+#include "common/tf_mensagempadrao.h"
+#include "station/errortexts.h"
+#include "station/journalmodel.h"
+#include "station/lastpackagepanel.h"
+#include "station/shiftcounters.h"
+#include "station/tf_producaoautomatizada.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <optional>
+
+using namespace prodauto;
+using namespace prodauto::station;
+
+namespace {
+
+QString today(const QString &time)
+{
+    return QDate::currentDate().toString(Qt::ISODate) + QLatin1Char(' ') + time;
+}
+
+// The Portuguese source texts a translation file translates into something else.
+QSet<QString> translatedSources(const QString &tsFile)
+{
+    QSet<QString> sources;
+    QFile file(tsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return sources;
+    QXmlStreamReader xml(&file);
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
+            const QString translation = xml.readElementText();
+            if (!unfinished && !translation.isEmpty() && translation != source && !source.contains(QLatin1Char('%')))
+                sources.insert(source);
+        }
+    }
+    return sources;
+}
+
+// Every text the operator can read on a window: captions, titles, contents, tooltips and
+// the grid's column captions.
+QStringList visibleTexts(QWidget *window)
+{
+    QStringList texts{window->windowTitle()};
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisibleTo(window))
+            continue;
+        texts << widget->toolTip();
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            texts << label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            texts << button->text().remove(QLatin1Char('&'));
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            texts << edit->text();
+        else if (auto *view = qobject_cast<QTableView *>(widget)) {
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                texts << view->model()->headerData(c, Qt::Horizontal).toString();
+                for (int r = 0; r < view->model()->rowCount(); ++r)
+                    texts << view->model()->index(r, c).data().toString();
+            }
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+} // namespace
+
+class TestStationFloor : public QObject
+{
+    Q_OBJECT
+
+    std::optional<test::TestDatabase> m_db;
+    std::optional<QTemporaryDir> m_dir;
+    QPointer<TF_ProducaoAutomatizada> m_form;
+    std::shared_ptr<test::ScriptLog> m_script;
+    TsiLangDispatcher m_language;
+
+    QString screensFolder() const
+    {
+        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    void saveScreen(QWidget *window, const QString &name)
+    {
+        const QString path = QStringLiteral("%1/%2-%3.png").arg(screensFolder(), name, test::engineName());
+        QVERIFY2(window->grab().save(path), qPrintable(path));
+    }
+
+    // No text on the window is a Portuguese source the active language translates.
+    void checkTranslated(QWidget *window, int language)
+    {
+        if (language == 1)
+            return;
+        const QString ts = QStringLiteral(PRODAUTO_SOURCE_DIR "/i18n/%1.ts")
+                               .arg(language == 2 ? QStringLiteral("prodauto_es") : QStringLiteral("prodauto_en"));
+        const QSet<QString> portuguese = translatedSources(ts);
+        QVERIFY2(!portuguese.isEmpty(), qPrintable(ts));
+        QStringList left;
+        for (const QString &text : visibleTexts(window)) {
+            if (portuguese.contains(text))
+                left << text;
+        }
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left in Portuguese: ") + left.join(QStringLiteral(" | "))));
+    }
+
+    void openForm(int language, QSize size)
+    {
+        m_language.setActiveLanguage(language);
+        m_form = new TF_ProducaoAutomatizada;
+        m_form->setPartsFactory([script = m_script] { return test::scriptedParts(script); });
+        QScreen *screen = nullptr;
+        for (QScreen *candidate : QGuiApplication::screens()) {
+            if (candidate->size() == size)
+                screen = candidate;
+        }
+        QVERIFY2(screen, "no screen of that size");
+        m_form->setScreen(screen);
+        m_form->setGeometry(screen->geometry());
+        m_form->show();
+        QCoreApplication::processEvents();
+        const int index = m_form->DBLookupComboBox1->findData(10);
+        QVERIFY(index >= 0);
+        m_form->DBLookupComboBox1->setCurrentIndex(index);
+        m_form->btnatualizarClick();
+        QCoreApplication::processEvents();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        m_dir.emplace();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->path());
+        QCoreApplication::setOrganizationName(QStringLiteral("prodauto-test"));
+        qputenv("PRODAUTO_LOG_DIR", m_dir->path().toUtf8());
+    }
+
+    void init()
+    {
+        m_db.emplace();
+        test::insertPlant(*m_db);
+        m_script = std::make_shared<test::ScriptLog>();
+    }
+
+    void cleanup()
+    {
+        if (m_form) {
+            if (ThreadLeitura) {
+                QSignalSpy stopped(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+                m_form->stopStation();
+                QVERIFY(stopped.wait(10000));
+            }
+            delete m_form.data();
+        }
+        m_language.setActiveLanguage(1);
+        QSettings().remove(QStringLiteral("station/fontPointSize"));
+        m_db.reset();
+    }
+
+    void screenFits_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("pointSize");
+        const std::pair<QString, int> languages[] = {{"pt", 1}, {"es", 2}, {"en", 3}};
+        for (const auto &[name, language] : languages) {
+            QTest::addRow("%s-1024x768", qPrintable(name)) << language << QSize(1024, 768) << 14;
+            // No setting: the default reads from two metres.
+            QTest::addRow("%s-1920x1080", qPrintable(name)) << language << QSize(1920, 1080) << 0;
+        }
+    }
+
+    void screenFits()
+    {
+        QFETCH(int, language);
+        QFETCH(QSize, size);
+        QFETCH(int, pointSize);
+        if (pointSize > 0)
+            QSettings().setValue(QStringLiteral("station/fontPointSize"), pointSize);
+        else
+            pointSize = 18;
+        const QString longText = ERROR_0017;
+        m_db->exec(QStringLiteral(
+                       "INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                       "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro, string_plc) VALUES "
+                       "(1, 10, 5001, 900, '%1', 'Gerado Lote Entrada', '000001234000000500110201'),"
+                       "(2, 10, NULL, NULL, '%2', '%3', '  NOREAD 0012,340kg '),"
+                       "(3, 10, 7777, NULL, '%4', '%5', '7777'),"
+                       "(4, 10, 5002, NULL, '%6', '%7', '5002')")
+                       .arg(today("08:00:00"), today("08:01:00"), ERROR_0001, today("08:02:00"), longText,
+                            today("08:03:00"), ERROR_0005));
+        openForm(language, size);
+        QVERIFY(m_form->fontPointSize() >= pointSize);
+
+        // Newest first; a reject of a pre-label the database does not know shows too.
+        JournalModel *model = m_form->journalModel();
+        QCOMPARE(model->rowCount(), 4);
+        QCOMPARE(model->rawValue(1, JournalModel::Serial).toString(), QStringLiteral("7777"));
+        // A reject without pre-label shows what the line sent.
+        QCOMPARE(model->index(2, JournalModel::Serial).data().toString(), QStringLiteral("NOREAD 0012,340kg"));
+        QCOMPARE(model->index(1, JournalModel::Mensagem).data(Qt::ToolTipRole).toString(), translatedJournalMessage(longText));
+        // The journal keeps the text as written; the screen shows it in the station's language.
+        QCOMPARE(model->rawValue(1, JournalModel::Mensagem).toString(), longText);
+        QCOMPARE(translatedJournalMessage(longText) == longText, language == 1);
+
+        // The grid: text at least the configured size, rows tall enough for it, the
+        // essential columns and the whole message column inside the viewport.
+        QTableView *grid = m_form->cxGrid1;
+        QVERIFY(grid->font().pointSize() >= pointSize);
+        QVERIFY(grid->rowHeight(0) >= QFontMetrics(grid->font()).height());
+        for (const int column : {JournalModel::Registro, JournalModel::Serial, JournalModel::Produto,
+                                 JournalModel::PesoLiquido, JournalModel::Mensagem})
+            QVERIFY2(!grid->isColumnHidden(column), qPrintable(QString::number(column)));
+        const int viewport = grid->viewport()->width();
+        const int messageLeft = grid->columnViewportPosition(JournalModel::Mensagem);
+        QVERIFY(messageLeft >= 0);
+        QVERIFY2(messageLeft + grid->columnWidth(JournalModel::Mensagem) <= viewport, qPrintable(QStringLiteral("%1 + %2 > %3").arg(messageLeft).arg(grid->columnWidth(JournalModel::Mensagem)).arg(viewport)));
+        QVERIFY(grid->columnWidth(JournalModel::Mensagem) >= viewport * 3 / 10);
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        // Each shown column is wide enough for its time, serial, product and weight.
+        const QFontMetrics metrics(grid->font());
+        for (const int column : {JournalModel::Registro, JournalModel::Serial, JournalModel::Produto, JournalModel::PesoLiquido})
+            QVERIFY(grid->columnWidth(column) >= metrics.horizontalAdvance(model->index(0, column).data().toString()));
+        // At full HD the description and the box number show as well.
+        if (size.width() >= 1920) {
+            QVERIFY(!grid->isColumnHidden(JournalModel::Descricao));
+            QVERIFY(!grid->isColumnHidden(JournalModel::Numero));
+        }
+
+        // The last package: the used box, on its row's colour.
+        LastPackagePanel *last = m_form->pnUltimaCaixa;
+        QVERIFY(last->isVisible());
+        QVERIFY(last->boxText().contains(QStringLiteral("5002")));
+        QCOMPARE(last->verdictText(), translatedJournalMessage(ERROR_0005));
+        QCOMPARE(last->colour(), JournalModel::usedBoxColour());
+        QVERIFY(last->geometry().right() <= m_form->width());
+
+        checkTranslated(m_form, language);
+        saveScreen(m_form, QStringLiteral("station-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    }
+
+    void runningAndStoppedInEachLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<QString>("stopped");
+        QTest::newRow("pt") << 1 << QStringLiteral("ERP Disponível - Aguardando...") << QStringLiteral("Parado");
+        QTest::newRow("es") << 2 << QStringLiteral("ERP Disponible - Esperando...") << QStringLiteral("Detenido");
+        QTest::newRow("en") << 3 << QStringLiteral("ERP Available - Waiting...") << QStringLiteral("Stopped");
+    }
+
+    void runningAndStoppedInEachLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, waiting);
+        QFETCH(QString, stopped);
+        openForm(language, QSize(1024, 768));
+        checkTranslated(m_form, language);
+
+        // Running: the thread's status in the station's language, start panel "stop".
+        m_form->btnInicioClick();
+        QVERIFY(m_form->isRunning());
+        QTRY_COMPARE(m_form->edtprogresso->text(), waiting);
+        QCOMPARE(m_form->edtprogresso->palette().color(QPalette::Text), QColor(Qt::black));
+        m_form->AtualizarBotaoInicio();
+        QVERIFY(m_form->isRunning());
+        checkTranslated(m_form, language);
+        saveScreen(m_form, QStringLiteral("running-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+
+        // Stopped: the state's text in red, and the station starts again from the same button.
+        QSignalSpy stoppedSpy(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+        m_form->btnInicioClick();
+        QVERIFY(!m_form->isRunning());
+        QVERIFY(stoppedSpy.wait(10000));
+        QCOMPARE(m_form->edtprogresso->text(), stopped);
+        QCOMPARE(m_form->edtprogresso->palette().color(QPalette::Text), QColor(Qt::red));
+        checkTranslated(m_form, language);
+        m_form->btnInicioClick();
+        QVERIFY(m_form->isRunning());
+    }
+
+    void dialogsInEachLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("pt") << 1;
+        QTest::newRow("es") << 2;
+        QTest::newRow("en") << 3;
+    }
+
+    void dialogsInEachLanguage()
+    {
+        QFETCH(int, language);
+        m_language.setActiveLanguage(language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+
+        // The error form: a framed window, the operator text first and wrapped, the raw
+        // words of the database under "Detalhes", no empty parentheses.
+        m_db->exec(QStringLiteral("INSERT INTO kavro.mensagem_erro (id_mensagem_erro, padrao, mensagem) VALUES "
+                                  "(1, '%pk_lote_entrada%', 'Esta caixa já foi registrada na produção e não pode ser "
+                                  "registrada outra vez. Leia a próxima caixa ()')"));
+        {
+            TF_Erro form;
+            form.Translate(std::runtime_error("ERROR: duplicate key value violates unique constraint \"pk_lote_entrada\""));
+            QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("Esta caixa já foi registrada na produção e não pode ser "
+                                                               "registrada outra vez. Leia a próxima caixa"));
+            QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QVERIFY(form.mmDetalhes->toPlainText().contains(QStringLiteral("pk_lote_entrada")));
+            form.show();
+            QVERIFY(!form.mmDetalhes->isVisible());
+            const QFrame *frame = form.findChild<QFrame *>(QStringLiteral("pnMoldura"));
+            QVERIFY(frame && frame->frameShape() == QFrame::Box && frame->lineWidth() >= 2);
+            checkTranslated(&form, language);
+            saveScreen(&form, QStringLiteral("error-%1").arg(tag));
+            form.btnDetalhes->click();
+            QVERIFY(form.mmDetalhes->isVisible());
+            checkTranslated(&form, language);
+            saveScreen(&form, QStringLiteral("error-details-%1").arg(tag));
+
+            // A message the database has no text for: the station's words, in its language.
+            form.Translate(std::runtime_error("QPSQL: Unable to create query"));
+            QVERIFY(form.Memo1->toPlainText() != QStringLiteral("QPSQL: Unable to create query"));
+            QCOMPARE(form.mmDetalhes->toPlainText(), QStringLiteral("QPSQL: Unable to create query"));
+            checkTranslated(&form, language);
+        }
+
+        // The operator message: a button to hit from the line, the line and box it is about.
+        {
+            TF_MensagemPadrao form;
+            form.lblMsg->setText(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"));
+            form.lblOrigem->setText(QStringLiteral("Linha 10 - Caixa CX000123"));
+            form.lblOrigem->show();
+            form.btnSim->hide();
+            form.btnNao->hide();
+            form.show();
+            QVERIFY(form.btnOk->height() >= 60);
+            QVERIFY(form.btnOk->width() >= 180);
+            QVERIFY(form.btnOk->font().pointSize() >= 16);
+            QVERIFY(form.lblOrigem->isVisible());
+            checkTranslated(&form, language);
+            saveScreen(&form, QStringLiteral("message-%1").arg(tag));
+        }
+    }
+
+    void kioskFollowsTheProductionDay()
+    {
+        // The company's day starts at 23:59: before then it is still yesterday's production.
+        m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.parametros (id_parametros, codigo_empresa, hora_inicio_dia) "
+                                  "VALUES (1, 1, '23:59')"));
+        const QDateTime server = kavro::DataHoraServidor();
+        if (server.toString(QStringLiteral("HH:mm")) >= QStringLiteral("23:58"))
+            QSKIP("the day start under test is this very minute");
+        openForm(1, QSize(1024, 768));
+        m_form->setFollowProductionDay(true);
+        QVERIFY(m_form->startKiosk(10, QDate()));
+        QCOMPARE(m_form->cxDateEdit1->date(), server.date().addDays(-1));
+        QPointer<TThreadLeitura> first = ThreadLeitura;
+
+        // Nothing changes while the day is the same.
+        m_form->checkProductionDay();
+        QVERIFY(m_form->isRunning());
+        QCOMPARE(ThreadLeitura, first);
+
+        // The day start moves before now: a new production day; the station stops and starts
+        // again on it.
+        m_db->exec(QStringLiteral("UPDATE kavro_pcp.parametros SET hora_inicio_dia = '00:00'"));
+        QSignalSpy stopped(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+        m_form->checkProductionDay();
+        QVERIFY(stopped.wait(10000));
+        QTRY_VERIFY(m_form->isRunning());
+        QCOMPARE(m_form->cxDateEdit1->date(), server.date());
+        QVERIFY(ThreadLeitura && ThreadLeitura != first);
+        QCOMPARE(ThreadLeitura->form().dataProducao, server.date());
+
+        // A stopped kiosk station just shows the new day.
+        {
+            QSignalSpy again(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+            m_form->stopStation();
+            QVERIFY(again.wait(10000));
+        }
+        m_db->exec(QStringLiteral("UPDATE kavro_pcp.parametros SET hora_inicio_dia = '23:59'"));
+        m_form->checkProductionDay();
+        QCOMPARE(m_form->cxDateEdit1->date(), server.date().addDays(-1));
+        QVERIFY(!m_form->isRunning());
+    }
+
+    void fullScreenKiosk()
+    {
+        openForm(1, QSize(1920, 1080));
+        m_form->showFullScreenKiosk();
+        QCoreApplication::processEvents();
+        QVERIFY(m_form->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
+        // Starting and stopping keep it so (the close button comes and goes on a window).
+        m_form->btnInicioClick();
+        QVERIFY(m_form->isRunning());
+        QVERIFY(m_form->windowFlags() & Qt::FramelessWindowHint);
+        QSignalSpy stopped(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+        m_form->btnInicioClick();
+        QVERIFY(stopped.wait(10000));
+        QVERIFY(m_form->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
+    }
+
+    void shiftCounters()
+    {
+        // Two boxes recorded on line 10 (entries 900 and 901), one of another line and one of
+        // yesterday that do not count (ids above the journal's sequence).
+        m_db->exec(QStringLiteral(
+                       "INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+                       "tara_total, quantidade) VALUES (901, 'CX000124', 100, 10.001, 0.5, 1), (902, 'CX000125', 100, 7, 0.5, 1);\n"
+                       "INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                       "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro) VALUES "
+                       "(9001, 10, 5001, 900, '%1', 'Gerado Lote Entrada'),"
+                       "(9002, 10, 5002, 901, '%2', 'Gerado Lote Entrada'),"
+                       "(9003, 20, NULL, 902, '%2', 'Gerado Lote Entrada'),"
+                       "(9004, 10, NULL, 902, '%3', 'Gerado Lote Entrada')")
+                       .arg(today("08:00:00"), today("08:30:00"),
+                            QDate::currentDate().addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 08:00:00")));
+        openForm(1, QSize(1024, 768));
+
+        // The line plays three rejects; the journal rows they leave count at the next refresh.
+        const auto reject = [](const QString &error) {
+            return test::ScriptedPackage{QStringLiteral("000001234000000500110201"), {},
+                                         [error](TThreadLeitura &t) { t.vERRO = error; }, {}};
+        };
+        m_script->add(reject(ERROR_0008));
+        m_script->add(reject(ERROR_0005));
+        m_script->add(reject(ERROR_0008));
+        m_form->btnInicioClick();
+        QVERIFY(m_form->isRunning());
+        QTRY_COMPARE(test::countRows(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica "
+                                                    "WHERE mensagem_erro LIKE 'ERROR%'")),
+                     qint64(3));
+        QSignalSpy stopped(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+        m_form->btnInicioClick();
+        QVERIFY(stopped.wait(10000));
+        m_form->btnatualizarClick();
+
+        const ShiftCount &count = m_form->lblContadores->count();
+        QCOMPARE(count.boxes, 2);
+        QCOMPARE(count.kilograms, 1244.501);
+        QCOMPARE(count.rejects, (QMap<int, int>{{5, 1}, {8, 2}}));
+        QCOMPARE(count.rejectCount(), 3);
+        // Two boxes half an hour apart: two an hour.
+        QCOMPARE(count.boxesPerHour(), 2.0);
+        const QString text = m_form->lblContadores->text();
+        QVERIFY2(text.contains(QStringLiteral("2 caixas, 1.244,501 kg")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("0005: 1")) && text.contains(QStringLiteral("0008: 2")), qPrintable(text));
+        QVERIFY(m_form->lblContadores->isVisible());
+        saveScreen(m_form, QStringLiteral("counters"));
+    }
+
+    void lastPackagePanel()
+    {
+        openForm(1, QSize(1024, 768));
+        LastPackagePanel *last = m_form->pnUltimaCaixa;
+        QCOMPARE(last->verdictText(), QString());
+
+        // An accepted box: its number, product, net weight and "Aceita" on white; a station
+        // event after it (a link back) is no package and leaves the panel as it was.
+        m_db->exec(QStringLiteral(
+                       "INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                       "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro, string_plc) VALUES "
+                       "(1, 10, 5001, 900, '%1', 'Gerado Lote Entrada', '5001'),"
+                       "(2, 10, NULL, NULL, '%2', 'Comunicação restabelecida com balança', NULL)")
+                       .arg(today("08:00:00"), today("08:01:00")));
+        m_form->btnatualizarClick();
+        QCOMPARE(last->boxText(), QStringLiteral("Caixa CX000123"));
+        QCOMPARE(last->productText(), QStringLiteral("1234 - PICANHA BOVINA RESFRIADA"));
+        QCOMPARE(last->weightText(), QStringLiteral("1.234,500 kg"));
+        QCOMPARE(last->verdictText(), QStringLiteral("Aceita"));
+        QCOMPARE(last->colour(), QColor(Qt::white));
+
+        // A reject with nothing but the reading: the reading names it, in the error colour.
+        m_db->exec(QStringLiteral(
+                       "INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                       "data_criacao, mensagem_erro, string_plc) VALUES (3, 10, '%1', '%2', 'NOREAD')")
+                       .arg(today("08:02:00"), ERROR_0001));
+        m_form->btnatualizarClick();
+        QCOMPARE(last->boxText(), QStringLiteral("Caixa NOREAD"));
+        QCOMPARE(last->verdictText(), ERROR_0001);
+        QCOMPARE(last->colour(), JournalModel::generalErrorColour());
+    }
+};
+
+// Two screens, as the plants' two sizes: the station opens maximised on the one it is put on.
+int main(int argc, char **argv)
+{
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"screens": [
+        {"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "fullhd", "x": 1024, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    QApplication app(argc, argv);
+    TestStationFloor test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_station_floor.moc"
