@@ -619,15 +619,11 @@ void TF_ProducaoAutomatizada::restartAfterError()
 
 void TF_ProducaoAutomatizada::journalStationEvent(const QString &text)
 {
-    JournalEntry entry;
-    entry.id_linha_producao = qint64(selectedLine());
-    entry.mensagem_erro = text;
-    QString reason;
-    if (m_pendingJournal->writeOrKeep(entry, &reason))
+    QString kept;
+    if (m_pendingJournal->writeEvent(qint64(selectedLine()), text, &kept))
         btnatualizarClick();
     else
-        Monitoragem(QStringLiteral("Falha ao gravar no banco de dados: %1 | %2 | gravado quando o banco de dados voltar")
-                        .arg(reason, text));
+        Monitoragem(kept);
 }
 
 void TF_ProducaoAutomatizada::ControlarExecucao(int estado)

@@ -269,15 +269,11 @@ void TThreadLeitura::showMissingDevices()
 
 void TThreadLeitura::journalStationEvent(const QString &text)
 {
-    JournalEntry entry;
-    entry.id_linha_producao = stationLine();
-    entry.mensagem_erro = text;
-    QString reason;
-    if (m_pendingJournal->writeOrKeep(entry, &reason))
+    QString kept;
+    if (m_pendingJournal->writeEvent(stationLine(), text, &kept))
         ExecutaBotaoAtualizar();
     else
-        Monitoragem(QStringLiteral("Falha ao gravar no banco de dados: %1 | %2 | gravado quando o banco de dados voltar")
-                        .arg(reason, text));
+        Monitoragem(kept);
 }
 
 void TThreadLeitura::writePendingJournal()
@@ -307,6 +303,19 @@ bool PendingJournal::writeOrKeep(const JournalEntry &entry, QString *reason)
         keep(entry);
         return false;
     }
+}
+
+bool PendingJournal::writeEvent(qint64 line, const QString &text, QString *keptNote)
+{
+    JournalEntry entry;
+    entry.id_linha_producao = line;
+    entry.mensagem_erro = text;
+    QString reason;
+    if (writeOrKeep(entry, &reason))
+        return true;
+    *keptNote = QStringLiteral("Falha ao gravar no banco de dados: %1 | %2 | gravado quando o banco de dados voltar")
+                    .arg(reason, text);
+    return false;
 }
 
 int PendingJournal::writeAll()

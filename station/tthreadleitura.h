@@ -82,6 +82,9 @@ public:
     // Writes the row now, or keeps it when the database does not take it: false, with the
     // database's reason, when kept.
     bool writeOrKeep(const JournalEntry &entry, QString *reason);
+    // A station event of a line (no package), written or kept as above; when kept, the
+    // monitor line that says so.
+    bool writeEvent(qint64 line, const QString &text, QString *keptNote);
     // Writes every kept row, oldest first; a row the database still refuses stays, with
     // the rows after it. Returns the rows written.
     int writeAll();
