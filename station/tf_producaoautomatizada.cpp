@@ -5,6 +5,7 @@
 #include "journalmodel.h"
 #include "lastpackagepanel.h"
 #include "productionday.h"
+#include "reprintdialog.h"
 #include "shiftcounters.h"
 #include "stationstatements.h"
 #include "workstationlog.h"
@@ -14,6 +15,8 @@
 #include "common/exceptionguard.h"
 #include "common/kavroutils.h"
 #include "dialogs/tf_preview.h"
+#include "labels/geraetiquetatesteira.h"
+#include "labels/reimpressaoetiqueta.h"
 #include "peripherals/peripheralparameters.h"
 
 #include <QAbstractSocket>
@@ -65,6 +68,8 @@ constexpr int firstRestartDelayMs = 1'000;
 constexpr int longestRestartDelayMs = 30'000;
 // How often a kiosk station looks whether a new production day has begun.
 constexpr int dayCheckIntervalMs = 30'000;
+// How long the status line tells that a second copy was printed.
+constexpr int reprintNoticeMs = 6'000;
 // Lines the monitor keeps on screen (the workstation log keeps them all).
 constexpr int monitorLinesKept = 20'000;
 
@@ -107,6 +112,8 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent)
 
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
 {
+    // A reprint under way ends first, while the screen it reports to is whole.
+    m_reprints.reset();
     stopThreadsForTeardown();
 }
 
@@ -197,8 +204,15 @@ void TF_ProducaoAutomatizada::buildLayout()
     btnTabelaErros->setToolTip(tr("Imprimir tabela de erros"));
     btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     btnTabelaErros->setIconSize(QSize(32, 32));
+    btnReimprimir = new QToolButton(this);
+    btnReimprimir->setObjectName(QStringLiteral("btnReimprimir"));
+    btnReimprimir->setText(tr("Reimprimir"));
+    btnReimprimir->setToolTip(tr("Reimprimir a etiqueta da última caixa ou da caixa selecionada"));
+    btnReimprimir->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
+    btnReimprimir->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tools->addWidget(btnatualizar);
     tools->addWidget(btnTabelaErros);
+    tools->addWidget(btnReimprimir);
     tools->addStretch();
     centre->addLayout(tools);
 
@@ -209,7 +223,9 @@ void TF_ProducaoAutomatizada::buildLayout()
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setModel(m_journal);
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    // A row is picked for a reprint of its box.
+    cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     cxGrid1->setWordWrap(false);
     cxGrid1->verticalHeader()->hide();
@@ -320,6 +336,7 @@ void TF_ProducaoAutomatizada::buildLayout()
     connect(btnInicio, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnInicioClick);
     connect(btnatualizar, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnatualizarClick);
     connect(btnTabelaErros, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnTabelaErrosClick);
+    connect(btnReimprimir, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnReimprimirClick);
     connect(TimerThread, &QTimer::timeout, this, &TF_ProducaoAutomatizada::TimerThreadTimer);
     connect(edtprogresso, &QLineEdit::textChanged, this, [this] { guarded([&] { edtprogressoChange(); }); });
     connect(cbMonitorar, &QCheckBox::toggled, this, [this] { guarded([&] { cbMonitorarClick(); }); });
@@ -346,6 +363,7 @@ void TF_ProducaoAutomatizada::applyFontSize(int pointSize)
     const int icon = qMax(32, pointSize * 2);
     btnatualizar->setIconSize(QSize(icon, icon));
     btnTabelaErros->setIconSize(QSize(icon, icon));
+    btnReimprimir->setIconSize(QSize(icon, icon));
     const int swatch = QFontMetrics(base).height();
     pnERROR_9999->setFixedSize(swatch * 3 / 2, swatch);
     pnERROR_0005->setFixedSize(swatch * 3 / 2, swatch);
@@ -707,6 +725,69 @@ void TF_ProducaoAutomatizada::btnTabelaErrosClick()
         std::unique_ptr<dialogs::TF_Preview> preview(new dialogs::TF_Preview(this));
         dialogs::F_Preview = preview.get();
         preview->Execute(sheet.ppRListError);
+    });
+}
+
+QString TF_ProducaoAutomatizada::reprintCandidate() const
+{
+    const QModelIndexList selected = cxGrid1->selectionModel()->selectedRows();
+    if (!selected.isEmpty())
+        return m_journal->rawValue(selected.constFirst().row(), JournalModel::Numero).toString().trimmed();
+    for (int row = 0; row < m_journal->rowCount(); ++row) {
+        const QString box = m_journal->rawValue(row, JournalModel::Numero).toString().trimmed();
+        if (!box.isEmpty())
+            return box;
+    }
+    return {};
+}
+
+void TF_ProducaoAutomatizada::btnReimprimirClick()
+{
+    guarded([&] {
+        ReprintDialog dialog(reprintCandidate(), m_pointSize, this);
+        if (dialog.exec() == QDialog::Accepted && !dialog.numeroCaixa().isEmpty())
+            reprintLabel(dialog.numeroCaixa());
+    });
+}
+
+std::shared_ptr<labels::LabelJobHandle> TF_ProducaoAutomatizada::reprintLabel(const QString &numeroCaixa)
+{
+    if (!m_reprints)
+        m_reprints = std::make_unique<labels::LabelThreadReserve>(nullptr);
+    const labels::ReprintRequest request{numeroCaixa.trimmed(),
+                                         Q_ParametrosProducao.toString(QStringLiteral("PORTA_IMPRESSORA_1")),
+                                         edtestacao->text(), labels::stationReprintReason()};
+    Monitoragem(QStringLiteral("Reimpressão da etiqueta da caixa %1").arg(request.numeroCaixa));
+    return m_reprints->post([this, request, archive = labels::LabelArchive::standard()] {
+        const labels::ReprintOutcome outcome = labels::reprintBox(request, archive);
+        // The screen outlives its reprint thread.
+        QMetaObject::invokeMethod(this, [this, box = request.numeroCaixa, outcome] { reprintEnded(box, outcome); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void TF_ProducaoAutomatizada::reprintEnded(const QString &numeroCaixa, labels::ReprintOutcome outcome)
+{
+    guarded([&] {
+        if (outcome != labels::ReprintOutcome::Printed) {
+            Monitoragem(QStringLiteral("Etiqueta da caixa %1 não reimpressa").arg(numeroCaixa));
+            return;
+        }
+        Monitoragem(QStringLiteral("Segunda via da etiqueta da caixa %1 impressa").arg(numeroCaixa));
+        // On the status line for a while; the station's own status comes back unless a
+        // package has changed it meanwhile.
+        const QString before = edtprogresso->text();
+        const bool stopped = m_statusStopped;
+        const QString shown = tr("Segunda via da caixa %1 enviada à impressora.").arg(numeroCaixa);
+        edtprogresso->setText(shown);
+        QTimer::singleShot(reprintNoticeMs, this, [this, before, stopped, shown] {
+            if (edtprogresso->text() != shown)
+                return;
+            if (stopped)
+                showStoppedStatus();
+            else
+                edtprogresso->setText(before);
+        });
     });
 }
 
