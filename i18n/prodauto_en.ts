@@ -338,6 +338,18 @@
         <source>Reiniciando automaticamente em %1 s...</source>
         <translation>Restarting automatically in %1 s...</translation>
     </message>
+    <message>
+        <source>Reimprimir etiqueta</source>
+        <translation>Reprint label</translation>
+    </message>
+    <message>
+        <source>Reimprimir a etiqueta da última caixa ou da caixa selecionada</source>
+        <translation>Reprint the label of the last box or of the selected box</translation>
+    </message>
+    <message>
+        <source>Segunda via da caixa %1 enviada à impressora.</source>
+        <translation>Second copy of box %1 sent to the printer.</translation>
+    </message>
 </context>
 <context>
     <name>prodauto::station::TThreadLeitura</name>
@@ -886,6 +898,48 @@
     <message>
         <source>Erro geral</source>
         <translation>General error</translation>
+    </message>
+</context>
+<context>
+    <name>prodauto::station::ReprintDialog</name>
+    <message>
+        <source>Reimprimir etiqueta</source>
+        <translation>Reprint label</translation>
+    </message>
+    <message>
+        <source>Número da caixa</source>
+        <translation>Box number</translation>
+    </message>
+    <message>
+        <source>A etiqueta guardada desta caixa é impressa de novo na impressora da estação e registrada como segunda via. A caixa não é alterada.</source>
+        <translation>The kept label of this box is printed again on the station's printer and recorded as a second copy. The box is not changed.</translation>
+    </message>
+    <message>
+        <source>Reimprimir</source>
+        <translation>Reprint</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>LabelReprint</name>
+    <message>
+        <source>Caixa %1 não encontrada: nenhuma etiqueta foi reimpressa.</source>
+        <translation>Box %1 not found: no label was reprinted.</translation>
+    </message>
+    <message>
+        <source>A caixa %1 foi estornada: a etiqueta dela não é reimpressa.</source>
+        <translation>Box %1 was reversed: its label is not reprinted.</translation>
+    </message>
+    <message>
+        <source>A etiqueta da caixa %1 não está no arquivo de etiquetas desta estação (guardado por %2 dias): nenhuma etiqueta foi reimpressa.</source>
+        <translation>The label of box %1 is not in this station's label archive (kept for %2 days): no label was reprinted.</translation>
+    </message>
+    <message>
+        <source>Não foi possível reimprimir a etiqueta da caixa %1: %2</source>
+        <translation>The label of box %1 could not be reprinted: %2</translation>
     </message>
 </context>
 </TS>

@@ -338,6 +338,18 @@
         <source>Reiniciando automaticamente em %1 s...</source>
         <translation>Reiniciando automáticamente en %1 s...</translation>
     </message>
+    <message>
+        <source>Reimprimir etiqueta</source>
+        <translation>Reimprimir etiqueta</translation>
+    </message>
+    <message>
+        <source>Reimprimir a etiqueta da última caixa ou da caixa selecionada</source>
+        <translation>Reimprimir la etiqueta de la última caja o de la caja seleccionada</translation>
+    </message>
+    <message>
+        <source>Segunda via da caixa %1 enviada à impressora.</source>
+        <translation>Segunda vía de la caja %1 enviada a la impresora.</translation>
+    </message>
 </context>
 <context>
     <name>prodauto::station::TThreadLeitura</name>
@@ -886,6 +898,48 @@
     <message>
         <source>Erro geral</source>
         <translation>Error general</translation>
+    </message>
+</context>
+<context>
+    <name>prodauto::station::ReprintDialog</name>
+    <message>
+        <source>Reimprimir etiqueta</source>
+        <translation>Reimprimir etiqueta</translation>
+    </message>
+    <message>
+        <source>Número da caixa</source>
+        <translation>Número de la caja</translation>
+    </message>
+    <message>
+        <source>A etiqueta guardada desta caixa é impressa de novo na impressora da estação e registrada como segunda via. A caixa não é alterada.</source>
+        <translation>La etiqueta guardada de esta caja se imprime de nuevo en la impresora de la estación y se registra como segunda vía. La caja no se modifica.</translation>
+    </message>
+    <message>
+        <source>Reimprimir</source>
+        <translation>Reimprimir</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>LabelReprint</name>
+    <message>
+        <source>Caixa %1 não encontrada: nenhuma etiqueta foi reimpressa.</source>
+        <translation>Caja %1 no encontrada: no se reimprimió ninguna etiqueta.</translation>
+    </message>
+    <message>
+        <source>A caixa %1 foi estornada: a etiqueta dela não é reimpressa.</source>
+        <translation>La caja %1 fue anulada: su etiqueta no se reimprime.</translation>
+    </message>
+    <message>
+        <source>A etiqueta da caixa %1 não está no arquivo de etiquetas desta estação (guardado por %2 dias): nenhuma etiqueta foi reimpressa.</source>
+        <translation>La etiqueta de la caja %1 no está en el archivo de etiquetas de esta estación (se guarda %2 días): no se reimprimió ninguna etiqueta.</translation>
+    </message>
+    <message>
+        <source>Não foi possível reimprimir a etiqueta da caixa %1: %2</source>
+        <translation>No se pudo reimprimir la etiqueta de la caja %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -26,7 +26,7 @@ ReprintDialog::ReprintDialog(const QString &numeroCaixa, int pointSize, QWidget 
     caption->setFont(bold);
     edtCaixa = new QLineEdit(numeroCaixa, this);
     edtCaixa->setObjectName(QStringLiteral("edtCaixa"));
-    edtCaixa->setMinimumWidth(QFontMetrics(base).horizontalAdvance(QLatin1Char('0')) * 20);
+    edtCaixa->setMinimumWidth(QFontMetrics(base).horizontalAdvance(QLatin1Char('0')) * 30);
     lblExplicacao = new QLabel(tr("A etiqueta guardada desta caixa é impressa de novo na impressora da estação e "
                                   "registrada como segunda via. A caixa não é alterada."),
                                this);

@@ -204,15 +204,8 @@ void TF_ProducaoAutomatizada::buildLayout()
     btnTabelaErros->setToolTip(tr("Imprimir tabela de erros"));
     btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     btnTabelaErros->setIconSize(QSize(32, 32));
-    btnReimprimir = new QToolButton(this);
-    btnReimprimir->setObjectName(QStringLiteral("btnReimprimir"));
-    btnReimprimir->setText(tr("Reimprimir"));
-    btnReimprimir->setToolTip(tr("Reimprimir a etiqueta da última caixa ou da caixa selecionada"));
-    btnReimprimir->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
-    btnReimprimir->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tools->addWidget(btnatualizar);
     tools->addWidget(btnTabelaErros);
-    tools->addWidget(btnReimprimir);
     tools->addStretch();
     centre->addLayout(tools);
 
@@ -287,6 +280,12 @@ void TF_ProducaoAutomatizada::buildLayout()
     legend->addWidget(lblF10);
     legend->addWidget(lblPararAsuan);
 
+    btnReimprimir = new QPushButton(tr("Reimprimir etiqueta"), pnLegenda);
+    btnReimprimir->setObjectName(QStringLiteral("btnReimprimir"));
+    btnReimprimir->setToolTip(tr("Reimprimir a etiqueta da última caixa ou da caixa selecionada"));
+    btnReimprimir->setFocusPolicy(Qt::NoFocus);
+    legend->addWidget(btnReimprimir);
+
     pnInicio = colourPanel(pnLegenda, QStringLiteral("pnInicio"), disabledColour);
     pnInicio->setMinimumSize(150, 40);
     auto *startLayout = new QHBoxLayout(pnInicio);
@@ -336,7 +335,7 @@ void TF_ProducaoAutomatizada::buildLayout()
     connect(btnInicio, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnInicioClick);
     connect(btnatualizar, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnatualizarClick);
     connect(btnTabelaErros, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnTabelaErrosClick);
-    connect(btnReimprimir, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnReimprimirClick);
+    connect(btnReimprimir, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnReimprimirClick);
     connect(TimerThread, &QTimer::timeout, this, &TF_ProducaoAutomatizada::TimerThreadTimer);
     connect(edtprogresso, &QLineEdit::textChanged, this, [this] { guarded([&] { edtprogressoChange(); }); });
     connect(cbMonitorar, &QCheckBox::toggled, this, [this] { guarded([&] { cbMonitorarClick(); }); });
@@ -363,11 +362,14 @@ void TF_ProducaoAutomatizada::applyFontSize(int pointSize)
     const int icon = qMax(32, pointSize * 2);
     btnatualizar->setIconSize(QSize(icon, icon));
     btnTabelaErros->setIconSize(QSize(icon, icon));
-    btnReimprimir->setIconSize(QSize(icon, icon));
     const int swatch = QFontMetrics(base).height();
     pnERROR_9999->setFixedSize(swatch * 3 / 2, swatch);
     pnERROR_0005->setFixedSize(swatch * 3 / 2, swatch);
     pnInicio->setMinimumSize(qMax(150, pointSize * 10), qMax(40, swatch * 2));
+    btnReimprimir->setMinimumHeight(qMax(40, swatch * 2));
+    QFont reprint = base;
+    reprint.setBold(true);
+    btnReimprimir->setFont(reprint);
     btnInicio->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: bold; font-size: %1pt; border: none; }"
                                             "QPushButton:disabled { color: #E8E8E8; }")
                                  .arg(qMax(14, pointSize)));

@@ -131,7 +131,7 @@ public:
     QLabel *lblCaixasSemEtiqueta = nullptr;
     QToolButton *btnatualizar = nullptr;
     QToolButton *btnTabelaErros = nullptr;
-    QToolButton *btnReimprimir = nullptr;
+    QPushButton *btnReimprimir = nullptr;
     QTableView *cxGrid1 = nullptr;
     QFrame *pnLegenda = nullptr;
     QFrame *pnERROR_9999 = nullptr;

@@ -12,6 +12,7 @@
 #include "station/errortexts.h"
 #include "station/journalmodel.h"
 #include "station/lastpackagepanel.h"
+#include "station/reprintdialog.h"
 #include "station/shiftcounters.h"
 #include "station/tf_producaoautomatizada.h"
 
@@ -376,6 +377,20 @@ private Q_SLOTS:
             QVERIFY(form.lblOrigem->isVisible());
             checkTranslated(&form, language);
             saveScreen(&form, QStringLiteral("message-%1").arg(tag));
+        }
+
+        // The reprint: the box it offers, one large button to confirm, none without a box.
+        {
+            ReprintDialog form(QStringLiteral("00001234001"), 18);
+            form.show();
+            QCOMPARE(form.numeroCaixa(), QStringLiteral("00001234001"));
+            QVERIFY(form.btnReimprimir->isEnabled());
+            QVERIFY(form.btnReimprimir->height() >= 60);
+            QVERIFY(form.btnReimprimir->font().pointSize() >= 16);
+            checkTranslated(&form, language);
+            saveScreen(&form, QStringLiteral("reprint-%1").arg(tag));
+            form.edtCaixa->setText(QStringLiteral("  "));
+            QVERIFY(!form.btnReimprimir->isEnabled());
         }
     }
 
