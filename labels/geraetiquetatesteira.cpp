@@ -1,5 +1,6 @@
 #include "geraetiquetatesteira.h"
 
+#include "labelmessages.h"
 #include "numerocaixa.h"
 #include "secaoimpressao.h"
 
@@ -271,7 +272,10 @@ void TGeraEtiquetaTesteira::MostrarMensagem()
     if (!etiqueta.numeroCaixa.isEmpty())
         origem += (origem.isEmpty() ? QString() : QStringLiteral(" - "))
             + QCoreApplication::translate("TGeraEtiquetaTesteira", "Caixa %1").arg(etiqueta.numeroCaixa);
-    OperatorMessages::instance().standard(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro, origem);
+    // The label code composes its messages in Portuguese; the operator reads them in the
+    // station's language.
+    OperatorMessages::instance().standard(translatedLabelMessage(mensagemSincronizada), tamanhoFonteMsg, disparaSomErro,
+                                          origem);
 }
 
 void TGeraEtiquetaTesteira::MostrarMensagem(const QString &texto, int tamanhoFonte, bool somErro)
