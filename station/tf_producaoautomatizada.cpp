@@ -354,9 +354,8 @@ void TF_ProducaoAutomatizada::applyFontSize(int pointSize)
     QFont base = font();
     base.setPointSize(qMax(9, pointSize * 4 / 5));
     setFont(base);
-    QFont status = edtprogresso->font();
-    status.setPointSize(qMax(24, pointSize * 3 / 2));
-    edtprogresso->setFont(status);
+    m_statusPointSize = qMax(24, pointSize * 3 / 2);
+    fitStatusText();
     m_gridFit->setPointSize(pointSize);
     pnUltimaCaixa->setPointSize(pointSize);
     const int icon = qMax(32, pointSize * 2);
@@ -735,12 +734,7 @@ QString TF_ProducaoAutomatizada::reprintCandidate() const
     const QModelIndexList selected = cxGrid1->selectionModel()->selectedRows();
     if (!selected.isEmpty())
         return m_journal->rawValue(selected.constFirst().row(), JournalModel::Numero).toString().trimmed();
-    for (int row = 0; row < m_journal->rowCount(); ++row) {
-        const QString box = m_journal->rawValue(row, JournalModel::Numero).toString().trimmed();
-        if (!box.isEmpty())
-            return box;
-    }
-    return {};
+    return m_journal->rawValue(m_journal->newestBoxRow(), JournalModel::Numero).toString().trimmed();
 }
 
 void TF_ProducaoAutomatizada::btnReimprimirClick()
@@ -816,6 +810,32 @@ void TF_ProducaoAutomatizada::edtprogressoChange()
     // Any other text on the status line is no longer the stopped state.
     m_statusStopped = false;
     colourStatus();
+    fitStatusText();
+}
+
+void TF_ProducaoAutomatizada::fitStatusText()
+{
+    // The whole status text stays readable: a long one (or a narrow screen) takes a smaller
+    // size than the status line's, down to the grid's, and shows from its start.
+    QFont status = edtprogresso->font();
+    const int room = edtprogresso->contentsRect().width() - 2 * edtprogresso->textMargins().left() - 12;
+    int size = m_statusPointSize;
+    const int smallest = qMin(m_statusPointSize, qMax(12, m_pointSize));
+    for (; size > smallest; --size) {
+        status.setPointSize(size);
+        if (QFontMetrics(status).horizontalAdvance(edtprogresso->text()) <= room)
+            break;
+    }
+    status.setPointSize(size);
+    if (status != edtprogresso->font())
+        edtprogresso->setFont(status);
+    edtprogresso->setCursorPosition(0);
+}
+
+void TF_ProducaoAutomatizada::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitStatusText();
 }
 
 void TF_ProducaoAutomatizada::showStoppedStatus()

@@ -192,6 +192,7 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -204,6 +205,8 @@ private:
     // "Parado" on the status line, in red until another text replaces it.
     void showStoppedStatus();
     void colourStatus();
+    // The status line's text size: its own, smaller when the text would not fit.
+    void fitStatusText();
     void cbMonitorarClick();
     void setStartPanel(const QColor &colour, bool enabled);
     void setCloseButton(bool enabled);
@@ -224,6 +227,7 @@ private:
     JournalModel *m_journal = nullptr;
     JournalGridFit *m_gridFit = nullptr;
     int m_pointSize = 0;
+    int m_statusPointSize = 24;
     // The station's state, whatever language its captions are in.
     bool m_running = false;
     QTimer *m_dayTimer = nullptr;

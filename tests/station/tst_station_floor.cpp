@@ -303,6 +303,9 @@ private Q_SLOTS:
         m_form->btnInicioClick();
         QVERIFY(m_form->isRunning());
         QTRY_COMPARE(m_form->edtprogresso->text(), waiting);
+        // The whole status text shows, from its start.
+        QVERIFY(QFontMetrics(m_form->edtprogresso->font()).horizontalAdvance(waiting) < m_form->edtprogresso->contentsRect().width());
+        QCOMPARE(m_form->edtprogresso->cursorPosition(), 0);
         QCOMPARE(m_form->edtprogresso->palette().color(QPalette::Text), QColor(Qt::black));
         m_form->AtualizarBotaoInicio();
         QVERIFY(m_form->isRunning());
@@ -616,6 +619,33 @@ private Q_SLOTS:
         QCOMPARE(last->boxText(), QStringLiteral("Caixa NOREAD"));
         QCOMPARE(last->verdictText(), ERROR_0001);
         QCOMPARE(last->colour(), JournalModel::generalErrorColour());
+    }
+
+    // The newest package is the one written last, whatever its id (rows written with ids of
+    // another sequence, as imported or seeded ones, come first in the grid): the panel and
+    // the reprint's box follow the time; a selected row offers its own box.
+    void newestIsTheLastWritten()
+    {
+        m_db->exec(QStringLiteral(
+                       "INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+                       "tara_total, quantidade) VALUES (950, 'CX000950', 100, 10, 0.5, 1), (951, 'CX000951', 100, 11, 0.5, 1);\n"
+                       "INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                       "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro, string_plc) VALUES "
+                       "(900001, 10, 5001, 950, '%1', 'Gerado Lote Entrada', '5001'),"
+                       "(1, 10, 5002, 951, '%2', 'Gerado Lote Entrada', '5002'),"
+                       "(2, 10, NULL, NULL, '%3', '%4', 'NOREAD')")
+                       .arg(today("06:00:00"), today("16:00:00"), today("16:00:05"), ERROR_0001));
+        openForm(1, QSize(1024, 768));
+        QCOMPARE(m_form->journalModel()->rawValue(0, JournalModel::Numero).toString(), QStringLiteral("CX000950"));
+        QCOMPARE(m_form->pnUltimaCaixa->boxText(), QStringLiteral("Caixa NOREAD"));
+        QCOMPARE(m_form->reprintCandidate(), QStringLiteral("CX000951"));
+        m_form->cxGrid1->selectRow(0);
+        QCOMPARE(m_form->reprintCandidate(), QStringLiteral("CX000950"));
+        m_form->cxGrid1->selectRow(1);  // the reject: no box to offer
+        QCOMPARE(m_form->reprintCandidate(), QString());
+        // Ten hours between the first and the last box: a pace below one box an hour keeps
+        // its tenths.
+        QVERIFY2(m_form->lblContadores->text().contains(QStringLiteral("0,1 caixas/hora")), qPrintable(m_form->lblContadores->text()));
     }
 };
 
