@@ -6,6 +6,8 @@
 
 #include "station/errortexts.h"
 
+#include <QDir>
+
 
 using namespace prodauto;
 using namespace prodauto::station;
@@ -296,6 +298,11 @@ private Q_SLOTS:
         const QColor failed = strip->colour(Equipment::Scale);
         QVERIFY(working != silent && silent != failed && failed != working);
         QCOMPARE(strip->health(Equipment::Reader), EquipmentHealth::Working);
+        // The operator's view of the unplugged scale, kept for a look.
+        const QString screens = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
+        QDir().mkpath(screens);
+        station.form->resize(1024, 768);
+        QVERIFY(station.form->grab().save(QStringLiteral("%1/scale-unplugged-%2.png").arg(screens, test::engineName())));
 
         scalePort = std::make_unique<sim::SerialEndpoint>();
         QVERIFY2(scalePort->createPty(scaleLink), qPrintable(scalePort->errorString()));
