@@ -599,6 +599,69 @@
     </message>
 </context>
 <context>
+    <name>prodauto::station::EquipmentStatusStrip</name>
+    <message>
+        <source>Balança</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Leitor</source>
+        <translation>Reader</translation>
+    </message>
+    <message>
+        <source>Esteira</source>
+        <translation>Conveyor</translation>
+    </message>
+    <message>
+        <source>Impressora</source>
+        <translation>Printer</translation>
+    </message>
+    <message>
+        <source>Banco de dados</source>
+        <translation>Database</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Aguardando</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>Ainda não visto funcionando desde o início da estação</source>
+        <translation>Not seen working since the station started</translation>
+    </message>
+    <message>
+        <source>Sem resposta</source>
+        <translation>No response</translation>
+    </message>
+    <message>
+        <source>Ligado, mas sem resposta da última vez que foi usado</source>
+        <translation>Connected, but no response the last time it was used</translation>
+    </message>
+    <message>
+        <source>Falha</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>visto às %1</source>
+        <translation>seen at %1</translation>
+    </message>
+    <message>
+        <source>não visto</source>
+        <translation>not seen</translation>
+    </message>
+    <message>
+        <source>Visto funcionando às %1</source>
+        <translation>Seen working at %1</translation>
+    </message>
+    <message>
+        <source>Última falha às %1: %2</source>
+        <translation>Last failure at %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>prodauto::report::ReportViewer</name>
     <message>
         <source>Gerando páginas...</source>

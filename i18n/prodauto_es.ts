@@ -599,6 +599,69 @@
     </message>
 </context>
 <context>
+    <name>prodauto::station::EquipmentStatusStrip</name>
+    <message>
+        <source>Balança</source>
+        <translation>Balanza</translation>
+    </message>
+    <message>
+        <source>Leitor</source>
+        <translation>Lector</translation>
+    </message>
+    <message>
+        <source>Esteira</source>
+        <translation>Transportador</translation>
+    </message>
+    <message>
+        <source>Impressora</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>Banco de dados</source>
+        <translation>Base de datos</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Aguardando</source>
+        <translation>Esperando</translation>
+    </message>
+    <message>
+        <source>Ainda não visto funcionando desde o início da estação</source>
+        <translation>Aún no visto funcionando desde el inicio de la estación</translation>
+    </message>
+    <message>
+        <source>Sem resposta</source>
+        <translation>Sin respuesta</translation>
+    </message>
+    <message>
+        <source>Ligado, mas sem resposta da última vez que foi usado</source>
+        <translation>Conectado, pero sin respuesta la última vez que se usó</translation>
+    </message>
+    <message>
+        <source>Falha</source>
+        <translation>Falla</translation>
+    </message>
+    <message>
+        <source>visto às %1</source>
+        <translation>visto a las %1</translation>
+    </message>
+    <message>
+        <source>não visto</source>
+        <translation>no visto</translation>
+    </message>
+    <message>
+        <source>Visto funcionando às %1</source>
+        <translation>Visto funcionando a las %1</translation>
+    </message>
+    <message>
+        <source>Última falha às %1: %2</source>
+        <translation>Última falla a las %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>prodauto::report::ReportViewer</name>
     <message>
         <source>Gerando páginas...</source>

@@ -255,6 +255,10 @@ bool TGeraEtiquetaTesteira::ImprimirLayout(bool secundario)
     const LabelPrintResult resultado = m_impressora ? m_impressora->imprimirLayout(*this, secundario)
                                                     : LabelPrintResult::notPrinted();
     Impressaodll = false;
+    if (m_handle && resultado.outcome == LabelPrintResult::Outcome::Printed)
+        m_handle->printerAnswered(true, etiqueta.usaSpoolImpressora ? QStringLiteral("CUPS") : etiqueta.portaImpressora);
+    else if (m_handle && !resultado.printerFailure.isEmpty())
+        m_handle->printerAnswered(false, resultado.printerFailure);
     if (resultado.outcome == LabelPrintResult::Outcome::JobEnded)
         throw SilentAbort();
     if (!resultado.motivoCancelamento.isEmpty())

@@ -275,6 +275,9 @@ LabelPrintResult LayoutPrinter::printTemplateLayout(TGeraEtiquetaTesteira &job, 
         };
         const bool impresso = ImprimirEtiquetaZPL(parametros, etq.portaImpressora, etq.sqlFixaImpressao, {}, layout.id, keep);
         return impresso ? LabelPrintResult::printed() : LabelPrintResult::notPrinted();
+    } catch (const PrinterError &e) {
+        job.MostrarMensagem(e.message(), 20, true);
+        return LabelPrintResult::printerFailed(e.message());
     } catch (const AppError &e) {
         job.MostrarMensagem(e.message(), 20, true);
     } catch (const std::exception &e) {
@@ -293,6 +296,7 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
     bool directMode = false;
     bool impresso = false;
     QString motivo;
+    QString printerFailure;
     QString directText;
 
     try {
@@ -430,8 +434,9 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
                 m_archive.record({etq.numeroCaixa, layout.id, etq.portaImpressora, QDateTime::currentDateTime(),
                                   directText.toUtf8()});
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             impresso = false;
+            printerFailure = messageOf(e);
         }
     } else if (impresso) {
         QByteArray bytes;
@@ -441,6 +446,8 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
                 bytes = file.readAll();
         }
         const QString destino = etq.usaSpoolImpressora ? QStringLiteral("spool") : etq.portaImpressora;
+        // The transport tells the operator what failed; that text names the failure here too.
+        job.mensagemSincronizada.clear();
         impresso = etq.usaSpoolImpressora ? ImprimirArquivoSpool(job, printFile.name()) == 0
                                           : !ImprimirArquivoPorta(job, printFile.name(), etq.portaImpressora);
         if (impresso)
@@ -448,9 +455,13 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
                               LabelArchive::Form::PrintFile});
         else
             motivo = QStringLiteral("04-Falha na impressão");
+        if (!impresso)
+            printerFailure = job.mensagemSincronizada.isEmpty() ? motivo.mid(3) : job.mensagemSincronizada;
     }
 
-    return impresso ? LabelPrintResult::printed() : LabelPrintResult::notPrinted(motivo);
+    if (impresso)
+        return LabelPrintResult::printed();
+    return printerFailure.isEmpty() ? LabelPrintResult::notPrinted(motivo) : LabelPrintResult::printerFailed(printerFailure, motivo);
 }
 
 } // namespace prodauto::labels

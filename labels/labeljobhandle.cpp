@@ -36,6 +36,18 @@ void LabelJobHandle::waitWithoutEvents() const
         m_finished.wait(&m_mutex);
 }
 
+void LabelJobHandle::printerAnswered(bool reached, const QString &text)
+{
+    QMutexLocker lock(&m_mutex);
+    m_printerOutcome = PrinterOutcome{reached, text};
+}
+
+std::optional<LabelJobHandle::PrinterOutcome> LabelJobHandle::printerOutcome() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_printerOutcome;
+}
+
 void LabelJobHandle::finish()
 {
     QMutexLocker lock(&m_mutex);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QMutex>
+#include <QString>
 #include <QWaitCondition>
 
 #include <atomic>
+#include <optional>
 
 namespace prodauto::labels {
 
@@ -31,6 +33,16 @@ public:
     int copiesPrinted() const { return m_copiesPrinted.load(); }
     void copyPrinted() { ++m_copiesPrinted; }
 
+    // What the printer made of the last layout the job sent it: reached (the text names the
+    // printer) or not (the failure's text); nothing when no layout got as far as a printer.
+    struct PrinterOutcome
+    {
+        bool reached = false;
+        QString text;
+    };
+    void printerAnswered(bool reached, const QString &text);
+    std::optional<PrinterOutcome> printerOutcome() const;
+
     void requestTermination() { m_terminationRequested.store(true); }
     bool isTerminationRequested() const { return m_terminationRequested.load(); }
 
@@ -43,6 +55,7 @@ private:
     bool m_done = false;
     std::atomic<bool> m_terminationRequested{false};
     std::atomic<int> m_copiesPrinted{0};
+    std::optional<PrinterOutcome> m_printerOutcome;  // under m_mutex
 };
 
 } // namespace prodauto::labels

@@ -20,13 +20,20 @@ struct LabelPrintResult
     // row), "03-" + message (composing the label failed), "04-Falha na impressão" (sending
     // the print file failed). Empty: nothing is undone.
     QString motivoCancelamento;
+    // Not printed because the printer could not be reached or refused the label: the
+    // failure's text, as the operator was told it. Empty for any other reason.
+    QString printerFailure;
 
-    static LabelPrintResult printed() { return {Outcome::Printed, {}}; }
+    static LabelPrintResult printed() { return {Outcome::Printed, {}, {}}; }
     static LabelPrintResult notPrinted(const QString &motivoCancelamento = {})
     {
-        return {Outcome::NotPrinted, motivoCancelamento};
+        return {Outcome::NotPrinted, motivoCancelamento, {}};
     }
-    static LabelPrintResult jobEnded() { return {Outcome::JobEnded, {}}; }
+    static LabelPrintResult printerFailed(const QString &failure, const QString &motivoCancelamento = {})
+    {
+        return {Outcome::NotPrinted, motivoCancelamento, failure};
+    }
+    static LabelPrintResult jobEnded() { return {Outcome::JobEnded, {}, {}}; }
 };
 
 // Composes one layout of the current copy of a label job and sends it to the printer. It

@@ -59,7 +59,7 @@ void EnviarTextoImpressora(const QString &texto, const QString &porta)
         result = PrinterPort::send(porta, (texto + kCrLf).toUtf8());
 
     if (!logged(porta, result).ok())
-        throw AppError(QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta));
+        throw PrinterError(QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta));
 }
 
 bool ImprimirArquivoPorta(TGeraEtiquetaTesteira &job, const QString &arquivo, const QString &porta)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/apperror.h"
 #include "platform/printing/printresult.h"
 
 #include <QString>
@@ -7,6 +8,13 @@
 namespace prodauto::labels {
 
 class TGeraEtiquetaTesteira;
+
+// A label that did not reach its printer (as opposed to one that could not be made).
+class PrinterError : public AppError
+{
+public:
+    using AppError::AppError;
+};
 
 // Moving a finished label to its printer. The port name (the request's portaImpressora)
 // chooses the way:
@@ -17,7 +25,7 @@ class TGeraEtiquetaTesteira;
 //   anything else          a device or file written directly.
 
 // Sends a label text (UTF-8, plus CR LF when written to a port). A blank text sends nothing.
-// Throws AppError "Problemas ao abrir conexão com a porta <porta> da impressora !" when the
+// Throws PrinterError "Problemas ao abrir conexão com a porta <porta> da impressora !" when the
 // text did not reach the printer.
 void EnviarTextoImpressora(const QString &texto, const QString &porta);
 

@@ -30,6 +30,8 @@ using peripherals::ClientSocket;
 using peripherals::ServerSocket;
 using serial::DataPacket;
 using serial::SerialPort;
+using station::Equipment;
+using station::EquipmentHealth;
 using station::TThreadLeitura;
 
 namespace statements {
@@ -248,7 +250,7 @@ bool StationLineEquipment::ConectarEsteiraAsuan(TThreadLeitura &thread)
 void StationLineEquipment::watchOpcLink()
 {
     LineResources &r = *m_resources;
-    m_opcWatch = makeWatch(QStringLiteral("servidor OPC %1").arg(r.clienteOPC->servidor()), [this] { reconnectOpc(); });
+    m_opcWatch = makeWatch(Equipment::Conveyor, QStringLiteral("servidor OPC %1").arg(r.clienteOPC->servidor()), [this] { reconnectOpc(); });
     const QPointer<peripherals::LinkWatch> watch = m_opcWatch;
     r.opcLinkDown = false;
     r.opcLinkLost = [watch, resources = m_resources.get()](const QString &reason) {
@@ -379,34 +381,46 @@ bool StationLineEquipment::openControllerClient(const QString &host, int port)
             return false;
         }
     }
-    watchSocket(ssClientAutomatizacao, QStringLiteral("controlador Aplipack %1:%2").arg(host.trimmed()).arg(port));
+    watchSocket(ssClientAutomatizacao, Equipment::Conveyor, QStringLiteral("controlador Aplipack %1:%2").arg(host.trimmed()).arg(port));
     peripherals::VerificarConexaoSocket(ssClientAutomatizacao);
     return true;
 }
 
-peripherals::LinkWatch *StationLineEquipment::makeWatch(const QString &name, std::function<void()> reopen)
+peripherals::LinkWatch *StationLineEquipment::makeWatch(Equipment equipment, const QString &name,
+                                                       std::function<void()> reopen)
 {
     auto *watch = new peripherals::LinkWatch(name, std::move(reopen), m_devices.get());
     const QPointer<TThreadLeitura> thread = m_thread;
-    QObject::connect(watch, &peripherals::LinkWatch::outage, watch, [thread](const QString &device, const QString &reason) {
-        if (thread)
-            thread->reportLinkOutage(device, reason);
-    });
-    QObject::connect(watch, &peripherals::LinkWatch::restored, watch, [thread](const QString &device) {
-        if (thread)
-            thread->reportLinkRestored(device);
+    QObject::connect(watch, &peripherals::LinkWatch::outage, watch,
+                     [thread, equipment](const QString &device, const QString &reason) {
+                         if (!thread)
+                             return;
+                         thread->reportLinkOutage(device, reason);
+                         thread->reportEquipment(equipment, EquipmentHealth::Failed, device + QStringLiteral(": ") + reason);
+                     });
+    QObject::connect(watch, &peripherals::LinkWatch::restored, watch, [thread, equipment](const QString &device) {
+        if (!thread)
+            return;
+        thread->reportLinkRestored(device);
+        thread->reportEquipment(equipment, EquipmentHealth::Working, device);
     });
     return watch;
 }
 
-void StationLineEquipment::watchSocket(ClientSocket *socket, const QString &name)
+void StationLineEquipment::watchSocket(ClientSocket *socket, Equipment equipment, const QString &name)
 {
     const QPointer<ClientSocket> link = socket;
-    peripherals::LinkWatch *watch = makeWatch(name, [link] {
+    peripherals::LinkWatch *watch = makeWatch(equipment, name, [link] {
         if (link)
             link->open();
     });
     QObject::connect(socket, &ClientSocket::connected, watch, &peripherals::LinkWatch::linkUp);
+    // A device that answers its connection is seen working.
+    const QPointer<TThreadLeitura> thread = m_thread;
+    QObject::connect(socket, &ClientSocket::connected, watch, [thread, equipment, name] {
+        if (thread)
+            thread->reportEquipment(equipment, EquipmentHealth::Working, name);
+    });
     QObject::connect(socket, &ClientSocket::disconnected, watch,
                      [watch] { watch->linkDown(QStringLiteral("conexão encerrada")); });
     QObject::connect(socket, &ClientSocket::errorOccurred, watch, [watch, link](const QString &message) {
@@ -416,13 +430,13 @@ void StationLineEquipment::watchSocket(ClientSocket *socket, const QString &name
     });
 }
 
-void StationLineEquipment::watchSerialPort(SerialPort *port, const QString &name)
+void StationLineEquipment::watchSerialPort(SerialPort *port, Equipment equipment, const QString &name)
 {
     if (!port || port->portName().trimmed().isEmpty())
         return;
     const QPointer<SerialPort> link = port;
     auto self = std::make_shared<QPointer<peripherals::LinkWatch>>();
-    peripherals::LinkWatch *watch = makeWatch(name, [link, self] {
+    peripherals::LinkWatch *watch = makeWatch(equipment, name, [link, self] {
         if (!link || !*self)
             return;
         if (link->open()) {
@@ -451,6 +465,12 @@ bool StationLineEquipment::openControllerServer(int port)
                      [mailboxes = m_mailboxes](quint64 connection, const QByteArray &message, bool oversized) {
                          mailboxes->vRetornossServerAutomatizacao.push({QString::fromLatin1(message), connection, oversized});
                      });
+    // The controller connects to the station: its connection is the conveyor seen working.
+    const QPointer<TThreadLeitura> thread = m_thread;
+    QObject::connect(ssServerAutomatizacao, &ServerSocket::clientConnected, m_devices.get(), [thread] {
+        if (thread)
+            thread->reportEquipment(Equipment::Conveyor, EquipmentHealth::Working);
+    });
     if (!ssServerAutomatizacao->isActive()) {
         ssServerAutomatizacao->close();
         QThread::msleep(250);
@@ -528,12 +548,12 @@ void StationLineEquipment::SetarConfiguracaoBalanca()
         p.id_parametro_balanca_item = r.Q_Balanca.value(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM"));
         if (ComPortBalanca) {
             peripherals::DetectarPortaSerialBalanca(p, *ComPortBalanca);
-            watchSerialPort(ComPortBalanca, QStringLiteral("balança %1").arg(ComPortBalanca->portName()));
+            watchSerialPort(ComPortBalanca, Equipment::Scale, QStringLiteral("balança %1").arg(ComPortBalanca->portName()));
         }
     } else if (p.balancaComunicacao == QLatin1String("I") && !ssClientBalanca->isActive()) {
         peripherals::FecharPeriferico(ComPortBalanca);
         peripherals::AbrirPortaBalanca(ssClientBalanca, p);
-        watchSocket(ssClientBalanca, QStringLiteral("balança %1:%2").arg(p.balancaIP).arg(p.balancaIpPorta));
+        watchSocket(ssClientBalanca, Equipment::Scale, QStringLiteral("balança %1:%2").arg(p.balancaIP).arg(p.balancaIpPorta));
         if (!peripherals::VerificarConexaoSocket(ssClientBalanca) && !ssClientBalanca->isActive())
             ssClientBalanca->open();  // refused at once: the watch takes it from here
     }
@@ -548,7 +568,7 @@ void StationLineEquipment::SetarConfiguracaoLeitor()
 {
     peripherals::AbrirPortaLeitor(ComPortLeitor, DataPacketLeitor, m_resources->parametroPeriferico);
     if (ComPortLeitor)
-        watchSerialPort(ComPortLeitor, QStringLiteral("leitor %1").arg(ComPortLeitor->portName()));
+        watchSerialPort(ComPortLeitor, Equipment::Reader, QStringLiteral("leitor %1").arg(ComPortLeitor->portName()));
 }
 
 void StationLineEquipment::disconnect(TThreadLeitura &)

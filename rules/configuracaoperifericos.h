@@ -1,5 +1,6 @@
 #pragma once
 
+#include "station/equipmentstatus.h"
 #include "station/lineequipment.h"
 
 #include "peripherals/linkwatch.h"
@@ -126,10 +127,11 @@ private:
     bool openControllerServer(int port);
     void makeScaleDevices();
     // Watches a client socket: reconnects it after an outage.
-    void watchSocket(peripherals::ClientSocket *socket, const QString &name);
+    void watchSocket(peripherals::ClientSocket *socket, station::Equipment equipment, const QString &name);
     // Watches a serial port: reopens it when its device is back.
-    void watchSerialPort(serial::SerialPort *port, const QString &name);
-    peripherals::LinkWatch *makeWatch(const QString &name, std::function<void()> reopen);
+    void watchSerialPort(serial::SerialPort *port, station::Equipment equipment, const QString &name);
+    // Each outage and its end go to the thread's log and journal and to the status strip.
+    peripherals::LinkWatch *makeWatch(station::Equipment equipment, const QString &name, std::function<void()> reopen);
     // Writes the thread's set-up error: vERRO, the form's flags, a journal row.
     void setupError(station::TThreadLeitura &thread, const QString &erro, const QString &detail);
     // Watches the OPC link: while it is down, brings it back and hands over the writes

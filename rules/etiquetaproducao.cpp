@@ -286,6 +286,15 @@ TEtiqueta errorLabelRequest(const TThreadLeitura &thread, int qtd, const QString
     return etq;
 }
 
+// The printer as the label job found it, for the station's status strip.
+void reportPrinter(TThreadLeitura &thread, const labels::LabelJobHandle &job)
+{
+    if (const std::optional<labels::LabelJobHandle::PrinterOutcome> outcome = job.printerOutcome())
+        thread.reportEquipment(station::Equipment::Printer,
+                               outcome->reached ? station::EquipmentHealth::Working : station::EquipmentHealth::Failed,
+                               outcome->text);
+}
+
 } // namespace
 
 QString GeraNumeroCaixa(TThreadLeitura &thread)
@@ -354,6 +363,7 @@ bool ImprimeEtiquetaPreparada(TThreadLeitura &thread, const std::optional<TEtiqu
             thread.v_gera_etiqueta = etiquetas.CriarEtq(*etq, false);
             thread.Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
             thread.v_gera_etiqueta->wait();
+            reportPrinter(thread, *thread.v_gera_etiqueta);
             // A job that ended without printing every copy leaves the box without its label:
             // that is a failed label as much as a request that could not be made.
             impressa = thread.v_gera_etiqueta->copiesPrinted() >= qMax(1, etq->qtdEtiquetas);
@@ -377,6 +387,7 @@ bool ImpressaoErro(TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, 
         const std::shared_ptr<labels::LabelJobHandle> job =
             etiquetas.CriarEtq(errorLabelRequest(thread, qtd, NumeroCaixa, idioma), false);
         job->wait();
+        reportPrinter(thread, *job);
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcProductionLabel).noquote() << "Error label" << NumeroCaixa << "not requested:" << messageOf(e);

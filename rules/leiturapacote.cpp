@@ -98,6 +98,7 @@ QString LeituraPacote::readScaleStation(TThreadLeitura &thread)
         clearReadBuffers(thread);
         return {};
     }
+    thread.reportEquipment(station::Equipment::Reader, station::EquipmentHealth::Working);
 
     if (reading.size() != 25) {
         thread.vERRO = station::ERROR_0019 + QStringLiteral(": ") + reading;
@@ -136,6 +137,9 @@ QString LeituraPacote::readScaleStation(TThreadLeitura &thread)
 
     if (thread.vERRO.isEmpty()) {
         const QString weight = weigh(thread);
+        if (!thread.isInterruptionRequested())
+            thread.reportEquipment(station::Equipment::Scale, weight.isEmpty() ? station::EquipmentHealth::Silent
+                                                                               : station::EquipmentHealth::Working);
         if (thread.isInterruptionRequested()) {
             // Stopped while weighing: the box was not weighed, it is read again.
             package.clear();
@@ -225,8 +229,10 @@ std::optional<station::ControllerMessage> LeituraPacote::waitForMessage(TThreadL
         if (!message)
             continue;
         message->text = station::trimmedText(message->text);
-        if (!message->text.isEmpty())
+        if (!message->text.isEmpty()) {
+            thread.reportEquipment(station::Equipment::Conveyor, station::EquipmentHealth::Working);
             return message;
+        }
     }
     return std::nullopt;
 }
@@ -407,6 +413,7 @@ QString LeituraPacote::readAsuan(TThreadLeitura &thread)
         if (code != 0)
             package += QChar(char16_t(code));
     }
+    thread.reportEquipment(station::Equipment::Conveyor, station::EquipmentHealth::Working);
     thread.Monitoragem(QStringLiteral("String Lida Atual = ") + package);
     thread.Monitoragem(QStringLiteral("FStringAnterior = ") + thread.FStringAnterior);
     if (!package.isEmpty() && package == thread.FStringAnterior) {

@@ -1,5 +1,6 @@
 #include "tf_producaoautomatizada.h"
 
+#include "equipmentstatus.h"
 #include "errortablesheet.h"
 #include "journalgrid.h"
 #include "journalmodel.h"
@@ -18,6 +19,7 @@
 #include "labels/geraetiquetatesteira.h"
 #include "labels/reimpressaoetiqueta.h"
 #include "peripherals/peripheralparameters.h"
+#include "platform/db/databaseerror.h"
 
 #include <QAbstractSocket>
 #include <QCheckBox>
@@ -181,6 +183,8 @@ void TF_ProducaoAutomatizada::buildLayout()
     lblContadores = new ShiftCountersLabel(header);
     lblContadores->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     headerLayout->addWidget(lblContadores, 3, 0, 1, 4);
+    pnEquipamentos = new EquipmentStatusStrip(header);
+    headerLayout->addWidget(pnEquipamentos, 5, 0, 1, 4);
     headerLayout->setColumnStretch(3, 1);
     // The line and the date stay readable while they are locked by a running station.
     for (QWidget *locked : std::initializer_list<QWidget *>{DBLookupComboBox1, cxDateEdit1, edtestacao}) {
@@ -358,6 +362,7 @@ void TF_ProducaoAutomatizada::applyFontSize(int pointSize)
     fitStatusText();
     m_gridFit->setPointSize(pointSize);
     pnUltimaCaixa->setPointSize(pointSize);
+    pnEquipamentos->setPointSize(base.pointSize());
     const int icon = qMax(32, pointSize * 2);
     btnatualizar->setIconSize(QSize(icon, icon));
     btnTabelaErros->setIconSize(QSize(icon, icon));
@@ -528,6 +533,7 @@ void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll()
     if (index >= 0)
         Q_Empresa.seek(index);
     AtualizarBotaoInicio();
+    pnEquipamentos->setEquipment(equipmentOfLine(Q_Empresa.toString(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"))));
     Q_Processo.setSql(statements::Q_Processo());
     Q_Processo.bind(QStringLiteral("id_linha_producao"), selectedLine()).exec();
 }
@@ -567,11 +573,14 @@ void TF_ProducaoAutomatizada::btnInicioClick()
 bool TF_ProducaoAutomatizada::startReadingThread(const QString &startEvent)
 {
     ReadingThreadParts parts = m_partsFactory ? m_partsFactory() : ReadingThreadParts{};
+    pnEquipamentos->restart();
     auto *thread = new TThreadLeitura(edtprogresso, std::move(parts), this);
     if (!thread->isPrepared()) {
         delete thread;
         return false;
     }
+    // The "TODAS" line knows its conveyor once its equipment is prepared.
+    pnEquipamentos->setEquipment(equipmentOfLine(thread->vEsteira));
     ThreadLeitura = thread;
     if (!startEvent.isEmpty())
         journalStationEvent(startEvent);
@@ -584,6 +593,8 @@ bool TF_ProducaoAutomatizada::startReadingThread(const QString &startEvent)
         throw;
     }
     m_startedAt = QDateTime::currentDateTimeUtc();
+    // The start read the line, its equipment's settings and the configuration.
+    showEquipment({Equipment::Database, EquipmentHealth::Working, QString(), QDateTime::currentDateTime()});
     return true;
 }
 
@@ -625,6 +636,8 @@ void TF_ProducaoAutomatizada::restartAfterError()
         started = startReadingThread(event);
     } catch (const std::exception &e) {
         reason = messageOf(e);
+        if (dynamic_cast<const db::DatabaseError *>(&e))
+            showEquipment({Equipment::Database, EquipmentHealth::Failed, reason, QDateTime::currentDateTime()});
     }
     if (started)
         return;
@@ -639,10 +652,17 @@ void TF_ProducaoAutomatizada::restartAfterError()
 void TF_ProducaoAutomatizada::journalStationEvent(const QString &text)
 {
     QString kept;
-    if (m_pendingJournal->writeEvent(qint64(selectedLine()), text, &kept))
+    if (m_pendingJournal->writeEvent(qint64(selectedLine()), text, &kept)) {
         btnatualizarClick();
-    else
+    } else {
         Monitoragem(kept);
+        showEquipment({Equipment::Database, EquipmentHealth::Failed, kept, QDateTime::currentDateTime()});
+    }
+}
+
+void TF_ProducaoAutomatizada::showEquipment(const EquipmentReport &report)
+{
+    pnEquipamentos->report(report);
 }
 
 void TF_ProducaoAutomatizada::ControlarExecucao(int estado)

@@ -34,6 +34,7 @@ enum class ReprintOutcome;
 
 namespace prodauto::station {
 
+class EquipmentStatusStrip;
 class ErrorTableSheet;
 class JournalGridFit;
 class JournalModel;
@@ -127,6 +128,8 @@ public:
     LastPackagePanel *pnUltimaCaixa = nullptr;
     // The day's counters of the line: boxes, kilograms, pace and rejects by code.
     ShiftCountersLabel *lblContadores = nullptr;
+    // Scale, reader, conveyor link, printer and database of the line: last seen working.
+    EquipmentStatusStrip *pnEquipamentos = nullptr;
     // The boxes of the line whose label has not printed (hidden when there is none).
     QLabel *lblCaixasSemEtiqueta = nullptr;
     QToolButton *btnatualizar = nullptr;
@@ -172,6 +175,8 @@ public Q_SLOTS:
     // Shows the boxes of the selected line that owe their label.
     void showBoxesWithoutLabel();
     void AtualizarBotaoInicio();
+    // What the reading thread, its stages or the label thread learnt of a piece of equipment.
+    void showEquipment(const prodauto::station::EquipmentReport &report);
     void Monitoragem(const QString &FMsg);
     void ExecutarDepoisThread(QPointer<TThreadLeitura> thread);
     void TimerThreadTimer();

@@ -64,6 +64,8 @@ TThreadLeitura::TThreadLeitura(QLineEdit *AEdit, ReadingThreadParts parts, QObje
         const QPointer<TThreadLeitura> self(this);
         connect(this, &QThread::finished, station, [station, self] { station->ExecutarDepoisThread(self); },
                 Qt::QueuedConnection);
+        connect(this, &TThreadLeitura::equipmentReported, station, &TF_ProducaoAutomatizada::showEquipment,
+                Qt::QueuedConnection);
     } else {
         m_mailboxes = std::make_shared<StationMailboxes>();
         m_pendingJournal = std::make_shared<PendingJournal>();
@@ -124,10 +126,14 @@ void TThreadLeitura::Execute()
             }
             if (!vERRO.isEmpty())
                 writeRejection();
-            if (!FRetorno.isEmpty() || !vERRO.isEmpty())
+            if (!FRetorno.isEmpty() || !vERRO.isEmpty()) {
                 writePendingJournal();
+                reportEquipment(Equipment::Database, EquipmentHealth::Working);
+            }
         }
     } catch (const std::exception &e) {
+        if (dynamic_cast<const db::DatabaseError *>(&e))
+            reportEquipment(Equipment::Database, EquipmentHealth::Failed, exceptionMessage(e));
         endWithError(exceptionMessage(e));
     } catch (...) {
         endWithError(QStringLiteral("Erro desconhecido"));
@@ -233,6 +239,7 @@ void TThreadLeitura::endWithError(const QString &message)
             + entry.mensagem_erro.toString() + QStringLiteral(" | gravado quando o banco de dados voltar");
         qCCritical(lcReadingThread).noquote() << text;
         Monitoragem(text);
+        reportEquipment(Equipment::Database, EquipmentHealth::Failed, reason);
     }
     queueOnUiThread([this] { ExecutaBotaoAtualizar(); });
 }
@@ -274,10 +281,17 @@ void TThreadLeitura::showMissingDevices()
 void TThreadLeitura::journalStationEvent(const QString &text)
 {
     QString kept;
-    if (m_pendingJournal->writeEvent(stationLine(), text, &kept))
+    if (m_pendingJournal->writeEvent(stationLine(), text, &kept)) {
         ExecutaBotaoAtualizar();
-    else
+    } else {
         Monitoragem(kept);
+        reportEquipment(Equipment::Database, EquipmentHealth::Failed, kept);
+    }
+}
+
+void TThreadLeitura::reportEquipment(Equipment equipment, EquipmentHealth health, const QString &detail)
+{
+    Q_EMIT equipmentReported(EquipmentReport{equipment, health, detail, QDateTime::currentDateTime()});
 }
 
 void TThreadLeitura::writePendingJournal()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "equipmentstatus.h"
 #include "lineequipment.h"
 #include "mailbox.h"
 #include "packagestages.h"
@@ -155,6 +156,9 @@ public:
     // A journal row of the station itself (set-up, links) on the station's line; kept
     // for later when the database does not take it. Refreshes the grid.
     void journalStationEvent(const QString &text);
+    // What the thread, its stages or its equipment learnt of a piece of equipment, from
+    // any thread: stamped now and handed to the screen's status strip (equipmentReported).
+    void reportEquipment(Equipment equipment, EquipmentHealth health, const QString &detail = QString());
 
     // Asks the loop to end after the current package; wakes every wait. Any thread.
     void requestTermination();
@@ -283,6 +287,9 @@ public:
 
     // The production line the station was started on.
     qint64 stationLine() const;
+
+Q_SIGNALS:
+    void equipmentReported(const prodauto::station::EquipmentReport &report);
 
 protected:
     void run() override;

@@ -144,6 +144,13 @@ private Q_SLOTS:
         // Before: produced.
         controller.send(box(1).toLatin1() + "\r\n");
         QTRY_VERIFY_WITH_TIMEOUT(replies.contains("200: "), 20000);
+        // The conveyor line's equipment on the status strip, all seen working.
+        const EquipmentStatusStrip *strip = station.form->pnEquipamentos;
+        QVERIFY(!strip->isShown(Equipment::Scale) && !strip->isShown(Equipment::Reader));
+        for (const Equipment equipment : {Equipment::Conveyor, Equipment::Printer, Equipment::Database}) {
+            QVERIFY(strip->isShown(equipment));
+            QTRY_COMPARE(strip->health(equipment), EquipmentHealth::Working);
+        }
 
         // During: the box fails, is answered with the failure, and the station does not
         // stay stopped.
@@ -154,6 +161,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(station.form->isRestartPending(), 10000);
         QTest::qWait(3000);  // a few restarts fail while the server is away
         QVERIFY(!station.form->isRunning());
+        QCOMPARE(strip->health(Equipment::Database), EquipmentHealth::Failed);
+        const QString failure = strip->lastFailure(Equipment::Database);
+        QVERIFY(!failure.isEmpty());
 
         // After: back by itself, the failed box's journal row written now.
         QVERIFY(m_server.start());
@@ -162,6 +172,8 @@ private Q_SLOTS:
         replies.clear();
         controller.send(box(3).toLatin1() + "\r\n");
         QTRY_VERIFY_WITH_TIMEOUT(replies.contains("200: "), 20000);
+        QTRY_COMPARE(strip->health(Equipment::Database), EquipmentHealth::Working);
+        QVERIFY(strip->toolTip(Equipment::Database).contains(strip->lastFailure(Equipment::Database)));
 
         const auto rowsFor = [](const QString &reading) {
             return number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE string_plc = '%1'").arg(reading));

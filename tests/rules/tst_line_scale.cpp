@@ -6,6 +6,8 @@
 
 #include "station/errortexts.h"
 
+#include <QDir>
+
 
 using namespace prodauto;
 using namespace prodauto::station;
@@ -250,6 +252,79 @@ private Q_SLOTS:
         QCOMPARE(station.log->at(1).reading, reading(QStringLiteral("0007001003")) + QStringLiteral("20800g"));
         QCOMPARE(test::journalRows(QStringLiteral("Falha de comunicação com balança COM3%")), 1);
         QCOMPARE(test::journalRows(QStringLiteral("Comunicação restabelecida com balança COM3")), 1);
+    }
+
+    // The status strip follows the scale as the reading thread finds it: waiting before its
+    // first weight, green with the time once it weighed, amber when it gave no weight in the
+    // window, red (with the failure) while it is unplugged, green again once it is back.
+    void equipmentStatusFollowsTheScale()
+    {
+        test::LineStation station;
+        station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET timeout_pesagem = 400 "
+                                        "WHERE id_linha_producao = 1"));
+        sim::SerialEndpoint readerPort;
+        auto scalePort = std::make_unique<sim::SerialEndpoint>();
+        const QString scaleLink = station.serialDir.path() + QStringLiteral("/COM3");
+        QVERIFY2(scalePort->createPty(scaleLink), qPrintable(scalePort->errorString()));
+        QVERIFY2(readerPort.createPty(station.serialDir.path() + QStringLiteral("/COM4")), qPrintable(readerPort.errorString()));
+        auto scale = std::make_unique<sim::ScaleSimulator>(scalePort.get(), test::quietLogger(), 20);
+        QVERIFY(station.start(1));
+        const EquipmentStatusStrip *strip = station.form->pnEquipamentos;
+        QVERIFY(strip->isShown(Equipment::Scale) && strip->isShown(Equipment::Reader));
+        QVERIFY(!strip->isShown(Equipment::Conveyor));
+        QCOMPARE(strip->health(Equipment::Scale), EquipmentHealth::Waiting);
+        QCOMPARE(strip->health(Equipment::Database), EquipmentHealth::Working);
+
+        int boxes = 0;
+        const auto weighBox = [&](const QString &preLabel) {
+            QVERIFY(station.waitUntilWaitingFor(boxes));
+            readerPort.send(reading(preLabel).toLatin1() + "\n");
+            ++boxes;
+            QVERIFY(station.waitForOutcomes(boxes));
+        };
+        scale->setWeight(12.345, true);
+        weighBox(QStringLiteral("0007001001"));
+        QTRY_COMPARE(strip->health(Equipment::Scale), EquipmentHealth::Working);
+        QCOMPARE(strip->health(Equipment::Reader), EquipmentHealth::Working);
+        const QDateTime seen = strip->lastSeenWorking(Equipment::Scale);
+        QVERIFY(seen.isValid());
+        QVERIFY(strip->text(Equipment::Scale).contains(seen.toString(QStringLiteral("HH:mm:ss"))));
+        const QColor working = strip->colour(Equipment::Scale);
+
+        scale->setSilent();
+        weighBox(QStringLiteral("0007001002"));
+        QCOMPARE(station.log->at(1).error, ERROR_0002);
+        QTRY_COMPARE(strip->health(Equipment::Scale), EquipmentHealth::Silent);
+        QCOMPARE(strip->lastSeenWorking(Equipment::Scale), seen);
+        const QColor silent = strip->colour(Equipment::Scale);
+
+        scale.reset();
+        scalePort.reset();  // unplugged
+        QTRY_COMPARE_WITH_TIMEOUT(strip->health(Equipment::Scale), EquipmentHealth::Failed, 10000);
+        QVERIFY2(strip->lastFailure(Equipment::Scale).startsWith(QStringLiteral("balança COM3: ")),
+                 qPrintable(strip->lastFailure(Equipment::Scale)));
+        QVERIFY(strip->toolTip(Equipment::Scale).contains(strip->lastFailure(Equipment::Scale)));
+        QCOMPARE(strip->lastSeenWorking(Equipment::Scale), seen);
+        const QColor failed = strip->colour(Equipment::Scale);
+        QVERIFY(working != silent && silent != failed && failed != working);
+        QCOMPARE(strip->health(Equipment::Reader), EquipmentHealth::Working);
+        // The operator's view of the unplugged scale, kept for a look.
+        const QString screens = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
+        QDir().mkpath(screens);
+        station.form->resize(1024, 768);
+        QVERIFY(station.form->grab().save(QStringLiteral("%1/scale-unplugged-%2.png").arg(screens, test::engineName())));
+
+        scalePort = std::make_unique<sim::SerialEndpoint>();
+        QVERIFY2(scalePort->createPty(scaleLink), qPrintable(scalePort->errorString()));
+        scale = std::make_unique<sim::ScaleSimulator>(scalePort.get(), test::quietLogger(), 20);
+        scale->setWeight(20.8, true);
+        QTRY_COMPARE_WITH_TIMEOUT(strip->health(Equipment::Scale), EquipmentHealth::Working, 40000);
+        weighBox(QStringLiteral("0007001003"));
+        QCOMPARE(station.log->at(2).reading, reading(QStringLiteral("0007001003")) + QStringLiteral("20800g"));
+        QCOMPARE(strip->health(Equipment::Scale), EquipmentHealth::Working);
+        QVERIFY(strip->lastSeenWorking(Equipment::Scale) > seen);
+        // The failure stays in the tooltip once the scale works again.
+        QVERIFY(strip->toolTip(Equipment::Scale).contains(strip->lastFailure(Equipment::Scale)));
     }
 
     void noScaleItemsAbortsTheStart()

@@ -21,6 +21,7 @@
 #include "rules/validacaopacote.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -657,10 +658,65 @@ private Q_SLOTS:
         }
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 2);
         QVERIFY(printer.simulator.printed().isEmpty());
+        // The status strip shows the printer failed, with what the operator was told.
+        const EquipmentStatusStrip *strip = line.station.form->pnEquipamentos;
+        QTRY_COMPARE(strip->health(Equipment::Printer), EquipmentHealth::Failed);
+        QVERIFY(!strip->lastFailure(Equipment::Printer).isEmpty());
+        QVERIFY(!strip->lastSeenWorking(Equipment::Printer).isValid());
         // The operator sees the boxes that owe labels.
         line.station.form->btnatualizarClick();
         QVERIFY2(!line.station.form->lblCaixasSemEtiqueta->isHidden(), "no list of boxes without label");
         QVERIFY(line.station.form->lblCaixasSemEtiqueta->text().startsWith(QStringLiteral("Caixas sem etiqueta: 2")));
+    }
+
+    // The label printer is a CUPS queue the plant names LPT1: green once a label reached it,
+    // red with the operator's message while the queue is stopped, green when it runs again.
+    void printerStatusFollowsTheQueue()
+    {
+        const QString cupsDir = qEnvironmentVariable("PRODAUTO_TEST_CUPSDIR");
+        if (cupsDir.isEmpty())
+            QSKIP("needs the CUPS scheduler of the tests (CTest fixture \"cups\")");
+        const QString socket = cupsDir + QStringLiteral("/cups.sock");
+        const QString queue = QStringLiteral("Status_Zebra_") + test::engineName();
+        const auto cups = [&](const QString &program, const QStringList &arguments) {
+            QProcess process;
+            process.start(program, QStringList{QStringLiteral("-h"), socket} + arguments);
+            return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        };
+        QVERIFY(cups(QStringLiteral("lpadmin"),
+                     {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                      QStringLiteral("file://%1/out/%2.out").arg(cupsDir, queue), QStringLiteral("-P"),
+                      cupsDir + QStringLiteral("/passthrough.ppd")}));
+        const auto removeQueue = qScopeGuard([&] { cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); });
+        RoadLine line;
+        QFile map(line.station.logDir.filePath(QStringLiteral("printers.conf")));
+        QVERIFY(map.open(QIODevice::WriteOnly) && map.write(QStringLiteral("LPT1 = %1\n").arg(queue).toUtf8()) > 0);
+        map.close();
+        qputenv("PRODAUTO_PRINTER_DIR", line.station.logDir.path().toUtf8());
+        const auto forgetMap = qScopeGuard([] { qunsetenv("PRODAUTO_PRINTER_DIR"); });
+        line.usePrinter(QStringLiteral("LPT1"));
+        QVERIFY(line.start());
+        const EquipmentStatusStrip *strip = line.station.form->pnEquipamentos;
+        QCOMPARE(strip->health(Equipment::Printer), EquipmentHealth::Waiting);
+
+        QCOMPARE(line.send(reading(7003101, 12.0)), Accepted);
+        QTRY_COMPARE(strip->health(Equipment::Printer), EquipmentHealth::Working);
+        QVERIFY(strip->toolTip(Equipment::Printer).contains(QStringLiteral("LPT1")));
+        const QDateTime printed = strip->lastSeenWorking(Equipment::Printer);
+        QVERIFY(printed.isValid());
+
+        QVERIFY(cups(QStringLiteral("cupsdisable"), {queue}));
+        QCOMPARE(line.send(reading(7003102, 12.0)), Accepted + rejected(ERROR_9992));
+        QTRY_COMPARE(strip->health(Equipment::Printer), EquipmentHealth::Failed);
+        const QStringList told = line.station.warnings();
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(strip->lastFailure(Equipment::Printer), QString(told.constLast()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        QCOMPARE(strip->lastSeenWorking(Equipment::Printer), printed);
+
+        QVERIFY(cups(QStringLiteral("cupsenable"), {queue}));
+        QCOMPARE(line.send(reading(7003103, 12.0)), Accepted);
+        QTRY_COMPARE(strip->health(Equipment::Printer), EquipmentHealth::Working);
+        QVERIFY(strip->lastSeenWorking(Equipment::Printer) >= printed);
     }
 
     // A box whose label did not print, read again once the printer works: its label is

@@ -12,6 +12,7 @@
 #include "common/tf_mensagempadrao.h"
 #include "labels/geraetiquetatesteira.h"
 #include "labels/labelmessages.h"
+#include "station/equipmentstatus.h"
 #include "station/errortexts.h"
 #include "station/journalmodel.h"
 #include "station/lastpackagepanel.h"
@@ -276,6 +277,34 @@ private Q_SLOTS:
         QCOMPARE(last->verdictText(), translatedJournalMessage(ERROR_0005));
         QCOMPARE(last->colour(), JournalModel::usedBoxColour());
         QVERIFY(last->geometry().right() <= m_form->width());
+
+        // The equipment of a scale line, one working, one silent, one failed: every cell's
+        // name, state and time whole, in at least the screen's caption size.
+        EquipmentStatusStrip *strip = m_form->pnEquipamentos;
+        QVERIFY(strip->isShown(Equipment::Scale) && strip->isShown(Equipment::Reader));
+        QVERIFY(strip->isShown(Equipment::Printer) && strip->isShown(Equipment::Database));
+        QVERIFY(!strip->isShown(Equipment::Conveyor));
+        const QDateTime now = QDateTime::currentDateTime();
+        m_form->showEquipment({Equipment::Scale, EquipmentHealth::Working, QString(), now});
+        m_form->showEquipment({Equipment::Reader, EquipmentHealth::Silent, QString(), now});
+        m_form->showEquipment({Equipment::Printer, EquipmentHealth::Failed,
+                               QStringLiteral("Problemas ao abrir a porta LPT1 da impressora !"), now});
+        QCoreApplication::processEvents();
+        int cells = 0;
+        for (const QLabel *cell : strip->findChildren<QLabel *>()) {
+            if (!cell->isVisible())
+                continue;
+            ++cells;
+            QVERIFY(cell->font().pointSize() >= m_form->font().pointSize());
+            const QFontMetrics metrics(cell->font());
+            const QStringList lines = cell->text().split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 3);
+            for (const QString &line : lines)
+                QVERIFY2(metrics.horizontalAdvance(line) <= cell->contentsRect().width(), qPrintable(line));
+            QVERIFY(cell->contentsRect().height() >= 3 * metrics.height());
+            QVERIFY(cell->geometry().translated(strip->mapTo(m_form, QPoint())).right() <= m_form->width());
+        }
+        QCOMPARE(cells, 4);
 
         checkTranslated(m_form, language);
         saveScreen(m_form, QStringLiteral("station-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
