@@ -203,7 +203,8 @@ QString Q_DetalhesProduto(const db::Dialect &d)
                "       le.ativo,\n"
                "       op.lote_abate_etiqueta,\n"
                "       CASE WHEN op.operacao = 'P' AND (p.exige_etiqueta_interna = 1 OR op.exige_etiqueta_interna = 1)\n"
-               "            THEN 1 ELSE 0 END AS exige_etiqueta_interna\n"
+               "            THEN 1 ELSE 0 END AS exige_etiqueta_interna,\n"
+               "       op.situacao_item, op.id_processo_item\n"
                "  FROM kavro_ven.produto p\n"
                "  JOIN kavro_ven.linha l ON l.sequencial_linha = p.sequencial_linha\n"
                "  JOIN kavro_mat.material m ON m.codigo_material = p.codigo_material\n"
@@ -218,7 +219,8 @@ QString Q_DetalhesProduto(const db::Dialect &d)
                "                    i.imprime_validade, i.tara_embalagem, i.data_abate, i.dias_congelamento, i.sexo,\n"
                "                    COALESCE(t.id_ordem_venda, i.id_ordem_venda) AS id_ordem_venda,\n"
                "                    COALESCE(t.lote_abate_etiqueta, 0) AS lote_abate_etiqueta,\n"
-               "                    da.exige_etiqueta_interna\n"
+               "                    da.exige_etiqueta_interna,\n"
+               "                    i.situacao AS situacao_item, i.id_processo AS id_processo_item\n"
                "               FROM kavro_pcp.item_tabela_pcp i\n"
                "               LEFT JOIN kavro_pcp.parametro_lote pl ON pl.id_parametro_lote = i.id_parametro_lote\n"
                "               LEFT JOIN kavro_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp\n"
@@ -230,14 +232,6 @@ QString Q_DetalhesProduto(const db::Dialect &d)
                " WHERE p.codigo_produto = :codigo_produto\n"
                "   AND COALESCE(op.origem, l.origem) = :origem")
         .arg(dias, d.addDays(QStringLiteral("op.data_etiqueta"), dias), d.addDays(QStringLiteral("op.data_abate"), dias));
-}
-
-QString SituacaoItem()
-{
-    return QStringLiteral(" SELECT i.situacao, i.quantidade_produzida, i.id_processo\n"
-                          "   FROM kavro_pcp.item_tabela_pcp i\n"
-                          "   JOIN kavro_ven.produto p ON p.sequencial_produto = i.sequencial_produto\n"
-                          "  WHERE i.id_item_tabela_pcp = :id_item_tabela_pcp");
 }
 
 QString DestinoMercadoInterno()
@@ -332,6 +326,9 @@ void reopenParameters(TThreadLeitura &thread)
     if (parametros.sql().isEmpty())
         parametros.setSql(station::statements::Q_Parametros(parametros.dialect()));
     parametros.bind(QStringLiteral("codigo_empresa"), thread.vEmpresa).exec();
+    // The server's clock comes with them: the package needs no reading of its own.
+    if (!parametros.isEmpty())
+        thread.notePackageServerTime(parametros.toDateTime(QStringLiteral("data_hora_servidor")));
 }
 
 QDate currentProductionDay(TThreadLeitura &thread)
@@ -349,14 +346,13 @@ void takeOrder(TThreadLeitura &thread, const db::SqlQuery &q)
     thread.data_etiqueta_informada_op = !q.isNull(QStringLiteral("data_etiqueta"));
 }
 
-void fillCandidates(db::SqlQuery &q)
+void fillCandidates(TThreadLeitura &thread, db::SqlQuery &q)
 {
-    // The list is rewritten as a whole: one commit instead of one per order.
-    db::Transaction lista;
-    kavro::LimparClausulaIn(CandidateOrdersKey);
+    // The same orders package after package: the list is written when it changes.
+    QList<double> orders;
     for (q.first(); !q.atEnd(); q.next())
-        kavro::InserirClausulaIn(CandidateOrdersKey, QVariant(q.toDouble(QStringLiteral("id_tabela_pcp"))));
-    lista.commit();
+        orders << q.toDouble(QStringLiteral("id_tabela_pcp"));
+    thread.candidateOrders.write(CandidateOrdersKey, orders);
     q.first();
 }
 
@@ -450,7 +446,7 @@ void BuscaOrdemProducao(TThreadLeitura &thread, const QString &codigo)
         && lineProcessType(thread) != QLatin1String("I");
     if (usaPadrao) {
         takeOrder(thread, padrao);
-        fillCandidates(padrao);
+        fillCandidates(thread, padrao);
     } else {
         bindPriorityQuery(thread, thread.FCodigoProduto);
         thread.Q_Prioridade_OP.exec();
@@ -458,7 +454,7 @@ void BuscaOrdemProducao(TThreadLeitura &thread, const QString &codigo)
             takeOrder(thread, thread.Q_Prioridade_OP);
         else
             BuscaOrdemPrioridade(thread);
-        fillCandidates(thread.Q_Prioridade_OP);
+        fillCandidates(thread, thread.Q_Prioridade_OP);
     }
 
     thread.Q_OrdemProducao.bind(QStringLiteral("CODIGO_PRODUTO"), thread.FCodigoProduto).exec();
@@ -524,16 +520,12 @@ void loadResolvedItem(TThreadLeitura &thread, const QString &codigo)
     thread.vERRO.clear();
     detalhes.exec();
 
-    SqlQuery situacao(QStringLiteral("Data_Base"), statements::SituacaoItem());
-    const QVariant item = detalhes.value(QStringLiteral("id_item_tabela_pcp"));
-    situacao.bind(QStringLiteral("id_item_tabela_pcp"),
-                  item.isNull() ? db::typedNull<qint64>() : QVariant(qint64(item.toLongLong())));
-    situacao.exec();
-    if (situacao.toString(QStringLiteral("situacao")) == QLatin1String("C")) {
+    // The item's state and process come with its details.
+    if (detalhes.toString(QStringLiteral("situacao_item")) == QLatin1String("C")) {
         thread.vERRO = station::ERROR_0016;
         return;
     }
-    thread.vIdProcesso = situacao.toDouble(QStringLiteral("id_processo"));
+    thread.vIdProcesso = detalhes.toDouble(QStringLiteral("id_processo_item"));
 
     thread.idioma_padrao = detalhes.toDouble(QStringLiteral("id_idioma"));
     thread.FSequencialProduto = detalhes.toString(QStringLiteral("sequencial_produto"));

@@ -49,9 +49,9 @@ QString Q_Prioridade_OP(const db::Dialect &dialect);
 // Every candidate order of the list, with the product's first open item (or all of them
 // when the line lets the operator choose the order).
 QString Q_OrdemProducao();
-// Product, item, lot parameter, sales order and layout data of one item.
+// Product, item (with its state and process), lot parameter, sales order and layout data
+// of one item.
 QString Q_DetalhesProduto(const db::Dialect &dialect);
-QString SituacaoItem();
 QString DestinoMercadoInterno();
 QString DestinoOrdemVenda();
 QString QuantidadeProduzidaUnidades();
