@@ -204,7 +204,9 @@ QString Q_DetalhesProduto(const db::Dialect &d)
                "       op.lote_abate_etiqueta,\n"
                "       CASE WHEN op.operacao = 'P' AND (p.exige_etiqueta_interna = 1 OR op.exige_etiqueta_interna = 1)\n"
                "            THEN 1 ELSE 0 END AS exige_etiqueta_interna,\n"
-               "       op.situacao_item, op.id_processo_item\n"
+               "       op.situacao_item, op.id_processo_item,\n"
+               "       (SELECT da.utiliza_controle_peca %4) AS utiliza_controle_peca_destino,\n"
+               "       (SELECT da.data_producao_data_abate %4) AS data_producao_data_abate_destino\n"
                "  FROM kavro_ven.produto p\n"
                "  JOIN kavro_ven.linha l ON l.sequencial_linha = p.sequencial_linha\n"
                "  JOIN kavro_mat.material m ON m.codigo_material = p.codigo_material\n"
@@ -231,22 +233,19 @@ QString Q_DetalhesProduto(const db::Dialect &d)
                "            ) op ON op.sequencial_produto = p.sequencial_produto\n"
                " WHERE p.codigo_produto = :codigo_produto\n"
                "   AND COALESCE(op.origem, l.origem) = :origem")
-        .arg(dias, d.addDays(QStringLiteral("op.data_etiqueta"), dias), d.addDays(QStringLiteral("op.data_abate"), dias));
+        .arg(dias, d.addDays(QStringLiteral("op.data_etiqueta"), dias), d.addDays(QStringLiteral("op.data_abate"), dias),
+             statements::destinoDoItem());
 }
 
-QString DestinoMercadoInterno()
+QString destinoDoItem()
 {
-    return QStringLiteral("SELECT /*PRG# 4902*/ utiliza_controle_peca, data_producao_data_abate\n"
-                          "  FROM kavro_pec.destino_abate da\n"
-                          " WHERE da.mercado_interno = 1 AND da.tipo_destino = 'D'");
-}
-
-QString DestinoOrdemVenda()
-{
-    return QStringLiteral("SELECT /*PRG# 4902*/ utiliza_controle_peca, data_producao_data_abate\n"
-                          "  FROM kavro_pec.destino_abate da\n"
-                          "  JOIN kavro_ven.ordem_venda ov ON ov.id_destino_abate = da.id_destino_abate\n"
-                          " WHERE ov.id_ordem_venda = :id_ordem_venda");
+    // The slaughter destination of the item: its sales order's, else (no sales order) the
+    // internal market's; the first by id when there are several.
+    return QStringLiteral("FROM kavro_pec.destino_abate da\n"
+                          "         WHERE (op.id_ordem_venda IS NULL AND da.mercado_interno = 1 AND da.tipo_destino = 'D')\n"
+                          "            OR da.id_destino_abate = (SELECT ov.id_destino_abate FROM kavro_ven.ordem_venda ov\n"
+                          "                                       WHERE ov.id_ordem_venda = op.id_ordem_venda)\n"
+                          "         ORDER BY da.id_destino_abate LIMIT 1");
 }
 
 namespace {
@@ -373,7 +372,8 @@ QDateTime dateOf(const QVariant &value)
     return value.metaType().id() == QMetaType::QDateTime ? value.toDateTime() : db::dateTimeFromDatabase(value);
 }
 
-// Piece control and the slaughter-date rule of the item's slaughter destination.
+// Piece control and the slaughter-date rule of the item's slaughter destination, which
+// come with the item's details.
 void loadDestination(TThreadLeitura &thread)
 {
     thread.utilizaControlePC = false;
@@ -381,27 +381,11 @@ void loadDestination(TThreadLeitura &thread)
     const db::SqlQuery &detalhes = thread.Q_DetalhesProduto;
     if (detalhes.isEmpty() || detalhes.toString(QStringLiteral("OPERACAO")) != QLatin1String("P"))
         return;
-    try {
-        SqlQuery destino;
-        if (detalhes.isNull(QStringLiteral("ID_ORDEM_VENDA"))) {
-            destino.setSql(statements::DestinoMercadoInterno());
-        } else {
-            destino.setSql(statements::DestinoOrdemVenda());
-            destino.bind(QStringLiteral("ID_ORDEM_VENDA"), detalhes.value(QStringLiteral("ID_ORDEM_VENDA")));
-        }
-        destino.exec();
-        if (destino.isEmpty())
-            return;
-        const bool controleLinha = thread.Q_LinhaProducao.sql().isEmpty() || thread.Q_LinhaProducao.atEnd()
-            ? true
-            : thread.Q_LinhaProducao.toInt(QStringLiteral("DESATIVAR_CONTROLE_PC_PRODUZ")) == 0;
-        thread.utilizaControlePC = destino.toInt(QStringLiteral("UTILIZA_CONTROLE_PECA")) == 1 && controleLinha;
-        thread.DataProducaoDataAbate = destino.toInt(QStringLiteral("DATA_PRODUCAO_DATA_ABATE")) == 1;
-    } catch (const std::exception &) {
-        // A destination that cannot be read leaves piece control off.
-        thread.utilizaControlePC = false;
-        thread.DataProducaoDataAbate = false;
-    }
+    const bool controleLinha = thread.Q_LinhaProducao.sql().isEmpty() || thread.Q_LinhaProducao.atEnd()
+        ? true
+        : thread.Q_LinhaProducao.toInt(QStringLiteral("DESATIVAR_CONTROLE_PC_PRODUZ")) == 0;
+    thread.utilizaControlePC = detalhes.toInt(QStringLiteral("UTILIZA_CONTROLE_PECA_DESTINO")) == 1 && controleLinha;
+    thread.DataProducaoDataAbate = detalhes.toInt(QStringLiteral("DATA_PRODUCAO_DATA_ABATE_DESTINO")) == 1;
 }
 
 void loadValidity(TThreadLeitura &thread)

@@ -52,8 +52,9 @@ QString Q_OrdemProducao();
 // Product, item (with its state and process), lot parameter, sales order and layout data
 // of one item.
 QString Q_DetalhesProduto(const db::Dialect &dialect);
-QString DestinoMercadoInterno();
-QString DestinoOrdemVenda();
+// The FROM, WHERE and ORDER BY of a one-row subquery on the slaughter destination
+// (kavro_pec.destino_abate da) of the item row "op" of Q_DetalhesProduto.
+QString destinoDoItem();
 QString QuantidadeProduzidaUnidades();
 QString QuantidadeProduzidaPeso();
 QString ConcluirItem();
