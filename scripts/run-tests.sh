@@ -10,7 +10,4 @@ bash scripts/install-deps.sh
 build=${PRODAUTO_BUILD_DIR:-$root/build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
-# A test that fails is run once more before the run fails: the serial scale's unplug-and-back
-# test has missed the "no communication" status now and then under load (being looked into);
-# a second failure fails the run.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

@@ -394,7 +394,12 @@ void TThreadLeitura::Aguardando()
     } else {
         status = tr("ERP Disponível - Aguardando...");
     }
-    if (FEdit)
+    // A device still away stays on the status line: the station waits, but the operator
+    // must see what it cannot reach (a scale lost while the thread starts or between
+    // two packages).
+    if (!m_missingDevices.isEmpty())
+        showMissingDevices();
+    else if (FEdit)
         FEdit->setText(status);
     if (vEsteira == vendor::Asuan)
         Monitoragem(QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 1"));

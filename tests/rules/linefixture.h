@@ -194,7 +194,9 @@ public:
             return;
         QSignalSpy stopped(form.data(), &station::TF_ProducaoAutomatizada::stationStopped);
         form->stopStation();
-        QVERIFY(stopped.wait(15000));
+        // Not QSignalSpy::wait: once a check of the test has failed it returns at once, and
+        // the form would go while its thread still runs.
+        QVERIFY(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, 15000));
     }
 
     rules::StationLineEquipment *equipment() const

@@ -228,16 +228,26 @@ private Q_SLOTS:
         scalePort.reset();  // unplugged
         QTRY_VERIFY_WITH_TIMEOUT(!station.equipment()->scalePort()->isOpen(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(station.form->edtprogresso->text().contains(QStringLiteral("balança COM3")), 10000);
+        // A box read while the scale is away is not weighed, and the status line goes on
+        // saying what the station cannot reach.
+        QVERIFY(station.waitUntilWaitingFor(0));
+        readerPort.send(reading(QStringLiteral("0007001002")).toLatin1() + "\n");
+        QVERIFY(station.waitForOutcomes(1));
+        QCOMPARE(station.log->at(0).error, QString(station::ERROR_0002));
+        QVERIFY(station.waitUntilWaitingFor(1));
+        QTRY_VERIFY(station.form->edtprogresso->text().contains(QStringLiteral("balança COM3")));
+        QVERIFY(!station.form->edtprogresso->text().contains(QStringLiteral("Aguardando")));
+
         scalePort = std::make_unique<sim::SerialEndpoint>();
         QVERIFY2(scalePort->createPty(scaleLink), qPrintable(scalePort->errorString()));
         sim::ScaleSimulator scale(scalePort.get(), test::quietLogger(), 20);
         scale.setWeight(20.8, true);
         QTRY_VERIFY_WITH_TIMEOUT(station.equipment()->scalePort()->isOpen(), 40000);
 
-        QVERIFY(station.waitUntilWaitingFor(0));
+        QVERIFY(station.waitUntilWaitingFor(1));
         readerPort.send(reading(QStringLiteral("0007001003")).toLatin1() + "\n");
-        QVERIFY(station.waitForOutcomes(1));
-        QCOMPARE(station.log->at(0).reading, reading(QStringLiteral("0007001003")) + QStringLiteral("20800g"));
+        QVERIFY(station.waitForOutcomes(2));
+        QCOMPARE(station.log->at(1).reading, reading(QStringLiteral("0007001003")) + QStringLiteral("20800g"));
         QCOMPARE(test::journalRows(QStringLiteral("Falha de comunicação com balança COM3%")), 1);
         QCOMPARE(test::journalRows(QStringLiteral("Comunicação restabelecida com balança COM3")), 1);
     }
