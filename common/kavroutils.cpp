@@ -2,7 +2,9 @@
 
 #include "apperror.h"
 
+#include "platform/db/session.h"
 #include "platform/db/sqlquery.h"
+#include "platform/db/transaction.h"
 
 #include <QSysInfo>
 
@@ -137,6 +139,24 @@ void InserirClausulaIn(int chave, const QVariant &valor)
     q.addLine(coluna);
     q.addLine(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
     q.bind(QStringLiteral("CHAVE"), chave).bind(QStringLiteral("DADOS"), dados).exec();
+}
+
+void ScratchNumberList::write(int chave, const QList<double> &numbers)
+{
+    const QString connection = db::DatabaseSession::instance().database(QStringLiteral("Data_Base")).connectionName();
+    const qint64 opening = db::DatabaseSession::instance().openings(connection);
+    if (connection == m_connection && opening == m_opening && chave == m_chave && numbers == m_numbers)
+        return;
+    m_connection.clear();  // until the new list is committed
+    db::Transaction lista;
+    LimparClausulaIn(chave);
+    for (const double numero : numbers)
+        InserirClausulaIn(chave, QVariant(numero));
+    lista.commit();
+    m_chave = chave;
+    m_connection = connection;
+    m_opening = opening;
+    m_numbers = numbers;
 }
 
 QString NomeTerminal()

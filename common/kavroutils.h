@@ -33,4 +33,21 @@ void SetarDataUtilizacaoLayout(const QString &conexao, double idLayoutExp);
 QString HexParaTexto(const QByteArray &hex);
 QString RestaurarParametrosSessao();
 
+// The numbers under one key of the calling thread's IN-clause scratch list on "Data_Base",
+// kept by one owner (one thread): write() rewrites the list in one transaction only when
+// the key or the numbers differ from what this owner wrote last on the same server
+// session, so an unchanged list costs no statement. A connection opened again (a new
+// session, an empty list) is written anew.
+class ScratchNumberList
+{
+public:
+    void write(int chave, const QList<double> &numbers);
+
+private:
+    int m_chave = 0;
+    QString m_connection;
+    qint64 m_opening = -1;
+    QList<double> m_numbers;
+};
+
 } // namespace prodauto::kavro

@@ -274,57 +274,76 @@ TParametrosEtiquetaList ParametrosLayoutCampos(const TGeraEtiquetaTesteira &job,
     return labelParameters(job, sqlLayout, ParameterSet::FieldLayout);
 }
 
+QString templateLayoutColumns()
+{
+    return QStringLiteral("L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi,\n"
+                          "       (SELECT COUNT(*) FROM kavro_pcp.parametro_balanca b\n"
+                          "         WHERE b.codigo_empresa = pkg_kavro_get_empresa() AND b.estacao = :estacao)\n"
+                          "           AS balancas_estacao,\n"
+                          "       (SELECT MIN(b.resolucao_impressora_zebra) FROM kavro_pcp.parametro_balanca b\n"
+                          "         WHERE b.codigo_empresa = pkg_kavro_get_empresa() AND b.estacao = :estacao)\n"
+                          "           AS resolucao_impressora_zebra");
+}
+
+TemplateLayoutRow templateLayoutRow(const SqlQuery &row)
+{
+    TemplateLayoutRow layout;
+    layout.sql = row.toString(QStringLiteral("SQL"));
+    layout.zpl203 = row.toString(QStringLiteral("LAYOUT_ETIQUETA"));
+    layout.zpl300 = row.toString(QStringLiteral("LAYOUT_ETIQUETA_300dpi"));
+    layout.zpl600 = row.toString(QStringLiteral("LAYOUT_ETIQUETA_600dpi"));
+    layout.resolucao = row.toInt(QStringLiteral("balancas_estacao")) == 0
+        ? QStringLiteral("1")
+        : textoValorEtiqueta(row.value(QStringLiteral("resolucao_impressora_zebra")));
+    return layout;
+}
+
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &porta, const QString &sqlFixa,
                          const QString &resolucao, double idLayout,
                          const std::function<void(const QString &texto)> &aoEnviar)
 {
-    const QString base = QStringLiteral("Data_Base");
-    const QString id = idText(idLayout);
-
-    QString r = resolucao;
-    if (r.isEmpty()) {
-        SqlQuery q(base);
-        q.addLine(QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA "));
-        q.addLine(QStringLiteral("   from kavro_pcp.parametro_balanca b "));
-        q.addLine(QStringLiteral("  where b.codigo_empresa = :codigo_empresa "));
-        q.addLine(QStringLiteral("    and b.estacao = :estacao "));
-        const QVariant empresa = kavro::EmpresaAtual();
-        q.bind(QStringLiteral("codigo_empresa"),
-               empresa.isNull() ? db::typedNull<qint64>() : QVariant(qint64(empresa.toDouble())))
-            .bind(QStringLiteral("estacao"), kavro::NomeTerminal())
-            .exec();
-        r = q.isEmpty() ? QStringLiteral("1") : textoValorEtiqueta(q.value(0));
-    }
-
-    SqlQuery layout(base);
-    layout.addLine(QStringLiteral("SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi "));
+    SqlQuery layout(QStringLiteral("Data_Base"));
+    layout.addLine(QStringLiteral("SELECT ") + templateLayoutColumns());
     layout.addLine(QStringLiteral("  FROM KAVRO_VEN.LAYOUT_EXP L "));
     layout.addLine(QStringLiteral(" WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP "));
     layout.addLine(QStringLiteral("   AND L.NOVO_LAYOUT = 1 "));
-    layout.bind(QStringLiteral("ID_LAYOUT_EXP"), idLayout).exec();
+    layout.bind(QStringLiteral("ID_LAYOUT_EXP"), idLayout).bind(QStringLiteral("estacao"), kavro::NomeTerminal()).exec();
     if (layout.isEmpty())
-        throw AppError(QStringLiteral("Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
-    if (layout.toString(QStringLiteral("SQL")).trimmed().isEmpty())
+        throw AppError(QStringLiteral("Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(idText(idLayout)));
+    TemplateLayoutRow row = templateLayoutRow(layout);
+    if (!resolucao.isEmpty())
+        row.resolucao = resolucao;
+    return ImprimirEtiquetaZPL(parametros, porta, sqlFixa, row, idLayout, aoEnviar);
+}
+
+bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &porta, const QString &sqlFixa,
+                         const TemplateLayoutRow &layout, double idLayout,
+                         const std::function<void(const QString &texto)> &aoEnviar)
+{
+    const QString base = QStringLiteral("Data_Base");
+    const QString id = idText(idLayout);
+    const QString &r = layout.resolucao;
+    if (layout.sql.trimmed().isEmpty())
         throw AppError(QStringLiteral("O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.").arg(id));
 
     const struct
     {
         const char *code;
-        const char *column;
+        const QString &zpl;
         const char *name;
-    } templates[] = {{"1", "LAYOUT_ETIQUETA", "203"}, {"2", "LAYOUT_ETIQUETA_300dpi", "300"}, {"3", "LAYOUT_ETIQUETA_600dpi", "600"}};
+    } templates[] = {{"1", layout.zpl203, "203"}, {"2", layout.zpl300, "300"}, {"3", layout.zpl600, "600"}};
     QString modelo;
     for (const auto &t : templates) {
         if (r != QLatin1String(t.code))
             continue;
-        modelo = layout.toString(QString::fromLatin1(t.column));
+        modelo = t.zpl;
         if (modelo.trimmed().isEmpty()) {
             throw AppError(QStringLiteral("O campo Código ZPL %1 dpi do Layout Etiqueta (%2) está vazio. Por favor verifique.")
                                .arg(QString::fromLatin1(t.name), id));
         }
     }
 
-    const QString sql = sqlFixa.isEmpty() ? layout.toString(QStringLiteral("SQL")) : sqlFixa;
+    const QString sql = sqlFixa.isEmpty() ? layout.sql : sqlFixa;
     SqlQuery q(base, sql);
     for (const QString &name : declaredParameters(sql)) {
         const PParametrosEtiqueta p = parametros.GetParam(name);

@@ -7,6 +7,10 @@
 #include <functional>
 #include <vector>
 
+namespace prodauto::db {
+class SqlQuery;
+}
+
 namespace prodauto::labels {
 
 class TGeraEtiquetaTesteira;
@@ -61,6 +65,26 @@ bool parameterValue(const TParametrosEtiqueta &parametro, QVariant &valor);
 // `aoEnviar` is told of every label text sent.
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &porta, const QString &sqlFixa,
                          const QString &resolucao, double idLayout,
+                         const std::function<void(const QString &texto)> &aoEnviar = {});
+
+// What a template layout prints with, read with the layout's own row: its label query, the
+// ZPL template of each resolution, and the resolution of the station's printer ("1" 203 dpi,
+// "2" 300, "3" 600; "1" when the station has no scale parameters).
+struct TemplateLayoutRow
+{
+    QString sql;
+    QString zpl203;
+    QString zpl300;
+    QString zpl600;
+    QString resolucao;
+};
+// The select-list items that read it in a statement on KAVRO_VEN.LAYOUT_EXP L; the statement
+// binds :estacao to the station's name (kavro::NomeTerminal()).
+QString templateLayoutColumns();
+TemplateLayoutRow templateLayoutRow(const db::SqlQuery &row);
+// The same as above, with the row already read.
+bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &porta, const QString &sqlFixa,
+                         const TemplateLayoutRow &layout, double idLayout,
                          const std::function<void(const QString &texto)> &aoEnviar = {});
 
 // The ":name" parameters a statement declares, once each, as first written.

@@ -245,11 +245,13 @@ LabelPrintResult LayoutPrinter::imprimirLayout(TGeraEtiquetaTesteira &job, bool 
     const double id = secundario ? etq.idLayoutImpressaoSecundaria : etq.idLayoutImpressao;
 
     SqlQuery q(job.dataBaseNameThread);
+    // A template layout's templates and the station printer's resolution come with the row.
     q.setSql(QStringLiteral("SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP,        L.DESCRICAO,        L.PREFIXO,        "
-                            "L.EXTENSAO,        L.TIPO,        L.ID_IDIOMA,        L.SQL,        L.ATIVO,        "
-                            "COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT  FROM KAVRO_VEN.LAYOUT_EXP L  "
-                            "WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT "));
-    q.bind(QStringLiteral("ID_LAYOUT"), id).exec();
+                            "L.EXTENSAO,        L.TIPO,        L.ID_IDIOMA,        L.ATIVO,        "
+                            "COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT,        %1  FROM KAVRO_VEN.LAYOUT_EXP L  "
+                            "WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT ")
+                 .arg(templateLayoutColumns()));
+    q.bind(QStringLiteral("ID_LAYOUT"), id).bind(QStringLiteral("estacao"), kavro::NomeTerminal()).exec();
     if (q.isEmpty()) {
         job.MostrarMensagem(QStringLiteral("Verifique a existência do Layout Informado(%1)!").arg(floatToText(id)), 20, true);
         return LabelPrintResult::jobEnded();
@@ -261,11 +263,12 @@ LabelPrintResult LayoutPrinter::imprimirLayout(TGeraEtiquetaTesteira &job, bool 
     layout.sql = q.toString(QStringLiteral("SQL"));
     layout.ativo = q.isNull(QStringLiteral("ATIVO")) || q.toInt(QStringLiteral("ATIVO")) != 0;
     if (q.toInt(QStringLiteral("NOVO_LAYOUT")) == 1)
-        return printTemplateLayout(job, layout);
+        return printTemplateLayout(job, layout, templateLayoutRow(q));
     return printFieldLayout(job, layout);
 }
 
-LabelPrintResult LayoutPrinter::printTemplateLayout(TGeraEtiquetaTesteira &job, const Layout &layout)
+LabelPrintResult LayoutPrinter::printTemplateLayout(TGeraEtiquetaTesteira &job, const Layout &layout,
+                                                   const TemplateLayoutRow &templateRow)
 {
     const TEtiqueta &etq = job.etiqueta;
     try {
@@ -273,7 +276,7 @@ LabelPrintResult LayoutPrinter::printTemplateLayout(TGeraEtiquetaTesteira &job, 
         const auto keep = [&](const QString &texto) {
             m_archive.record({etq.numeroCaixa, layout.id, etq.portaImpressora, QDateTime::currentDateTime(), texto.toUtf8()});
         };
-        const bool impresso = ImprimirEtiquetaZPL(parametros, etq.portaImpressora, etq.sqlFixaImpressao, {}, layout.id, keep);
+        const bool impresso = ImprimirEtiquetaZPL(parametros, etq.portaImpressora, etq.sqlFixaImpressao, templateRow, layout.id, keep);
         return impresso ? LabelPrintResult::printed() : LabelPrintResult::notPrinted();
     } catch (const PrinterError &e) {
         job.MostrarMensagem(e.message(), 20, true);

@@ -7,6 +7,8 @@
 
 namespace prodauto::labels {
 
+struct TemplateLayoutRow;
+
 // The station's label printer: prints the primary or secondary layout of the job's current
 // copy. A template layout (NOVO_LAYOUT = 1) goes through ImprimirEtiquetaZPL; a field layout
 // is composed line by line from its registers and fields and either written to a print file
@@ -35,7 +37,8 @@ private:
         bool ativo = true;
     };
 
-    LabelPrintResult printTemplateLayout(TGeraEtiquetaTesteira &job, const Layout &layout);
+    LabelPrintResult printTemplateLayout(TGeraEtiquetaTesteira &job, const Layout &layout,
+                                         const TemplateLayoutRow &templateRow);
     LabelPrintResult printFieldLayout(TGeraEtiquetaTesteira &job, const Layout &layout);
 
     LabelArchive m_archive;

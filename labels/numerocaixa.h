@@ -2,6 +2,11 @@
 
 #include <QString>
 
+namespace prodauto::db {
+class Dialect;
+class SqlQuery;
+}
+
 namespace prodauto::labels {
 
 // Draws the next box number of production line `idLinhaProducao` on connection `conexao`:
@@ -13,5 +18,13 @@ namespace prodauto::labels {
 // value it came with. Any later failure, a factory code that is no number included, gives an
 // empty box number; the sequence value already drawn is then lost. Never throws.
 QString nextBoxNumber(const QString &conexao, double idLinhaProducao, QString &codigoFabrica);
+
+// For a statement that draws the box number together with other values: the select-list
+// items (codigo_fabrica, formato_numero_caixa, imprime_empresa, numero_caixa) and the joins
+// that follow "from dual" (binding :id_linha_producao), and the box number made from such a
+// row as nextBoxNumber makes it.
+QString boxNumberColumns(const db::Dialect &dialect);
+QString boxNumberJoins();
+QString boxNumberOf(const db::SqlQuery &row, QString &codigoFabrica);
 
 } // namespace prodauto::labels

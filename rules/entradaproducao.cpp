@@ -4,7 +4,10 @@
 #include "ordemproducao.h"
 
 #include "common/kavroutils.h"
+#include "labels/numerocaixa.h"
+#include "platform/db/databaseerror.h"
 #include "platform/db/sqlquery.h"
+#include "platform/db/transaction.h"
 #include "station/packagenumbers.h"
 #include "station/tthreadleitura.h"
 
@@ -26,6 +29,19 @@ QString NovoIdLoteEntrada(const QString &sequenceExpression)
                           "          where t.codigo_tipo_movimentacao = :tipo_movimentacao) codigo_especie \n"
                           "   from dual ")
         .arg(sequenceExpression);
+}
+
+QString NovoIdLoteEntradaENumeroCaixa(const db::Dialect &d)
+{
+    // The entry's id and movement kind with the box number drawn for the entry's line
+    // (:id_linha_producao): one trip for all three.
+    return QStringLiteral(" select %1 id_lote_entrada, \n"
+                          "        (select t.codigo_especie from kavro_mat.tipo_movimentacao t \n"
+                          "          where t.codigo_tipo_movimentacao = :tipo_movimentacao) codigo_especie, \n"
+                          "        %2 \n"
+                          "   from dual \n%3")
+        .arg(d.nextValue(QStringLiteral("kavro_pcp.sq_lote_entrada")), labels::boxNumberColumns(d),
+             labels::boxNumberJoins());
 }
 
 QString Q_InsereLoteEntrada(const QString &userExpression)
@@ -70,17 +86,42 @@ void GravarEntradaProducao(TThreadLeitura &thread)
     const db::SqlQuery &parametros = thread.form().Q_Parametros;
     const QVariant tipoProducao = parametros.sql().isEmpty() ? QVariant() : parametros.value(QStringLiteral("producao"));
 
-    SqlQuery id(QStringLiteral("Data_Base"));
-    id.setSql(statements::NovoIdLoteEntrada(id.dialect().nextValue(QStringLiteral("kavro_pcp.sq_lote_entrada"))));
     // The type is bound as text, as the ERP's single-value lookup has always compared it.
-    id.bind(QStringLiteral("tipo_movimentacao"),
-            tipoProducao.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(tipoProducao.toString()));
-    thread.vIdLoteEntrada = double(id.exec().toInt(QStringLiteral("id_lote_entrada")));
+    const QVariant tipoMovimentacao =
+        tipoProducao.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(tipoProducao.toString());
+    // The id, the movement kind and the box number in one statement. A box number that
+    // cannot be drawn must not take the package with it: the statement is contained, and on
+    // failure the id is drawn alone and the box number by itself, contained as ever.
+    SqlQuery id(QStringLiteral("Data_Base"));
+    bool drawnTogether = false;
+    {
+        db::Savepoint contained;
+        try {
+            id.setSql(statements::NovoIdLoteEntradaENumeroCaixa(id.dialect()));
+            id.bind(QStringLiteral("tipo_movimentacao"), tipoMovimentacao)
+                .bind(QStringLiteral("id_linha_producao"), thread.vLinhaProducao)
+                .exec();
+            contained.release();
+            drawnTogether = true;
+        } catch (const db::DatabaseError &) {
+        }
+    }
+    if (!drawnTogether) {
+        id.setSql(statements::NovoIdLoteEntrada(id.dialect().nextValue(QStringLiteral("kavro_pcp.sq_lote_entrada"))));
+        id.clearBindings();
+        id.bind(QStringLiteral("tipo_movimentacao"), tipoMovimentacao).exec();
+    }
+    thread.vIdLoteEntrada = double(id.toInt(QStringLiteral("id_lote_entrada")));
     const QVariant especie = id.value(QStringLiteral("codigo_especie"));
     thread.v_especieMovimento = especie.isNull() ? QString() : especie.toString();
 
     thread.Monitoragem(QStringLiteral("Gerando Numero Caixa"));
-    thread.numero_caixa = GeraNumeroCaixa(thread);
+    if (drawnTogether) {
+        QString codigoFabrica;
+        thread.numero_caixa = labels::boxNumberOf(id, codigoFabrica);
+    } else {
+        thread.numero_caixa = GeraNumeroCaixa(thread);
+    }
     thread.Monitoragem(QStringLiteral("Gerado Numero Caixa:") + thread.numero_caixa);
 
     SqlQuery insert(QStringLiteral("Data_Base"));

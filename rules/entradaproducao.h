@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace prodauto::db {
+class Dialect;
+}
+
 namespace prodauto::station {
 class TThreadLeitura;
 }
@@ -18,6 +22,7 @@ void GravarEntradaProducao(station::TThreadLeitura &thread);
 
 namespace statements {
 QString NovoIdLoteEntrada(const QString &sequenceExpression);
+QString NovoIdLoteEntradaENumeroCaixa(const db::Dialect &dialect);
 QString Q_InsereLoteEntrada(const QString &userExpression);
 } // namespace statements
 

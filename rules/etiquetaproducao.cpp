@@ -133,12 +133,10 @@ QDateTime validityDate(const TThreadLeitura &thread)
     const qint64 dias = detailValue(thread, QStringLiteral("dias_validade")).toLongLong();
     if (dias > 0)
         return thread.p_data.addDays(dias);
-    const QVariant diasProduto =
-        kavro::BuscaValor(QStringLiteral("KAVRO_VEN.PRODUTO"), QStringLiteral("DIAS_VALIDADE"),
-                          QStringLiteral("CODIGO_PRODUTO"), detailValue(thread, QStringLiteral("CODIGO_PRODUTO")));
-    if (diasProduto.isNull())
+    // The product's own days, which the package's validation read into its entry's date.
+    if (!thread.data_Validade.isValid() || thread.data_Validade.isNull())
         throw AppError(QStringLiteral("O produto %1 não tem dias de validade.").arg(thread.FCodigoProduto.trimmed()));
-    return thread.p_data.addDays(diasProduto.toLongLong());
+    return dateOf(thread.data_Validade);
 }
 
 void setDates(const TThreadLeitura &thread, TEtiqueta &etq)
@@ -165,7 +163,8 @@ QDateTime productionDate(const TThreadLeitura &thread)
     return data;
 }
 
-TEtiqueta productionLabelRequest(TThreadLeitura &thread, int copias, const QString &numeroCaixa)
+TEtiqueta productionLabelRequest(TThreadLeitura &thread, int copias, const QString &numeroCaixa,
+                                 std::optional<double> idLayout)
 {
     const station::StationFormCopy &form = thread.form();
     const SqlQuery &processo = form.Q_Processo;
@@ -195,7 +194,7 @@ TEtiqueta productionLabelRequest(TThreadLeitura &thread, int copias, const QStri
     etq.qtdPcMaxima = int(qRound64(detailValue(thread, QStringLiteral("qtd_maxima_pecas")).toDouble()));
     etq.unidadeMedidaProduto = detailValue(thread, QStringLiteral("tipo_unidade_medida")).toString();
     etq.idIdioma = thread.idioma != 0 ? thread.idioma : thread.idioma_padrao;
-    etq.idLayoutImpressao = BuscaLayoutImpressao(thread);
+    etq.idLayoutImpressao = idLayout ? *idLayout : BuscaLayoutImpressao(thread);
     etq.portaImpressora = form.Q_ParametrosProducao.toString(QStringLiteral("PORTA_IMPRESSORA_1"));
     etq.validaPesoMinimoMaximo = false;
     etq.validaQtdMinima = false;
@@ -338,10 +337,11 @@ void ImprimeEtiqueta(TThreadLeitura &thread, int copias, const QString &numeroCa
     ImprimeEtiquetaPreparada(thread, buildProductionLabel(thread, copias, numeroCaixa), etiquetas);
 }
 
-std::optional<TEtiqueta> buildProductionLabel(TThreadLeitura &thread, int copias, const QString &numeroCaixa)
+std::optional<TEtiqueta> buildProductionLabel(TThreadLeitura &thread, int copias, const QString &numeroCaixa,
+                                              std::optional<double> idLayout)
 {
     try {
-        return productionLabelRequest(thread, copias, numeroCaixa);
+        return productionLabelRequest(thread, copias, numeroCaixa, idLayout);
     } catch (const std::exception &e) {
         qCWarning(lcProductionLabel).noquote() << "Label of box" << numeroCaixa << "not requested:" << messageOf(e);
     } catch (...) {

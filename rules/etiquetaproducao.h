@@ -36,9 +36,11 @@ void ImprimeEtiqueta(station::TThreadLeitura &thread, int copias, const QString 
                      labels::LabelThreadReserve &etiquetas);
 
 // The first half of ImprimeEtiqueta: the label request of the recorded package; none (and
-// logged) when it cannot be built.
+// logged) when it cannot be built. With `idLayout` (read before by BuscaLayoutImpressao)
+// it reads nothing from the database.
 std::optional<labels::TEtiqueta> buildProductionLabel(station::TThreadLeitura &thread, int copias,
-                                                      const QString &numeroCaixa);
+                                                      const QString &numeroCaixa,
+                                                      std::optional<double> idLayout = std::nullopt);
 
 // The second half of ImprimeEtiqueta, for a request built earlier (none: it could not be
 // built). True when every copy printed; otherwise the ERROR_9992 path has been taken.

@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <optional>
+
 #include <cmath>
 
 namespace prodauto::rules {
@@ -22,8 +24,13 @@ namespace statements {
 
 QString Q_DestinoOP()
 {
+    // One row per item of the product in the order (none when it has no sales order), each
+    // with the box's own lot, weight, place and sample flag as it was recorded before
+    // (:id_pre_etiqueta): one trip for what the lot decision reads before its lock.
     return QStringLiteral(
-        "SELECT d.id_destino_abate, d.sigla, d.utiliza_separacao_lote, d.qtde_maxima_kg_lote, d.formatacao_lote,\n"
+        "SELECT cx.id_lote_separacao AS id_lote_separacao_caixa, cx.peso_liquido AS peso_liquido_caixa,\n"
+        "       cx.amostra AS amostra_caixa, cx.sequencia_etiqueta AS sequencia_etiqueta_caixa,\n"
+        "       d.id_destino_abate, d.sigla, d.utiliza_separacao_lote, d.qtde_maxima_kg_lote, d.formatacao_lote,\n"
         "       d.tempo_parada_lote, d.coleta_primeira_caixa_lote, d.coleta_aleatoria_caixa_lote,\n"
         "       d.qtde_caixa_coleta_lote, d.coleta_ultima_caixa_lote, d.utiliza_coleta_lote, t.id_familia,\n"
         "       CASE WHEN it.tipo_unidade_medida = 'P' THEN it.quantidade_produzir\n"
@@ -35,6 +42,7 @@ QString Q_DestinoOP()
         "  JOIN kavro_pec.destino_abate d ON d.id_destino_abate = ov.id_destino_abate\n"
         "  JOIN kavro_pcp.tabela_pcp t ON t.id_tabela_pcp = it.id_tabela_pcp\n"
         "  JOIN kavro_ven.produto pr ON pr.sequencial_produto = it.sequencial_produto\n"
+        "  LEFT JOIN kavro_pcp.pre_etiqueta cx ON cx.id_pre_etiqueta = :id_pre_etiqueta\n"
         " WHERE it.id_tabela_pcp = :id_tabela_pcp\n"
         "   AND it.sequencial_produto = :sequencial_produto");
 }
@@ -179,13 +187,6 @@ QString FechaLoteSeparacao()
                           "  WHERE ID_LOTE_SEPARACAO = :ID_LOTE_SEPARACAO ");
 }
 
-QString LoteAnteriorCaixa()
-{
-    return QStringLiteral("SELECT p.id_lote_separacao, p.peso_liquido, p.sequencia_etiqueta, p.amostra\n"
-                          "  FROM kavro_pcp.pre_etiqueta p\n"
-                          " WHERE p.id_pre_etiqueta = :id_pre_etiqueta");
-}
-
 QString RetiraPesoLoteSeparacao()
 {
     return QStringLiteral("UPDATE kavro_pcp.lote_separacao SET peso_produzido = peso_produzido - :peso\n"
@@ -262,22 +263,31 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
     const QDateTime dia(diaProducao, QTime(0, 0));
     const QDateTime diaSeguinte = dia.addDays(1);
 
+    // A pre-label that is no number is refused below, once the box is known to go into a lot.
+    std::optional<qint64> numeroPreEtiqueta;
+    try {
+        numeroPreEtiqueta = station::wholeNumber(thread.FNumeroCaixa, "Pré-etiqueta");
+    } catch (const std::exception &) {
+    }
     SqlQuery destino(QStringLiteral("Data_Base"), statements::Q_DestinoOP());
-    destino.bind(QStringLiteral("id_tabela_pcp"), idOrdem).bind(QStringLiteral("sequencial_produto"), produto).exec();
+    destino.bind(QStringLiteral("id_tabela_pcp"), idOrdem)
+        .bind(QStringLiteral("sequencial_produto"), produto)
+        .bind(QStringLiteral("id_pre_etiqueta"),
+              numeroPreEtiqueta ? QVariant(*numeroPreEtiqueta) : db::typedNull<qint64>())
+        .exec();
     if (destino.isEmpty() || destino.toInt(QStringLiteral("UTILIZA_SEPARACAO_LOTE")) != 1)
         return;
+    const qint64 preEtiqueta =
+        numeroPreEtiqueta ? *numeroPreEtiqueta : station::wholeNumber(thread.FNumeroCaixa, "Pré-etiqueta");  // raises
 
     // A box read again after it was rejected here (a sample not collected) already has its
     // place and weight in a lot: it keeps that place, and its weight counts once. A sample
     // stays in its lot as it is. Only this box's station writes its row, so it is read before
-    // the lock.
-    const qint64 preEtiqueta = station::wholeNumber(thread.FNumeroCaixa, "Pré-etiqueta");
-    SqlQuery anterior(QStringLiteral("Data_Base"), statements::LoteAnteriorCaixa());
-    anterior.bind(QStringLiteral("id_pre_etiqueta"), preEtiqueta).exec();
-    const bool caixaEmLote = !anterior.isEmpty() && !anterior.isNull(QStringLiteral("id_lote_separacao"));
-    const bool jaSeparada = caixaEmLote && anterior.toString(QStringLiteral("amostra")) != QLatin1String("S");
-    const qint64 loteAnterior = jaSeparada ? anterior.toInt(QStringLiteral("id_lote_separacao")) : 0;
-    const double pesoAnterior = jaSeparada ? anterior.toDouble(QStringLiteral("peso_liquido")) : 0;
+    // the lock (with the destination).
+    const bool caixaEmLote = !destino.isNull(QStringLiteral("id_lote_separacao_caixa"));
+    const bool jaSeparada = caixaEmLote && destino.toString(QStringLiteral("amostra_caixa")) != QLatin1String("S");
+    const qint64 loteAnterior = jaSeparada ? destino.toInt(QStringLiteral("id_lote_separacao_caixa")) : 0;
+    const double pesoAnterior = jaSeparada ? destino.toDouble(QStringLiteral("peso_liquido_caixa")) : 0;
     const auto pesoAnteriorEm = [&](qint64 idLote) { return jaSeparada && idLote == loteAnterior ? pesoAnterior : 0.0; };
     const QDateTime agora = thread.packageServerTime();
 
@@ -360,7 +370,7 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
     if (!novoLote) {
         idLote = loteAtual;
         pesoProduzidoLote -= pesoAnteriorEm(idLote);
-        sequenciaCaixa = jaSeparada && loteAnterior == idLote ? anterior.toInt(QStringLiteral("sequencia_etiqueta"))
+        sequenciaCaixa = jaSeparada && loteAnterior == idLote ? destino.toInt(QStringLiteral("sequencia_etiqueta_caixa"))
                                                                : ultimaSequencia + 1;
         ultimaCaixa = totalLote + peso + media > limiteAtual;
         SqlQuery(QStringLiteral("Data_Base"), statements::AtualizaLoteSeparacao())

@@ -62,8 +62,6 @@ QString Q_InsereLoteSeparacao();
 QString Q_AlteraPreEtiqueta();
 QString AtualizaLoteSeparacao();
 QString FechaLoteSeparacao();
-// The lot, weight, place and sample mark a box's pre-label already has.
-QString LoteAnteriorCaixa();
 // Takes a box's weight out of the lot it leaves.
 QString RetiraPesoLoteSeparacao();
 QString MaiorSequenciaLoteDia();

@@ -203,7 +203,10 @@ QString Q_DetalhesProduto(const db::Dialect &d)
                "       le.ativo,\n"
                "       op.lote_abate_etiqueta,\n"
                "       CASE WHEN op.operacao = 'P' AND (p.exige_etiqueta_interna = 1 OR op.exige_etiqueta_interna = 1)\n"
-               "            THEN 1 ELSE 0 END AS exige_etiqueta_interna\n"
+               "            THEN 1 ELSE 0 END AS exige_etiqueta_interna,\n"
+               "       op.situacao_item, op.id_processo_item,\n"
+               "       (SELECT da.utiliza_controle_peca %4) AS utiliza_controle_peca_destino,\n"
+               "       (SELECT da.data_producao_data_abate %4) AS data_producao_data_abate_destino\n"
                "  FROM kavro_ven.produto p\n"
                "  JOIN kavro_ven.linha l ON l.sequencial_linha = p.sequencial_linha\n"
                "  JOIN kavro_mat.material m ON m.codigo_material = p.codigo_material\n"
@@ -218,7 +221,8 @@ QString Q_DetalhesProduto(const db::Dialect &d)
                "                    i.imprime_validade, i.tara_embalagem, i.data_abate, i.dias_congelamento, i.sexo,\n"
                "                    COALESCE(t.id_ordem_venda, i.id_ordem_venda) AS id_ordem_venda,\n"
                "                    COALESCE(t.lote_abate_etiqueta, 0) AS lote_abate_etiqueta,\n"
-               "                    da.exige_etiqueta_interna\n"
+               "                    da.exige_etiqueta_interna,\n"
+               "                    i.situacao AS situacao_item, i.id_processo AS id_processo_item\n"
                "               FROM kavro_pcp.item_tabela_pcp i\n"
                "               LEFT JOIN kavro_pcp.parametro_lote pl ON pl.id_parametro_lote = i.id_parametro_lote\n"
                "               LEFT JOIN kavro_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp\n"
@@ -229,30 +233,19 @@ QString Q_DetalhesProduto(const db::Dialect &d)
                "            ) op ON op.sequencial_produto = p.sequencial_produto\n"
                " WHERE p.codigo_produto = :codigo_produto\n"
                "   AND COALESCE(op.origem, l.origem) = :origem")
-        .arg(dias, d.addDays(QStringLiteral("op.data_etiqueta"), dias), d.addDays(QStringLiteral("op.data_abate"), dias));
+        .arg(dias, d.addDays(QStringLiteral("op.data_etiqueta"), dias), d.addDays(QStringLiteral("op.data_abate"), dias),
+             statements::destinoDoItem());
 }
 
-QString SituacaoItem()
+QString destinoDoItem()
 {
-    return QStringLiteral(" SELECT i.situacao, i.quantidade_produzida, i.id_processo\n"
-                          "   FROM kavro_pcp.item_tabela_pcp i\n"
-                          "   JOIN kavro_ven.produto p ON p.sequencial_produto = i.sequencial_produto\n"
-                          "  WHERE i.id_item_tabela_pcp = :id_item_tabela_pcp");
-}
-
-QString DestinoMercadoInterno()
-{
-    return QStringLiteral("SELECT /*PRG# 4902*/ utiliza_controle_peca, data_producao_data_abate\n"
-                          "  FROM kavro_pec.destino_abate da\n"
-                          " WHERE da.mercado_interno = 1 AND da.tipo_destino = 'D'");
-}
-
-QString DestinoOrdemVenda()
-{
-    return QStringLiteral("SELECT /*PRG# 4902*/ utiliza_controle_peca, data_producao_data_abate\n"
-                          "  FROM kavro_pec.destino_abate da\n"
-                          "  JOIN kavro_ven.ordem_venda ov ON ov.id_destino_abate = da.id_destino_abate\n"
-                          " WHERE ov.id_ordem_venda = :id_ordem_venda");
+    // The slaughter destination of the item: its sales order's, else (no sales order) the
+    // internal market's; the first by id when there are several.
+    return QStringLiteral("FROM kavro_pec.destino_abate da\n"
+                          "         WHERE (op.id_ordem_venda IS NULL AND da.mercado_interno = 1 AND da.tipo_destino = 'D')\n"
+                          "            OR da.id_destino_abate = (SELECT ov.id_destino_abate FROM kavro_ven.ordem_venda ov\n"
+                          "                                       WHERE ov.id_ordem_venda = op.id_ordem_venda)\n"
+                          "         ORDER BY da.id_destino_abate LIMIT 1");
 }
 
 namespace {
@@ -332,6 +325,9 @@ void reopenParameters(TThreadLeitura &thread)
     if (parametros.sql().isEmpty())
         parametros.setSql(station::statements::Q_Parametros(parametros.dialect()));
     parametros.bind(QStringLiteral("codigo_empresa"), thread.vEmpresa).exec();
+    // The server's clock comes with them: the package needs no reading of its own.
+    if (!parametros.isEmpty())
+        thread.notePackageServerTime(parametros.toDateTime(QStringLiteral("data_hora_servidor")));
 }
 
 QDate currentProductionDay(TThreadLeitura &thread)
@@ -349,14 +345,13 @@ void takeOrder(TThreadLeitura &thread, const db::SqlQuery &q)
     thread.data_etiqueta_informada_op = !q.isNull(QStringLiteral("data_etiqueta"));
 }
 
-void fillCandidates(db::SqlQuery &q)
+void fillCandidates(TThreadLeitura &thread, db::SqlQuery &q)
 {
-    // The list is rewritten as a whole: one commit instead of one per order.
-    db::Transaction lista;
-    kavro::LimparClausulaIn(CandidateOrdersKey);
+    // The same orders package after package: the list is written when it changes.
+    QList<double> orders;
     for (q.first(); !q.atEnd(); q.next())
-        kavro::InserirClausulaIn(CandidateOrdersKey, QVariant(q.toDouble(QStringLiteral("id_tabela_pcp"))));
-    lista.commit();
+        orders << q.toDouble(QStringLiteral("id_tabela_pcp"));
+    thread.candidateOrders.write(CandidateOrdersKey, orders);
     q.first();
 }
 
@@ -377,7 +372,8 @@ QDateTime dateOf(const QVariant &value)
     return value.metaType().id() == QMetaType::QDateTime ? value.toDateTime() : db::dateTimeFromDatabase(value);
 }
 
-// Piece control and the slaughter-date rule of the item's slaughter destination.
+// Piece control and the slaughter-date rule of the item's slaughter destination, which
+// come with the item's details.
 void loadDestination(TThreadLeitura &thread)
 {
     thread.utilizaControlePC = false;
@@ -385,27 +381,11 @@ void loadDestination(TThreadLeitura &thread)
     const db::SqlQuery &detalhes = thread.Q_DetalhesProduto;
     if (detalhes.isEmpty() || detalhes.toString(QStringLiteral("OPERACAO")) != QLatin1String("P"))
         return;
-    try {
-        SqlQuery destino;
-        if (detalhes.isNull(QStringLiteral("ID_ORDEM_VENDA"))) {
-            destino.setSql(statements::DestinoMercadoInterno());
-        } else {
-            destino.setSql(statements::DestinoOrdemVenda());
-            destino.bind(QStringLiteral("ID_ORDEM_VENDA"), detalhes.value(QStringLiteral("ID_ORDEM_VENDA")));
-        }
-        destino.exec();
-        if (destino.isEmpty())
-            return;
-        const bool controleLinha = thread.Q_LinhaProducao.sql().isEmpty() || thread.Q_LinhaProducao.atEnd()
-            ? true
-            : thread.Q_LinhaProducao.toInt(QStringLiteral("DESATIVAR_CONTROLE_PC_PRODUZ")) == 0;
-        thread.utilizaControlePC = destino.toInt(QStringLiteral("UTILIZA_CONTROLE_PECA")) == 1 && controleLinha;
-        thread.DataProducaoDataAbate = destino.toInt(QStringLiteral("DATA_PRODUCAO_DATA_ABATE")) == 1;
-    } catch (const std::exception &) {
-        // A destination that cannot be read leaves piece control off.
-        thread.utilizaControlePC = false;
-        thread.DataProducaoDataAbate = false;
-    }
+    const bool controleLinha = thread.Q_LinhaProducao.sql().isEmpty() || thread.Q_LinhaProducao.atEnd()
+        ? true
+        : thread.Q_LinhaProducao.toInt(QStringLiteral("DESATIVAR_CONTROLE_PC_PRODUZ")) == 0;
+    thread.utilizaControlePC = detalhes.toInt(QStringLiteral("UTILIZA_CONTROLE_PECA_DESTINO")) == 1 && controleLinha;
+    thread.DataProducaoDataAbate = detalhes.toInt(QStringLiteral("DATA_PRODUCAO_DATA_ABATE_DESTINO")) == 1;
 }
 
 void loadValidity(TThreadLeitura &thread)
@@ -450,7 +430,7 @@ void BuscaOrdemProducao(TThreadLeitura &thread, const QString &codigo)
         && lineProcessType(thread) != QLatin1String("I");
     if (usaPadrao) {
         takeOrder(thread, padrao);
-        fillCandidates(padrao);
+        fillCandidates(thread, padrao);
     } else {
         bindPriorityQuery(thread, thread.FCodigoProduto);
         thread.Q_Prioridade_OP.exec();
@@ -458,7 +438,7 @@ void BuscaOrdemProducao(TThreadLeitura &thread, const QString &codigo)
             takeOrder(thread, thread.Q_Prioridade_OP);
         else
             BuscaOrdemPrioridade(thread);
-        fillCandidates(thread.Q_Prioridade_OP);
+        fillCandidates(thread, thread.Q_Prioridade_OP);
     }
 
     thread.Q_OrdemProducao.bind(QStringLiteral("CODIGO_PRODUTO"), thread.FCodigoProduto).exec();
@@ -524,16 +504,12 @@ void loadResolvedItem(TThreadLeitura &thread, const QString &codigo)
     thread.vERRO.clear();
     detalhes.exec();
 
-    SqlQuery situacao(QStringLiteral("Data_Base"), statements::SituacaoItem());
-    const QVariant item = detalhes.value(QStringLiteral("id_item_tabela_pcp"));
-    situacao.bind(QStringLiteral("id_item_tabela_pcp"),
-                  item.isNull() ? db::typedNull<qint64>() : QVariant(qint64(item.toLongLong())));
-    situacao.exec();
-    if (situacao.toString(QStringLiteral("situacao")) == QLatin1String("C")) {
+    // The item's state and process come with its details.
+    if (detalhes.toString(QStringLiteral("situacao_item")) == QLatin1String("C")) {
         thread.vERRO = station::ERROR_0016;
         return;
     }
-    thread.vIdProcesso = situacao.toDouble(QStringLiteral("id_processo"));
+    thread.vIdProcesso = detalhes.toDouble(QStringLiteral("id_processo_item"));
 
     thread.idioma_padrao = detalhes.toDouble(QStringLiteral("id_idioma"));
     thread.FSequencialProduto = detalhes.toString(QStringLiteral("sequencial_produto"));

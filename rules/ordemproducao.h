@@ -49,11 +49,12 @@ QString Q_Prioridade_OP(const db::Dialect &dialect);
 // Every candidate order of the list, with the product's first open item (or all of them
 // when the line lets the operator choose the order).
 QString Q_OrdemProducao();
-// Product, item, lot parameter, sales order and layout data of one item.
+// Product, item (with its state and process), lot parameter, sales order and layout data
+// of one item.
 QString Q_DetalhesProduto(const db::Dialect &dialect);
-QString SituacaoItem();
-QString DestinoMercadoInterno();
-QString DestinoOrdemVenda();
+// The FROM, WHERE and ORDER BY of a one-row subquery on the slaughter destination
+// (kavro_pec.destino_abate da) of the item row "op" of Q_DetalhesProduto.
+QString destinoDoItem();
 QString QuantidadeProduzidaUnidades();
 QString QuantidadeProduzidaPeso();
 QString ConcluirItem();

@@ -27,7 +27,15 @@ QString StationPackageStages::GetValue(station::TThreadLeitura &thread)
 
 void StationPackageStages::validatePackage(station::TThreadLeitura &thread)
 {
+    m_layout.reset();
     ValidarPacote(thread);
+    if (!thread.vERRO.isEmpty() || thread.owedLabelEntry > 0 || thread.FCodigoProduto.trimmed().isEmpty())
+        return;
+    try {
+        m_layout = BuscaLayoutImpressao(thread);
+    } catch (const std::exception &) {
+        // Read again, contained, when the request is built.
+    }
 }
 
 void StationPackageStages::separateLot(station::TThreadLeitura &thread)
@@ -45,7 +53,10 @@ void StationPackageStages::recordProduction(station::TThreadLeitura &thread)
     // mark: a station that stops between the entry and its label leaves the label owed, and
     // it is printed as it would have been when the box is read again. A request that cannot
     // be built leaves the transaction as it was.
-    {
+    if (m_layout) {
+        // With its layout read, the request is built from the package's values alone.
+        m_pedido = buildProductionLabel(thread, 1, thread.numero_caixa, std::exchange(m_layout, std::nullopt));
+    } else {
         db::SqlQuery(QStringLiteral("Data_Base"), QStringLiteral("SAVEPOINT pedido_etiqueta")).exec();
         m_pedido = buildProductionLabel(thread, 1, thread.numero_caixa);
         db::SqlQuery(QStringLiteral("Data_Base"),

@@ -39,6 +39,9 @@ private:
     // The label request of the package being recorded, built with its entry (which keeps
     // it in the entry's owed-label mark) and printed once the entry is committed.
     std::optional<labels::TEtiqueta> m_pedido;
+    // The label layout of the package being validated, read before its transaction so that
+    // building the request there reads nothing; none when it could not be read.
+    std::optional<double> m_layout;
 };
 
 // The parts of one start of a real station: its equipment and its stages, sharing the

@@ -15,6 +15,7 @@
 #include "station/tthreadleitura.h"
 
 #include <cmath>
+#include <exception>
 
 namespace prodauto::rules {
 
@@ -23,22 +24,21 @@ using station::TThreadLeitura;
 
 namespace statements {
 
-QString PreEtiquetaProduzida()
-{
-    return QStringLiteral(" select id_lote_entrada from kavro_pcp.producao_automatica\n"
-                          "  where id_pre_etiqueta = :id_pre_etiqueta\n"
-                          "  and id_lote_entrada is not null");
-}
-
 QString PreEtiquetaLinha()
 {
-    // With the SIF (inspection number) of the line's company, which every label carries.
-    return QStringLiteral("SELECT pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra,\n"
+    // One row: the production entry the pre-label already became (null when none), and the
+    // pre-label with its line, company and the company's SIF (inspection number), which
+    // every label carries (null when the line never made it).
+    return QStringLiteral("SELECT (SELECT MIN(pa.id_lote_entrada) FROM kavro_pcp.producao_automatica pa\n"
+                          "          WHERE pa.id_pre_etiqueta = :id_produzida\n"
+                          "            AND pa.id_lote_entrada IS NOT NULL) AS id_lote_entrada_produzida,\n"
+                          "       pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra,\n"
                           "       l.codigo_empresa, e.sif\n"
-                          "  FROM kavro_pcp.pre_etiqueta pe\n"
-                          "  JOIN kavro_pcp.linha_producao l ON l.id_linha_producao = pe.id_linha_producao\n"
-                          "  LEFT JOIN kavro_fis.empresa e ON e.codigo_empresa = l.codigo_empresa\n"
-                          " WHERE pe.id_pre_etiqueta = :id_pre_etiqueta");
+                          "  FROM dual\n"
+                          "  LEFT JOIN (kavro_pcp.pre_etiqueta pe\n"
+                          "             JOIN kavro_pcp.linha_producao l ON l.id_linha_producao = pe.id_linha_producao\n"
+                          "             LEFT JOIN kavro_fis.empresa e ON e.codigo_empresa = l.codigo_empresa)\n"
+                          "         ON pe.id_pre_etiqueta = :id_pre_etiqueta");
 }
 
 QString Q_ValidarEtiqueta()
@@ -182,12 +182,24 @@ bool lineIsOpen(const TThreadLeitura &thread)
 // Returns the SIF of the pre-label's company (0 when it has none).
 int checkPreLabel(TThreadLeitura &thread)
 {
+    // A reading that is no whole number finds no pre-label; it may still name a produced one.
+    std::exception_ptr notANumber;
+    QVariant preEtiqueta = db::typedNull<qint64>();
+    try {
+        preEtiqueta = wholeNumber(thread.FNumeroCaixa);
+    } catch (const std::exception &) {
+        notANumber = std::current_exception();
+    }
+    SqlQuery &aux = thread.Q_Aux;
+    aux.setSql(statements::PreEtiquetaLinha());
+    aux.bind(QStringLiteral("id_produzida"), qint64(peripherals::TextoParaNumero(thread.FNumeroCaixa, 0)))
+        .bind(QStringLiteral("id_pre_etiqueta"), preEtiqueta)
+        .exec();
+
     // Already turned into a production entry?
-    SqlQuery produzida(QStringLiteral("Data_Base"), statements::PreEtiquetaProduzida());
-    produzida.bind(QStringLiteral("id_pre_etiqueta"), qint64(peripherals::TextoParaNumero(thread.FNumeroCaixa, 0)));
-    if (!produzida.exec().isEmpty()) {
+    if (!aux.isNull(QStringLiteral("id_lote_entrada_produzida"))) {
         // Its entry exists; a box whose label never printed is not used up: it gets its label.
-        const qint64 entrada = produzida.toInt(QStringLiteral("id_lote_entrada"));
+        const qint64 entrada = aux.toInt(QStringLiteral("id_lote_entrada_produzida"));
         if (const std::optional<OwedLabel> owed = owedLabelOf(entrada)) {
             thread.owedLabelEntry = entrada;
             thread.vLinhaProducao = qint32(owed->idLinhaProducao);
@@ -196,11 +208,9 @@ int checkPreLabel(TThreadLeitura &thread)
         thread.vERRO = station::ERROR_0005;
         return 0;
     }
-
-    SqlQuery &aux = thread.Q_Aux;
-    aux.setSql(statements::PreEtiquetaLinha());
-    aux.bind(QStringLiteral("id_pre_etiqueta"), wholeNumber(thread.FNumeroCaixa)).exec();
-    if (aux.isEmpty()) {
+    if (notANumber)
+        std::rethrow_exception(notANumber);
+    if (aux.isNull(QStringLiteral("id_pre_etiqueta"))) {
         thread.vERRO = station::ERROR_0004;
         return 0;
     }

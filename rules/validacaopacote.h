@@ -16,7 +16,6 @@ namespace prodauto::rules {
 void ValidarPacote(station::TThreadLeitura &thread);
 
 namespace statements {
-QString PreEtiquetaProduzida();
 QString PreEtiquetaLinha();
 // The pieces the order item may still produce (:ID_ITEM_TABELA_PCP, :CODIGO_PRODUTO).
 QString Q_ValidarEtiqueta();

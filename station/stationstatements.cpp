@@ -129,7 +129,8 @@ QString Q_Parametros(const db::Dialect &d)
                "       COALESCE((SELECT po.habilitado_ue FROM kavro_pec.parametros po\n"
                "                  WHERE po.codigo_empresa = e.codigo_empresa), 0) AS habilitado_ue,\n"
                "       t.imprime_lote_abate_testeira, t.utiliza_controle_paradas, t.id_motivo_estorno,\n"
-               "       p.imprime_empresa, COALESCE(e.sif, 0) AS sif\n"
+               "       p.imprime_empresa, COALESCE(e.sif, 0) AS sif,\n"
+               "       %1 AS data_hora_servidor\n"
                "  FROM kavro_pcp.parametros t\n"
                "  JOIN kavro_pcp.parametro_numero_etiqueta p ON p.codigo_empresa = t.codigo_empresa\n"
                "  JOIN kavro_fis.empresa e ON e.codigo_empresa = t.codigo_empresa\n"
@@ -155,22 +156,18 @@ QString Q_Processo()
         " ORDER BY lp.sequencia");
 }
 
-QString NovoIdProducaoAutomatica(const db::Dialect &d)
-{
-    return QStringLiteral("SELECT %1 AS id_producao_automatica FROM dual")
-        .arg(d.nextValue(QStringLiteral("kavro_pcp.sq_producao_automatica")));
-}
-
 QString Q_InsereProducao_Automatica(const db::Dialect &d)
 {
+    // The row's new id drawn in the insert and handed back by it: one trip for both.
     return QStringLiteral(
                "INSERT INTO kavro_pcp.producao_automatica\n"
                "     (id_producao_automatica, id_linha_producao, id_pre_etiqueta, id_lote_entrada, data_producao,\n"
                "      data_criacao, usuario_criacao, string_plc, mensagem_erro, id_tabela_pcp)\n"
                "VALUES\n"
-               "     (:id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada, :data_producao,\n"
-               "      %1, %2, :string_plc, :mensagem_erro, :id_tabela_pcp)")
-        .arg(d.now(), d.databaseUser());
+               "     (%1, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada, :data_producao,\n"
+               "      %2, %3, :string_plc, :mensagem_erro, :id_tabela_pcp)\n"
+               "RETURNING id_producao_automatica")
+        .arg(d.nextValue(QStringLiteral("kavro_pcp.sq_producao_automatica")), d.now(), d.databaseUser());
 }
 
 } // namespace prodauto::station::statements

@@ -31,10 +31,7 @@ QString Q_Parametros(const db::Dialect &dialect);
 // The manually weighed-out processes of line :id_linha_producao.
 QString Q_Processo();
 
-// A new journal id, as column ID_PRODUCAO_AUTOMATICA.
-QString NovoIdProducaoAutomatica(const db::Dialect &dialect);
-
-// One journal row.
+// One journal row, handing back its new id as ID_PRODUCAO_AUTOMATICA.
 QString Q_InsereProducao_Automatica(const db::Dialect &dialect);
 
 } // namespace prodauto::station::statements

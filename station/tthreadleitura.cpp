@@ -361,14 +361,9 @@ qsizetype PendingJournal::size() const
 
 qint64 TThreadLeitura::GravarProducaoAutomatica(const JournalEntry &entry)
 {
-    db::SqlQuery id;
-    id.setSql(statements::NovoIdProducaoAutomatica(id.dialect()));
-    const qint64 newId = id.exec().toInt(QStringLiteral("ID_PRODUCAO_AUTOMATICA"));
-
     db::SqlQuery insert;
     insert.setSql(statements::Q_InsereProducao_Automatica(insert.dialect()));
-    insert.bind(QStringLiteral("id_producao_automatica"), newId)
-        .bind(QStringLiteral("id_linha_producao"), db::orNull(entry.id_linha_producao, db::typedNull<qlonglong>()))
+    insert.bind(QStringLiteral("id_linha_producao"), db::orNull(entry.id_linha_producao, db::typedNull<qlonglong>()))
         .bind(QStringLiteral("id_pre_etiqueta"), db::orNull(entry.id_pre_etiqueta, db::typedNull<qlonglong>()))
         .bind(QStringLiteral("id_lote_entrada"), db::orNull(entry.id_lote_entrada, db::typedNull<qlonglong>()))
         .bind(QStringLiteral("data_producao"), db::orNull(entry.data_producao, db::typedNull<QDateTime>()))
@@ -376,7 +371,7 @@ qint64 TThreadLeitura::GravarProducaoAutomatica(const JournalEntry &entry)
         .bind(QStringLiteral("mensagem_erro"), db::orNull(journalText(entry.mensagem_erro), db::typedNull<QString>()))
         .bind(QStringLiteral("id_tabela_pcp"), db::orNull(entry.id_tabela_pcp, db::typedNull<qlonglong>()))
         .exec();
-    return newId;
+    return insert.toInt(QStringLiteral("ID_PRODUCAO_AUTOMATICA"));
 }
 
 void TThreadLeitura::replyToController(const QString &text)
@@ -465,6 +460,12 @@ QDateTime TThreadLeitura::packageServerTime()
     if (!m_packageServerTime.isValid())
         m_packageServerTime = kavro::DataHoraServidor();
     return m_packageServerTime;
+}
+
+void TThreadLeitura::notePackageServerTime(const QDateTime &when)
+{
+    if (!m_packageServerTime.isValid() && when.isValid())
+        m_packageServerTime = when;
 }
 
 void TThreadLeitura::LimparVariaveisLeitura()

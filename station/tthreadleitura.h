@@ -5,6 +5,7 @@
 #include "mailbox.h"
 #include "packagestages.h"
 
+#include "common/kavroutils.h"
 #include "platform/db/sqlquery.h"
 
 #include <QDate>
@@ -175,6 +176,9 @@ public:
     // The server's date and time for the package being processed: read on first use and
     // kept until the next package, so one reading serves its checks, its lot and its entry.
     QDateTime packageServerTime();
+    // The server's time as a statement of the package read it along the way: kept as the
+    // package's when none was read yet.
+    void notePackageServerTime(const QDateTime &when);
 
     // The package reading returned by GetValue.
     QString FRetorno;
@@ -234,6 +238,8 @@ public:
     db::SqlQuery Q_LinhaProducao;
     db::SqlQuery Q_Layout_Ordem;
     db::SqlQuery Q_Layout;
+    // The candidate orders of the current package, in the connection's scratch list.
+    kavro::ScratchNumberList candidateOrders;
 
     // A box read again whose production entry still owes its label: that entry's id
     // (validation stops there; the label is printed instead of the box being refused).

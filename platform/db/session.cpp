@@ -30,6 +30,7 @@ struct SessionState
 
     mutable QMutex countMutex;
     QHash<QString, qint64> statementsByConnection;
+    QHash<QString, qint64> openingsByConnection;
     qint64 statements = 0;
     qint64 logins = 0;
 };
@@ -258,10 +259,17 @@ void DatabaseSession::countStatements(const QString &connectionName, int stateme
 
 void DatabaseSession::countLogin(const QString &connectionName)
 {
-    Q_UNUSED(connectionName);
     SessionState &s = state();
     QMutexLocker lock(&s.countMutex);
     ++s.logins;
+    ++s.openingsByConnection[connectionName];
+}
+
+qint64 DatabaseSession::openings(const QString &connectionName) const
+{
+    const SessionState &s = state();
+    QMutexLocker lock(&s.countMutex);
+    return s.openingsByConnection.value(connectionName);
 }
 
 qint64 DatabaseSession::statementsSent(const QString &connectionName) const
@@ -290,6 +298,7 @@ void DatabaseSession::forgetConnection(const QString &connectionName)
     SessionState &s = state();
     QMutexLocker lock(&s.countMutex);
     s.statementsByConnection.remove(connectionName);
+    s.openingsByConnection.remove(connectionName);
 }
 
 void DatabaseSession::closeIfLost(QSqlDatabase db, const QSqlError &error)

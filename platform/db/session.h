@@ -65,6 +65,10 @@ public:
     // Every connection's, closed ones included.
     qint64 statementsSent() const;
     qint64 logins() const;
+    // How many times the connection was opened by the layer (a clone's first opening, every
+    // opening again after its server went away); a different figure means a different
+    // server session, whose per-session data starts empty.
+    qint64 openings(const QString &connectionName) const;
     // Forgets a connection's own count (its statements stay in the total).
     void forgetConnection(const QString &connectionName);
 

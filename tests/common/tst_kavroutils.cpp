@@ -122,6 +122,37 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM kavro.clausula_in WHERE chave = 8")), 1);
     }
 
+    // A kept list is written when its numbers change and again on a connection opened anew
+    // (a new server session starts with an empty list); an unchanged one sends nothing.
+    void keptScratchListWrittenOnlyWhenChanged()
+    {
+        const auto numbers = [] {
+            SqlQuery q(QStringLiteral("Data_Base"), QStringLiteral("SELECT numero FROM kavro.clausula_in WHERE chave = 9 ORDER BY numero"));
+            QList<double> list;
+            for (q.exec(); !q.atEnd(); q.next())
+                list << q.toDouble(QStringLiteral("numero"));
+            return list;
+        };
+        db::DatabaseSession &session = db::DatabaseSession::instance();
+        const QString connection = session.resolve();
+        InserirClausulaIn(8, 1);
+        ScratchNumberList list;
+        list.write(9, {101, 102});
+        QCOMPARE(numbers(), (QList<double>{101, 102}));
+
+        const qint64 sent = session.statementsSent(connection);
+        list.write(9, {101, 102});
+        QCOMPARE(session.statementsSent(connection), sent);
+
+        list.write(9, {103});
+        QCOMPARE(numbers(), QList<double>{103});
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM kavro.clausula_in WHERE chave = 8")), 1);
+
+        QSqlDatabase::database(connection, false).close();
+        list.write(9, {103});
+        QCOMPARE(numbers(), QList<double>{103});
+    }
+
     // Two stations resolving orders at once never see each other's candidate list.
     void inClauseIsPrivateToEachConnection()
     {

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -126,6 +127,8 @@ void DelayRelay::acceptLoop()
 
 void DelayRelay::pump(int from, int to)
 {
+    // Wake when a piece is due, not up to the scheduler's default slack (50 µs) later.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     struct Piece
     {
         Clock::time_point due;
@@ -165,6 +168,50 @@ void DelayRelay::pump(int from, int to)
         }
         held.push_back({Clock::now() + m_oneWay, buffer.left(n)});
     }
+}
+
+std::vector<double> DelayRelay::echoRoundTrips(std::chrono::microseconds oneWay, int trips)
+{
+    // An echo server on 127.0.0.1, one connection.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        if (listener >= 0)
+            ::close(listener);
+        return {};
+    }
+    std::thread echo([listener] {
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        noDelay(fd);
+        char byte = 0;
+        while (::recv(fd, &byte, 1, 0) == 1 && ::send(fd, &byte, 1, MSG_NOSIGNAL) == 1) {
+        }
+        ::close(fd);
+    });
+    std::vector<double> times;
+    {
+        const DelayRelay relay(QStringLiteral("127.0.0.1"), ntohs(address.sin_port), oneWay);
+        const int client = connectTo(QStringLiteral("127.0.0.1"), relay.port());
+        if (client >= 0) {
+            char byte = 'x';
+            for (int i = 0; i < trips; ++i) {
+                const Clock::time_point start = Clock::now();
+                if (::send(client, &byte, 1, MSG_NOSIGNAL) != 1 || ::recv(client, &byte, 1, 0) != 1)
+                    break;
+                times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+            ::close(client);
+        }
+    }
+    echo.join();
+    ::close(listener);
+    return times;
 }
 
 } // namespace prodauto::bench

@@ -28,6 +28,10 @@ public:
     quint16 port() const { return m_port; }
     std::chrono::microseconds oneWay() const { return m_oneWay; }
 
+    // Round trips of one byte through a relay delaying `oneWay` to an echo server of its own,
+    // in ms, so a run can show what the relay itself adds (2 x oneWay when it is exact).
+    static std::vector<double> echoRoundTrips(std::chrono::microseconds oneWay, int trips);
+
 private:
     void acceptLoop();
     void pump(int from, int to);

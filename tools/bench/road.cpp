@@ -949,6 +949,15 @@ int main(int argc, char **argv)
             single, stations);
         const int relayDelay = qMax(0, parser.value(QStringLiteral("relay-delay-us")).toInt());
         if (relayDelay > 0) {
+            // What the relay itself adds to a round trip, apart from any database.
+            const bench::Percentiles echo = bench::percentiles(
+                bench::DelayRelay::echoRoundTrips(std::chrono::microseconds(relayDelay), 400));
+            out() << QStringLiteral("\nRelay alone (one byte to an echo server and back, 400 trips): p50 %1 ms, p99 %2 ms, "
+                                    "max %3 ms (the delay adds %4 ms)\n")
+                         .arg(echo.p50, 0, 'f', 3)
+                         .arg(echo.p99, 0, 'f', 3)
+                         .arg(echo.max, 0, 'f', 3)
+                         .arg(2 * relayDelay / 1000.0, 0, 'f', 3);
             const bench::DelayRelay relay(QStringLiteral("127.0.0.1"), quint16(server->maintenance.port),
                                           std::chrono::microseconds(relayDelay));
             rows << measureEngine(
