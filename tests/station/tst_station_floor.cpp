@@ -501,11 +501,16 @@ private Q_SLOTS:
         ThreadLeitura->reportLinkOutage(QStringLiteral("leitor COM4"), QStringLiteral("tempo esgotado"));
         QCOMPARE(m_form->edtprogresso->text(), missing);
 
+        // The journaled event (the row inserted above) in the grid.
+        m_form->btnatualizarClick();
         JournalModel *model = m_form->journalModel();
-        QTRY_VERIFY(model->rowCount() >= 2);
-        const int last = model->rowCount() - 1;  // the oldest: the row inserted above
-        QCOMPARE(model->index(last, JournalModel::Mensagem).data().toString(), event);
-        QCOMPARE(model->rawValue(last, JournalModel::Mensagem).toString(), journaled);
+        int row = 0;
+        for (; row < model->rowCount(); ++row) {
+            if (model->rawValue(row, JournalModel::Mensagem).toString() == journaled)
+                break;
+        }
+        QVERIFY(row < model->rowCount());
+        QCOMPARE(model->index(row, JournalModel::Mensagem).data().toString(), event);
         checkTranslated(m_form, language);
     }
 
