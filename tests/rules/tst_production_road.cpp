@@ -684,7 +684,12 @@ private Q_SLOTS:
                       QStringLiteral("file://%1/out/%2.out").arg(cupsDir, queue), QStringLiteral("-P"),
                       cupsDir + QStringLiteral("/passthrough.ppd")}));
         const auto removeQueue = qScopeGuard([&] { cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); });
+        qputenv("CUPS_SERVER", socket.toUtf8());
+        const auto leaveScheduler = qScopeGuard([] { qunsetenv("CUPS_SERVER"); });
         RoadLine line;
+        // No error labels: they go to the scheduler's default queue, which other suites read.
+        line.station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET imprime_etiqueta_erro = 0 "
+                                             "WHERE id_linha_producao = 3"));
         QFile map(line.station.logDir.filePath(QStringLiteral("printers.conf")));
         QVERIFY(map.open(QIODevice::WriteOnly) && map.write(QStringLiteral("LPT1 = %1\n").arg(queue).toUtf8()) > 0);
         map.close();
