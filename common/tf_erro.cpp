@@ -158,7 +158,18 @@ QString TF_Erro::operatorText(const QString &translated, const QString &message)
     // database's (or the driver's) own words stay under the details.
     if (text.isEmpty() || text == message.trimmed())
         return tr("A operação não pôde ser concluída. Os detalhes técnicos estão em \"Detalhes\".");
-    return text;
+    // The database's operator texts are the ERP's own, in Portuguese. The station shows the
+    // translation it ships of one; another stays as the database gave it, under a heading in
+    // the station's language when that is not Portuguese.
+    const QByteArray source = text.toUtf8();
+    const QString shipped = QCoreApplication::translate("DatabaseMessages", source.constData());
+    if (shipped != text)
+        return shipped;
+    static const char *const heading = QT_TR_NOOP("Mensagem do banco de dados:");
+    const QString shownHeading = tr(heading);
+    if (shownHeading == QString::fromUtf8(heading))
+        return text;
+    return shownHeading + QLatin1Char('\n') + text;
 }
 
 void TF_Erro::accountingInconsistency()

@@ -89,6 +89,10 @@
         <source>A operação não pôde ser concluída. Os detalhes técnicos estão em &quot;Detalhes&quot;.</source>
         <translation>The operation could not be completed. The technical details are under &quot;Details&quot;.</translation>
     </message>
+    <message>
+        <source>Mensagem do banco de dados:</source>
+        <translation>Message from the database:</translation>
+    </message>
 </context>
 <context>
     <name>prodauto::TF_MensagemPadrao</name>
@@ -338,6 +342,18 @@
         <source>Reiniciando automaticamente em %1 s...</source>
         <translation>Restarting automatically in %1 s...</translation>
     </message>
+    <message>
+        <source>Reimprimir etiqueta</source>
+        <translation>Reprint label</translation>
+    </message>
+    <message>
+        <source>Reimprimir a etiqueta da última caixa ou da caixa selecionada</source>
+        <translation>Reprint the label of the last box or of the selected box</translation>
+    </message>
+    <message>
+        <source>Segunda via da caixa %1 enviada à impressora.</source>
+        <translation>Second copy of box %1 sent to the printer.</translation>
+    </message>
 </context>
 <context>
     <name>prodauto::station::TThreadLeitura</name>
@@ -538,6 +554,18 @@
     <message>
         <source>Gerado Lote Entrada</source>
         <translation>Input lot created</translation>
+    </message>
+    <message>
+        <source>Falha de comunicação com %1: %2</source>
+        <translation>Communication failure with %1: %2</translation>
+    </message>
+    <message>
+        <source>Comunicação restabelecida com %1</source>
+        <translation>Communication restored with %1</translation>
+    </message>
+    <message>
+        <source>Reinício automático da estação após erro (%1º)</source>
+        <translation>Automatic restart of the station after an error (no. %1)</translation>
     </message>
 </context>
 <context>
@@ -949,6 +977,167 @@
     <message>
         <source>Erro geral</source>
         <translation>General error</translation>
+    </message>
+</context>
+<context>
+    <name>prodauto::station::ReprintDialog</name>
+    <message>
+        <source>Reimprimir etiqueta</source>
+        <translation>Reprint label</translation>
+    </message>
+    <message>
+        <source>Número da caixa</source>
+        <translation>Box number</translation>
+    </message>
+    <message>
+        <source>A etiqueta guardada desta caixa é impressa de novo na impressora da estação e registrada como segunda via. A caixa não é alterada.</source>
+        <translation>The kept label of this box is printed again on the station's printer and recorded as a second copy. The box is not changed.</translation>
+    </message>
+    <message>
+        <source>Reimprimir</source>
+        <translation>Reprint</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>LabelReprint</name>
+    <message>
+        <source>Caixa %1 não encontrada: nenhuma etiqueta foi reimpressa.</source>
+        <translation>Box %1 not found: no label was reprinted.</translation>
+    </message>
+    <message>
+        <source>A caixa %1 foi estornada: a etiqueta dela não é reimpressa.</source>
+        <translation>Box %1 was reversed: its label is not reprinted.</translation>
+    </message>
+    <message>
+        <source>A etiqueta da caixa %1 não está no arquivo de etiquetas desta estação (guardado por %2 dias): nenhuma etiqueta foi reimpressa.</source>
+        <translation>The label of box %1 is not in this station's label archive (kept for %2 days): no label was reprinted.</translation>
+    </message>
+    <message>
+        <source>Não foi possível reimprimir a etiqueta da caixa %1: %2</source>
+        <translation>The label of box %1 could not be reprinted: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LabelMessages</name>
+    <message>
+        <source>Problemas ao abrir conexão com a porta %1 da impressora !</source>
+        <translation>Problems opening the connection to printer port %1!</translation>
+    </message>
+    <message>
+        <source>Problemas ao abrir a porta %1 da impressora !</source>
+        <translation>Problems opening printer port %1!</translation>
+    </message>
+    <message>
+        <source>Problemas ao enviar dados para a impressora !</source>
+        <translation>Problems sending data to the printer!</translation>
+    </message>
+    <message>
+        <source>Problemas ao fechar a conexão com a impressora !</source>
+        <translation>Problems closing the connection to the printer!</translation>
+    </message>
+    <message>
+        <source>Problemas ao ler o arquivo de impressão &quot;%1&quot;!</source>
+        <translation>Problems reading the print file &quot;%1&quot;!</translation>
+    </message>
+    <message>
+        <source>Problemas ao gravar o arquivo de impressão: %1</source>
+        <translation>Problems writing the print file: %1</translation>
+    </message>
+    <message>
+        <source>Impressora Padrão não localizada !&#x0d;Caso não exista impressora Padrão Instale uma ou use impressão diretamente para porta da Impressora selecionando por exemplo a porta &quot;LPT1&quot;!</source>
+        <translation>Default printer not found!&#x0d;If there is no default printer, install one or print straight to the printer's port, choosing for example port &quot;LPT1&quot;.</translation>
+    </message>
+    <message>
+        <source>Problemas ao transferir dados da impressão para fila de Impressão!&#x0d;&#x0d;Código Técnico do Erro =&gt; %1</source>
+        <translation>Problems transferring the print data to the print queue!&#x0d;&#x0d;Technical error code =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Problemas ao adicionar a impressão na fila de Impressão!&#x0d;&#x0d;Código Técnico do Erro =&gt; %1</source>
+        <translation>Problems adding the job to the print queue!&#x0d;&#x0d;Technical error code =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Problemas ao escalonar impressão na fila de Impressão!&#x0d;&#x0d;Código Técnico do Erro =&gt; %1</source>
+        <translation>Problems scheduling the job in the print queue!&#x0d;&#x0d;Technical error code =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Verifique a existência do Layout Informado(%1)!</source>
+        <translation>Check that the given layout (%1) exists!</translation>
+    </message>
+    <message>
+        <source>O Layout Informado(%1) encontra-se inativo! Por favor, verifique!</source>
+        <translation>The given layout (%1) is inactive! Please check!</translation>
+    </message>
+    <message>
+        <source>Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! Parametros: %2Total parametros: %3</source>
+        <translation>Label not printed, weigh again. Layout (%1)! Parameters: %2Total parameters: %3</translation>
+    </message>
+    <message>
+        <source>Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !&#x0d;%1 - %2!&#x0d;&#x0d;%3</source>
+        <translation>Error printing the label. Check the print layout!&#x0d;%1 - %2!&#x0d;&#x0d;%3</translation>
+    </message>
+    <message>
+        <source>Problemas ao gerar Etiqueta Testeira! 
+%1</source>
+        <translation>Problems generating the box label! 
+%1</translation>
+    </message>
+    <message>
+        <source>Problemas com a impressão da Etiqueta Pallet!</source>
+        <translation>Problems printing the pallet label!</translation>
+    </message>
+    <message>
+        <source>Layout Etiqueta (%1) não localizado. Por favor verifique.</source>
+        <translation>Label layout (%1) not found. Please check.</translation>
+    </message>
+    <message>
+        <source>O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.</source>
+        <translation>The SQL command field of label layout (%1) is empty. Please check.</translation>
+    </message>
+    <message>
+        <source>O campo Código ZPL %1 dpi do Layout Etiqueta (%2) está vazio. Por favor verifique.</source>
+        <translation>The ZPL code %1 dpi field of label layout (%2) is empty. Please check.</translation>
+    </message>
+    <message>
+        <source>Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não previsto na Rotina de Impressão</source>
+        <translation>Parameter (%1) given in the SQL of label layout (%2) is not provided by the print routine</translation>
+    </message>
+    <message>
+        <source>O campo %1 do Layout Etiqueta (%2) não corresponde a nenhuma coluna do SQL. Por favor verifique.</source>
+        <translation>Field %1 of label layout (%2) matches no column of the SQL. Please check.</translation>
+    </message>
+    <message>
+        <source>Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3</source>
+        <translation>Attention: problems with parameter %1, value %2, data type %3</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceNames</name>
+    <message>
+        <source>balança %1</source>
+        <translation>scale %1</translation>
+    </message>
+    <message>
+        <source>leitor %1</source>
+        <translation>reader %1</translation>
+    </message>
+    <message>
+        <source>controlador %1</source>
+        <translation>controller %1</translation>
+    </message>
+    <message>
+        <source>servidor OPC %1</source>
+        <translation>OPC server %1</translation>
+    </message>
+</context>
+<context>
+    <name>DatabaseMessages</name>
+    <message>
+        <source>Esta caixa já foi registrada na produção e não pode ser registrada outra vez. Leia a próxima caixa</source>
+        <translation>This box has already been recorded in production and cannot be recorded again. Read the next box</translation>
     </message>
 </context>
 </TS>

@@ -89,6 +89,10 @@
         <source>A operação não pôde ser concluída. Os detalhes técnicos estão em &quot;Detalhes&quot;.</source>
         <translation>No se pudo concluir la operación. Los detalles técnicos están en &quot;Detalles&quot;.</translation>
     </message>
+    <message>
+        <source>Mensagem do banco de dados:</source>
+        <translation>Mensaje de la base de datos:</translation>
+    </message>
 </context>
 <context>
     <name>prodauto::TF_MensagemPadrao</name>
@@ -338,6 +342,18 @@
         <source>Reiniciando automaticamente em %1 s...</source>
         <translation>Reiniciando automáticamente en %1 s...</translation>
     </message>
+    <message>
+        <source>Reimprimir etiqueta</source>
+        <translation>Reimprimir etiqueta</translation>
+    </message>
+    <message>
+        <source>Reimprimir a etiqueta da última caixa ou da caixa selecionada</source>
+        <translation>Reimprimir la etiqueta de la última caja o de la caja seleccionada</translation>
+    </message>
+    <message>
+        <source>Segunda via da caixa %1 enviada à impressora.</source>
+        <translation>Segunda vía de la caja %1 enviada a la impresora.</translation>
+    </message>
 </context>
 <context>
     <name>prodauto::station::TThreadLeitura</name>
@@ -538,6 +554,18 @@
     <message>
         <source>Gerado Lote Entrada</source>
         <translation>Generado lote de entrada</translation>
+    </message>
+    <message>
+        <source>Falha de comunicação com %1: %2</source>
+        <translation>Falla de comunicación con %1: %2</translation>
+    </message>
+    <message>
+        <source>Comunicação restabelecida com %1</source>
+        <translation>Comunicación restablecida con %1</translation>
+    </message>
+    <message>
+        <source>Reinício automático da estação após erro (%1º)</source>
+        <translation>Reinicio automático de la estación tras un error (%1º)</translation>
     </message>
 </context>
 <context>
@@ -949,6 +977,167 @@
     <message>
         <source>Erro geral</source>
         <translation>Error general</translation>
+    </message>
+</context>
+<context>
+    <name>prodauto::station::ReprintDialog</name>
+    <message>
+        <source>Reimprimir etiqueta</source>
+        <translation>Reimprimir etiqueta</translation>
+    </message>
+    <message>
+        <source>Número da caixa</source>
+        <translation>Número de la caja</translation>
+    </message>
+    <message>
+        <source>A etiqueta guardada desta caixa é impressa de novo na impressora da estação e registrada como segunda via. A caixa não é alterada.</source>
+        <translation>La etiqueta guardada de esta caja se imprime de nuevo en la impresora de la estación y se registra como segunda vía. La caja no se modifica.</translation>
+    </message>
+    <message>
+        <source>Reimprimir</source>
+        <translation>Reimprimir</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>LabelReprint</name>
+    <message>
+        <source>Caixa %1 não encontrada: nenhuma etiqueta foi reimpressa.</source>
+        <translation>Caja %1 no encontrada: no se reimprimió ninguna etiqueta.</translation>
+    </message>
+    <message>
+        <source>A caixa %1 foi estornada: a etiqueta dela não é reimpressa.</source>
+        <translation>La caja %1 fue anulada: su etiqueta no se reimprime.</translation>
+    </message>
+    <message>
+        <source>A etiqueta da caixa %1 não está no arquivo de etiquetas desta estação (guardado por %2 dias): nenhuma etiqueta foi reimpressa.</source>
+        <translation>La etiqueta de la caja %1 no está en el archivo de etiquetas de esta estación (se guarda %2 días): no se reimprimió ninguna etiqueta.</translation>
+    </message>
+    <message>
+        <source>Não foi possível reimprimir a etiqueta da caixa %1: %2</source>
+        <translation>No se pudo reimprimir la etiqueta de la caja %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LabelMessages</name>
+    <message>
+        <source>Problemas ao abrir conexão com a porta %1 da impressora !</source>
+        <translation>¡Problemas al abrir la conexión con el puerto %1 de la impresora!</translation>
+    </message>
+    <message>
+        <source>Problemas ao abrir a porta %1 da impressora !</source>
+        <translation>¡Problemas al abrir el puerto %1 de la impresora!</translation>
+    </message>
+    <message>
+        <source>Problemas ao enviar dados para a impressora !</source>
+        <translation>¡Problemas al enviar datos a la impresora!</translation>
+    </message>
+    <message>
+        <source>Problemas ao fechar a conexão com a impressora !</source>
+        <translation>¡Problemas al cerrar la conexión con la impresora!</translation>
+    </message>
+    <message>
+        <source>Problemas ao ler o arquivo de impressão &quot;%1&quot;!</source>
+        <translation>¡Problemas al leer el archivo de impresión &quot;%1&quot;!</translation>
+    </message>
+    <message>
+        <source>Problemas ao gravar o arquivo de impressão: %1</source>
+        <translation>Problemas al grabar el archivo de impresión: %1</translation>
+    </message>
+    <message>
+        <source>Impressora Padrão não localizada !&#x0d;Caso não exista impressora Padrão Instale uma ou use impressão diretamente para porta da Impressora selecionando por exemplo a porta &quot;LPT1&quot;!</source>
+        <translation>¡Impresora predeterminada no encontrada!&#x0d;Si no hay impresora predeterminada, instale una o imprima directamente en el puerto de la impresora, seleccionando por ejemplo el puerto &quot;LPT1&quot;.</translation>
+    </message>
+    <message>
+        <source>Problemas ao transferir dados da impressão para fila de Impressão!&#x0d;&#x0d;Código Técnico do Erro =&gt; %1</source>
+        <translation>¡Problemas al transferir los datos de impresión a la cola de impresión!&#x0d;&#x0d;Código técnico del error =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Problemas ao adicionar a impressão na fila de Impressão!&#x0d;&#x0d;Código Técnico do Erro =&gt; %1</source>
+        <translation>¡Problemas al añadir la impresión a la cola de impresión!&#x0d;&#x0d;Código técnico del error =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Problemas ao escalonar impressão na fila de Impressão!&#x0d;&#x0d;Código Técnico do Erro =&gt; %1</source>
+        <translation>¡Problemas al programar la impresión en la cola de impresión!&#x0d;&#x0d;Código técnico del error =&gt; %1</translation>
+    </message>
+    <message>
+        <source>Verifique a existência do Layout Informado(%1)!</source>
+        <translation>¡Verifique que exista el layout informado (%1)!</translation>
+    </message>
+    <message>
+        <source>O Layout Informado(%1) encontra-se inativo! Por favor, verifique!</source>
+        <translation>¡El layout informado (%1) está inactivo! ¡Por favor, verifique!</translation>
+    </message>
+    <message>
+        <source>Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! Parametros: %2Total parametros: %3</source>
+        <translation>Etiqueta no impresa, pese de nuevo. Layout (%1)! Parámetros: %2Total de parámetros: %3</translation>
+    </message>
+    <message>
+        <source>Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !&#x0d;%1 - %2!&#x0d;&#x0d;%3</source>
+        <translation>Error al imprimir la etiqueta. ¡Verifique el layout de impresión!&#x0d;%1 - %2!&#x0d;&#x0d;%3</translation>
+    </message>
+    <message>
+        <source>Problemas ao gerar Etiqueta Testeira! 
+%1</source>
+        <translation>¡Problemas al generar la etiqueta de caja! 
+%1</translation>
+    </message>
+    <message>
+        <source>Problemas com a impressão da Etiqueta Pallet!</source>
+        <translation>¡Problemas con la impresión de la etiqueta de palé!</translation>
+    </message>
+    <message>
+        <source>Layout Etiqueta (%1) não localizado. Por favor verifique.</source>
+        <translation>Layout de etiqueta (%1) no encontrado. Por favor, verifique.</translation>
+    </message>
+    <message>
+        <source>O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.</source>
+        <translation>El campo Comando SQL del layout de etiqueta (%1) está vacío. Por favor, verifique.</translation>
+    </message>
+    <message>
+        <source>O campo Código ZPL %1 dpi do Layout Etiqueta (%2) está vazio. Por favor verifique.</source>
+        <translation>El campo Código ZPL %1 dpi del layout de etiqueta (%2) está vacío. Por favor, verifique.</translation>
+    </message>
+    <message>
+        <source>Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não previsto na Rotina de Impressão</source>
+        <translation>El parámetro (%1) informado en el SQL del layout de etiqueta (%2) no está previsto en la rutina de impresión</translation>
+    </message>
+    <message>
+        <source>O campo %1 do Layout Etiqueta (%2) não corresponde a nenhuma coluna do SQL. Por favor verifique.</source>
+        <translation>El campo %1 del layout de etiqueta (%2) no corresponde a ninguna columna del SQL. Por favor, verifique.</translation>
+    </message>
+    <message>
+        <source>Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3</source>
+        <translation>Atención: problemas en el parámetro %1 con valor %2 y tipo de datos %3</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceNames</name>
+    <message>
+        <source>balança %1</source>
+        <translation>balanza %1</translation>
+    </message>
+    <message>
+        <source>leitor %1</source>
+        <translation>lector %1</translation>
+    </message>
+    <message>
+        <source>controlador %1</source>
+        <translation>controlador %1</translation>
+    </message>
+    <message>
+        <source>servidor OPC %1</source>
+        <translation>servidor OPC %1</translation>
+    </message>
+</context>
+<context>
+    <name>DatabaseMessages</name>
+    <message>
+        <source>Esta caixa já foi registrada na produção e não pode ser registrada outra vez. Leia a próxima caixa</source>
+        <translation>Esta caja ya fue registrada en la producción y no se puede registrar otra vez. Lea la próxima caja</translation>
     </message>
 </context>
 </TS>

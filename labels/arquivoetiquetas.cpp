@@ -17,6 +17,8 @@ namespace {
 
 const QString kIndex = QStringLiteral("index.tsv");
 const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+const QString kPrintFileForm = QStringLiteral("arquivo");
+const QString kTextForm = QStringLiteral("texto");
 
 // A text as one field of the index: no tabs or line breaks inside.
 QString field(QString text)
@@ -81,7 +83,8 @@ void LabelArchive::record(const Entry &entry) const
 
     const QStringList columns = {when.toString(Qt::ISODateWithMs), field(entry.numeroCaixa),
                                  QString::number(entry.idLayout, 'g', 15), field(entry.destino),
-                                 QFileInfo(data.fileName()).fileName(), QString::number(entry.bytes.size())};
+                                 QFileInfo(data.fileName()).fileName(), QString::number(entry.bytes.size()),
+                                 entry.form == Form::PrintFile ? kPrintFileForm : kTextForm};
     QFile index(dayFolder + kIndex);
     if (!index.open(QIODevice::WriteOnly | QIODevice::Append)
         || index.write((columns.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8()) < 0) {
@@ -110,12 +113,34 @@ QList<LabelArchive::Entry> LabelArchive::find(const QString &numeroCaixa) const
             entry.numeroCaixa = columns.at(1);
             entry.idLayout = columns.at(2).toDouble();
             entry.destino = columns.at(3);
+            entry.form = columns.value(6) == kPrintFileForm ? Form::PrintFile : Form::Text;
             if (data.open(QIODevice::ReadOnly))
                 entry.bytes = data.readAll();
             found << entry;
         }
     }
     return found;
+}
+
+QList<LabelArchive::Entry> LabelArchive::lastPrint(const QString &numeroCaixa) const
+{
+    const QList<Entry> kept = find(numeroCaixa);
+    QList<double> layouts;
+    for (const Entry &entry : kept) {
+        if (!layouts.contains(entry.idLayout))
+            layouts << entry.idLayout;
+    }
+    QList<Entry> print;
+    for (const double layout : layouts) {
+        qsizetype end = kept.size();
+        while (kept.at(end - 1).idLayout != layout)
+            --end;
+        qsizetype begin = end - 1;
+        while (begin > 0 && kept.at(begin - 1).idLayout == layout)
+            --begin;
+        print += kept.mid(begin, end - begin);
+    }
+    return print;
 }
 
 void LabelArchive::purge(const QDate &today) const

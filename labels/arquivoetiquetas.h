@@ -12,11 +12,15 @@ namespace prodauto::labels {
 // exactly a box carried: every label text or print file that reached a printer, with its
 // box number, layout, destination and time. One folder per day under the archive folder,
 // each holding the labels' bytes (one file per label) and an index of them ("index.tsv":
-// time, box, layout, destination, file, size; tab separated). Day folders older than the
-// retention are removed as new labels come in.
+// time, box, layout, destination, file, size, form; tab separated). Day folders older than
+// the retention are removed as new labels come in.
 class LabelArchive
 {
 public:
+    // How the label left for its printer: a label text (kept in UTF-8, sent as the label
+    // texts are) or a print file (kept byte for byte, sent as print files are).
+    enum class Form { Text, PrintFile };
+
     struct Entry
     {
         QString numeroCaixa;
@@ -24,6 +28,7 @@ public:
         QString destino;
         QDateTime quando;
         QByteArray bytes;
+        Form form = Form::Text;
     };
 
     // retentionDays < 1 keeps nothing.
@@ -39,8 +44,13 @@ public:
     // Keeps one label; failures to write the archive are logged, never raised: the label
     // has been printed already.
     void record(const Entry &entry) const;
-    // Every kept label of a box, oldest first.
+    // Every kept label of a box, oldest first. Labels kept before the form was noted read
+    // as texts.
     QList<Entry> find(const QString &numeroCaixa) const;
+    // The box's label as it was printed last: of each layout the box had, in the order the
+    // layouts were first printed, the last run of labels printed one after the other (a
+    // template that gives several labels makes such a run). Empty when none is kept.
+    QList<Entry> lastPrint(const QString &numeroCaixa) const;
     // Removes the day folders older than the retention, counted back from `today`.
     void purge(const QDate &today) const;
 

@@ -1,5 +1,6 @@
 #include "geraetiquetatesteira.h"
 
+#include "labelmessages.h"
 #include "numerocaixa.h"
 #include "secaoimpressao.h"
 
@@ -275,7 +276,10 @@ void TGeraEtiquetaTesteira::MostrarMensagem()
     if (!etiqueta.numeroCaixa.isEmpty())
         origem += (origem.isEmpty() ? QString() : QStringLiteral(" - "))
             + QCoreApplication::translate("TGeraEtiquetaTesteira", "Caixa %1").arg(etiqueta.numeroCaixa);
-    OperatorMessages::instance().standard(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro, origem);
+    // The label code composes its messages in Portuguese; the operator reads them in the
+    // station's language.
+    OperatorMessages::instance().standard(translatedLabelMessage(mensagemSincronizada), tamanhoFonteMsg, disparaSomErro,
+                                          origem);
 }
 
 void TGeraEtiquetaTesteira::MostrarMensagem(const QString &texto, int tamanhoFonte, bool somErro)
@@ -432,6 +436,7 @@ struct LabelThreadReserve::Requests
         TEtiqueta etiqueta;
         bool etqInterna = false;
         std::shared_ptr<LabelJobHandle> handle;
+        std::function<void()> task;  // other work than a label job
     };
 
     QMutex mutex;
@@ -467,6 +472,17 @@ void connectAhead()
     }
 }
 
+void runTask(const std::function<void()> &task)
+{
+    try {
+        task();
+    } catch (const std::exception &e) {
+        qCWarning(lcLabelJob).noquote() << "Label thread task ended:" << messageOf(e);
+    } catch (...) {
+        qCWarning(lcLabelJob).noquote() << "Label thread task ended by an unknown error";
+    }
+}
+
 } // namespace
 
 LabelThreadReserve::LabelThreadReserve(std::shared_ptr<LabelPrinter> impressora)
@@ -490,7 +506,9 @@ LabelThreadReserve::LabelThreadReserve(std::shared_ptr<LabelPrinter> impressora)
                 requests->queue.pop_front();
                 requests->busy = true;
             }
-            {
+            if (pedido.task) {
+                runTask(pedido.task);
+            } else {
                 TGeraEtiquetaTesteira job(pedido.etiqueta, pedido.etqInterna, impressora);
                 job.m_handle = pedido.handle;
                 job.runJob();
@@ -532,7 +550,27 @@ std::shared_ptr<LabelJobHandle> LabelThreadReserve::CriarEtq(const TEtiqueta &et
         return TGeraEtiquetaTesteira::CriarEtq(etq, etqInterna, m_impressora);
     auto handle = std::make_shared<LabelJobHandle>();
     QMutexLocker lock(&m_requests->mutex);
-    m_requests->queue.push_back({etq, etqInterna, handle});
+    m_requests->queue.push_back({etq, etqInterna, handle, {}});
+    m_requests->changed.wakeAll();
+    return handle;
+}
+
+std::shared_ptr<LabelJobHandle> LabelThreadReserve::post(std::function<void()> task)
+{
+    auto handle = std::make_shared<LabelJobHandle>();
+    if (!m_thread) {
+        QThread *own = QThread::create([task = std::move(task), handle] {
+            handleAtThreadExit.handle = handle;
+            runTask(task);
+        });
+        QObject::connect(own, &QThread::finished, own, &QObject::deleteLater);
+        own->start();
+        if (QCoreApplication *app = QCoreApplication::instance())
+            own->moveToThread(app->thread());
+        return handle;
+    }
+    QMutexLocker lock(&m_requests->mutex);
+    m_requests->queue.push_back({TEtiqueta(), false, handle, std::move(task)});
     m_requests->changed.wakeAll();
     return handle;
 }

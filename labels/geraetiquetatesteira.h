@@ -142,6 +142,10 @@ public:
     // Queues the label job of `etq` on the thread; without one (it could not be started) the
     // job starts on a thread of its own, as TGeraEtiquetaTesteira::CriarEtq does.
     std::shared_ptr<LabelJobHandle> CriarEtq(const TEtiqueta &etq, bool etqInterna);
+    // Queues other label work of the creator's on the thread, in turn with its jobs and on
+    // its connection (a reprint); what the task raises is logged. Without a thread the task
+    // runs on a thread of its own.
+    std::shared_ptr<LabelJobHandle> post(std::function<void()> task);
 
     struct Requests;
 

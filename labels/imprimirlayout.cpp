@@ -217,6 +217,26 @@ QString LayoutPrinter::pastaArquivosImpressao()
     return folder;
 }
 
+bool LayoutPrinter::sendPrintFile(TGeraEtiquetaTesteira &job, const QByteArray &bytes)
+{
+    const TEtiqueta &etq = job.etiqueta;
+    PrintFileGuard printFile;
+    try {
+        printFile.set(printFileName(etq.numeroCaixa));
+        QFile file(printFile.name());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size())
+            throw AppError(file.errorString());
+        file.close();
+    } catch (const SilentAbort &) {
+        throw;
+    } catch (const std::exception &e) {
+        job.MostrarMensagem(QStringLiteral("Problemas ao gravar o arquivo de impressão: %1").arg(messageOf(e)), 20, true);
+        return false;
+    }
+    return etq.usaSpoolImpressora ? ImprimirArquivoSpool(job, printFile.name()) == 0
+                                  : !ImprimirArquivoPorta(job, printFile.name(), etq.portaImpressora);
+}
+
 LabelPrintResult LayoutPrinter::imprimirLayout(TGeraEtiquetaTesteira &job, bool secundario)
 {
     const TEtiqueta &etq = job.etiqueta;
@@ -431,7 +451,8 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
         impresso = etq.usaSpoolImpressora ? ImprimirArquivoSpool(job, printFile.name()) == 0
                                           : !ImprimirArquivoPorta(job, printFile.name(), etq.portaImpressora);
         if (impresso)
-            m_archive.record({etq.numeroCaixa, layout.id, destino, QDateTime::currentDateTime(), bytes});
+            m_archive.record({etq.numeroCaixa, layout.id, destino, QDateTime::currentDateTime(), bytes,
+                              LabelArchive::Form::PrintFile});
         else
             motivo = QStringLiteral("04-Falha na impressão");
         if (!impresso)

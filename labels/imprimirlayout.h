@@ -21,6 +21,10 @@ public:
 
     // The folder of the print files ("KAVRO/" in the work folder), created when missing.
     static QString pastaArquivosImpressao();
+    // Sends a finished print file's bytes the way the job's request sends print files (the
+    // spooler or its printer port), through a print file of its own that is removed
+    // afterwards. True when it printed; failures have been shown to the operator.
+    static bool sendPrintFile(TGeraEtiquetaTesteira &job, const QByteArray &bytes);
 
 private:
     struct Layout

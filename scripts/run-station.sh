@@ -206,9 +206,14 @@ echo "--- journal of $day"
 archive=$run/state/work/etiquetas/$(date +%F)
 echo "--- labels printed (the printer is $labels; every label is archived in $archive)"
 if [ -f "$archive/index.tsv" ]; then
-  while IFS=$'\t' read -r when box layout destination file size; do
+  while IFS=$'\t' read -r when box layout destination file size form; do
     echo "label $when  box $box  layout $layout  ($size bytes):"
-    LC_ALL=C grep -ao '\^FD[^^]*' "$archive/$file" | sed 's/^\^FD/    /'
+    # Print files are kept in the printer's code page, label texts in UTF-8.
+    if [ "${form:-texto}" = arquivo ]; then
+      iconv -f LATIN1 -t UTF-8 "$archive/$file"
+    else
+      cat "$archive/$file"
+    fi | LC_ALL=C grep -ao '\^FD[^^]*' | sed 's/^\^FD/    /'
   done <"$archive/index.tsv"
 else
   echo "(none)"

@@ -1,5 +1,7 @@
 #include "errortexts.h"
 
+#include "common/translatedtext.h"
+
 #include <QCoreApplication>
 
 #include <array>
@@ -33,7 +35,23 @@ QString translatedJournalMessage(const QString &mensagem)
         if (known && text.startsWith(*known))
             return QCoreApplication::translate("ErrorTexts", known->toUtf8().constData()) + text.mid(known->size());
     }
-    return mensagem;
+    // Station events: the device's name is translated, its reason is its own words.
+    const QString event = translatedByWording(
+        "ErrorTexts",
+        {QT_TRANSLATE_NOOP("ErrorTexts", "Falha de comunicação com %1: %2"),
+         QT_TRANSLATE_NOOP("ErrorTexts", "Comunicação restabelecida com %1"),
+         QT_TRANSLATE_NOOP("ErrorTexts", "Reinício automático da estação após erro (%1º)")},
+        text, translatedDeviceName);
+    return event == text ? mensagem : event;
+}
+
+QString translatedDeviceName(const QString &device)
+{
+    return translatedByWording("DeviceNames",
+                               {QT_TRANSLATE_NOOP("DeviceNames", "balança %1"), QT_TRANSLATE_NOOP("DeviceNames", "leitor %1"),
+                                QT_TRANSLATE_NOOP("DeviceNames", "controlador %1"),
+                                QT_TRANSLATE_NOOP("DeviceNames", "servidor OPC %1")},
+                               device);
 }
 
 } // namespace prodauto::station

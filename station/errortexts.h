@@ -64,7 +64,14 @@ int journalErrorCode(const QString &mensagem);
 
 // A journal message in the station's language: a message that begins with one of the
 // texts above shows that text translated, followed by the rest of the message as it was
-// journaled (a device's or the database's own words). Any other message is shown as it is.
+// journaled (a device's or the database's own words); a station event (a link lost or
+// back, an automatic restart) shows its wording and device translated. Any other message
+// is shown as it is.
 QString translatedJournalMessage(const QString &mensagem);
+
+// A device of the line as the station names it in its logs and journal ("balança COM3",
+// "leitor COM4", "controlador Aplipack 10.0.0.5:9000", "servidor OPC ..."), in the
+// station's language. Any other name is shown as it is.
+QString translatedDeviceName(const QString &device);
 
 } // namespace prodauto::station

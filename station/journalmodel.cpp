@@ -123,15 +123,36 @@ bool JournalModel::isRejected(int row) const
     return journalErrorCode(rawValue(row, Mensagem).toString()) >= 0;
 }
 
+int JournalModel::newestRow(const std::function<bool(int)> &accepted) const
+{
+    // By the time a row was written: the ids of rows written elsewhere (an import, another
+    // sequence) need not follow it. Of rows of one second the grid's first (the higher id).
+    int newest = -1;
+    QDateTime newestTime;
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        if (!accepted(row))
+            continue;
+        const QDateTime time = db::dateTimeFromDatabase(rawValue(row, Registro));
+        if (newest < 0 || time > newestTime) {
+            newest = row;
+            newestTime = time;
+        }
+    }
+    return newest;
+}
+
 int JournalModel::newestPackageRow() const
 {
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        const Row &r = m_rows[row];
+    return newestRow([this](int row) {
+        const Row &r = m_rows[size_t(row)];
         const bool fromLine = !r.values[Serial].isNull() || !r.reading.toString().isEmpty();
-        if (fromLine || isRejected(int(row)))
-            return int(row);
-    }
-    return -1;
+        return fromLine || isRejected(row);
+    });
+}
+
+int JournalModel::newestBoxRow() const
+{
+    return newestRow([this](int row) { return !rawValue(row, Numero).toString().trimmed().isEmpty(); });
 }
 
 QVariant JournalModel::data(const QModelIndex &index, int role) const

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace prodauto::db {
@@ -48,10 +49,15 @@ public:
     // The newest row that is a package (read from the line, accepted or rejected), not an
     // event of the station such as a link outage; -1 when there is none.
     int newestPackageRow() const;
+    // The newest row with a box number (the last label the line printed); -1 when none.
+    int newestBoxRow() const;
     // The row's package was refused.
     bool isRejected(int row) const;
 
 private:
+    // The newest of the rows `accepted` takes, by the time it was written; -1 when none.
+    int newestRow(const std::function<bool(int)> &accepted) const;
+
     struct Row
     {
         std::array<QVariant, ColumnCount> values;

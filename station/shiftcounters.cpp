@@ -81,7 +81,8 @@ void ShiftCountersLabel::show(const ShiftCount &count)
     const QLocale locale;
     QString text = tr("Produzido: %1 caixas, %2 kg").arg(count.boxes).arg(locale.toString(count.kilograms, 'f', 3));
     if (count.boxesPerHour() > 0)
-        text += tr(" - %1 caixas/hora").arg(locale.toString(count.boxesPerHour(), 'f', 0));
+        // A slow pace keeps its tenths: "0 boxes an hour" is not what a slow line does.
+        text += tr(" - %1 caixas/hora").arg(locale.toString(count.boxesPerHour(), 'f', count.boxesPerHour() < 10 ? 1 : 0));
     if (!count.rejects.isEmpty()) {
         QStringList codes;
         for (auto it = count.rejects.cbegin(); it != count.rejects.cend(); ++it)

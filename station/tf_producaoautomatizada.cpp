@@ -6,6 +6,7 @@
 #include "journalmodel.h"
 #include "lastpackagepanel.h"
 #include "productionday.h"
+#include "reprintdialog.h"
 #include "shiftcounters.h"
 #include "stationstatements.h"
 #include "workstationlog.h"
@@ -15,6 +16,8 @@
 #include "common/exceptionguard.h"
 #include "common/kavroutils.h"
 #include "dialogs/tf_preview.h"
+#include "labels/geraetiquetatesteira.h"
+#include "labels/reimpressaoetiqueta.h"
 #include "peripherals/peripheralparameters.h"
 #include "platform/db/databaseerror.h"
 
@@ -67,6 +70,8 @@ constexpr int firstRestartDelayMs = 1'000;
 constexpr int longestRestartDelayMs = 30'000;
 // How often a kiosk station looks whether a new production day has begun.
 constexpr int dayCheckIntervalMs = 30'000;
+// How long the status line tells that a second copy was printed.
+constexpr int reprintNoticeMs = 6'000;
 // Lines the monitor keeps on screen (the workstation log keeps them all).
 constexpr int monitorLinesKept = 20'000;
 
@@ -109,6 +114,8 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent)
 
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
 {
+    // A reprint under way ends first, while the screen it reports to is whole.
+    m_reprints.reset();
     stopThreadsForTeardown();
 }
 
@@ -213,7 +220,9 @@ void TF_ProducaoAutomatizada::buildLayout()
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setModel(m_journal);
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    // A row is picked for a reprint of its box.
+    cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     cxGrid1->setWordWrap(false);
     cxGrid1->verticalHeader()->hide();
@@ -275,6 +284,12 @@ void TF_ProducaoAutomatizada::buildLayout()
     legend->addWidget(lblF10);
     legend->addWidget(lblPararAsuan);
 
+    btnReimprimir = new QPushButton(tr("Reimprimir etiqueta"), pnLegenda);
+    btnReimprimir->setObjectName(QStringLiteral("btnReimprimir"));
+    btnReimprimir->setToolTip(tr("Reimprimir a etiqueta da última caixa ou da caixa selecionada"));
+    btnReimprimir->setFocusPolicy(Qt::NoFocus);
+    legend->addWidget(btnReimprimir);
+
     pnInicio = colourPanel(pnLegenda, QStringLiteral("pnInicio"), disabledColour);
     pnInicio->setMinimumSize(150, 40);
     auto *startLayout = new QHBoxLayout(pnInicio);
@@ -324,6 +339,7 @@ void TF_ProducaoAutomatizada::buildLayout()
     connect(btnInicio, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnInicioClick);
     connect(btnatualizar, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnatualizarClick);
     connect(btnTabelaErros, &QToolButton::clicked, this, &TF_ProducaoAutomatizada::btnTabelaErrosClick);
+    connect(btnReimprimir, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnReimprimirClick);
     connect(TimerThread, &QTimer::timeout, this, &TF_ProducaoAutomatizada::TimerThreadTimer);
     connect(edtprogresso, &QLineEdit::textChanged, this, [this] { guarded([&] { edtprogressoChange(); }); });
     connect(cbMonitorar, &QCheckBox::toggled, this, [this] { guarded([&] { cbMonitorarClick(); }); });
@@ -342,9 +358,8 @@ void TF_ProducaoAutomatizada::applyFontSize(int pointSize)
     QFont base = font();
     base.setPointSize(qMax(9, pointSize * 4 / 5));
     setFont(base);
-    QFont status = edtprogresso->font();
-    status.setPointSize(qMax(24, pointSize * 3 / 2));
-    edtprogresso->setFont(status);
+    m_statusPointSize = qMax(24, pointSize * 3 / 2);
+    fitStatusText();
     m_gridFit->setPointSize(pointSize);
     pnUltimaCaixa->setPointSize(pointSize);
     pnEquipamentos->setPointSize(base.pointSize());
@@ -355,6 +370,10 @@ void TF_ProducaoAutomatizada::applyFontSize(int pointSize)
     pnERROR_9999->setFixedSize(swatch * 3 / 2, swatch);
     pnERROR_0005->setFixedSize(swatch * 3 / 2, swatch);
     pnInicio->setMinimumSize(qMax(150, pointSize * 10), qMax(40, swatch * 2));
+    btnReimprimir->setMinimumHeight(qMax(40, swatch * 2));
+    QFont reprint = base;
+    reprint.setBold(true);
+    btnReimprimir->setFont(reprint);
     btnInicio->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: bold; font-size: %1pt; border: none; }"
                                             "QPushButton:disabled { color: #E8E8E8; }")
                                  .arg(qMax(14, pointSize)));
@@ -730,6 +749,64 @@ void TF_ProducaoAutomatizada::btnTabelaErrosClick()
     });
 }
 
+QString TF_ProducaoAutomatizada::reprintCandidate() const
+{
+    const QModelIndexList selected = cxGrid1->selectionModel()->selectedRows();
+    if (!selected.isEmpty())
+        return m_journal->rawValue(selected.constFirst().row(), JournalModel::Numero).toString().trimmed();
+    return m_journal->rawValue(m_journal->newestBoxRow(), JournalModel::Numero).toString().trimmed();
+}
+
+void TF_ProducaoAutomatizada::btnReimprimirClick()
+{
+    guarded([&] {
+        ReprintDialog dialog(reprintCandidate(), m_pointSize, this);
+        if (dialog.exec() == QDialog::Accepted && !dialog.numeroCaixa().isEmpty())
+            reprintLabel(dialog.numeroCaixa());
+    });
+}
+
+std::shared_ptr<labels::LabelJobHandle> TF_ProducaoAutomatizada::reprintLabel(const QString &numeroCaixa)
+{
+    if (!m_reprints)
+        m_reprints = std::make_unique<labels::LabelThreadReserve>(nullptr);
+    const labels::ReprintRequest request{numeroCaixa.trimmed(),
+                                         Q_ParametrosProducao.toString(QStringLiteral("PORTA_IMPRESSORA_1")),
+                                         edtestacao->text(), labels::stationReprintReason()};
+    Monitoragem(QStringLiteral("Reimpressão da etiqueta da caixa %1").arg(request.numeroCaixa));
+    return m_reprints->post([this, request, archive = labels::LabelArchive::standard()] {
+        const labels::ReprintOutcome outcome = labels::reprintBox(request, archive);
+        // The screen outlives its reprint thread.
+        QMetaObject::invokeMethod(this, [this, box = request.numeroCaixa, outcome] { reprintEnded(box, outcome); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void TF_ProducaoAutomatizada::reprintEnded(const QString &numeroCaixa, labels::ReprintOutcome outcome)
+{
+    guarded([&] {
+        if (outcome != labels::ReprintOutcome::Printed) {
+            Monitoragem(QStringLiteral("Etiqueta da caixa %1 não reimpressa").arg(numeroCaixa));
+            return;
+        }
+        Monitoragem(QStringLiteral("Segunda via da etiqueta da caixa %1 impressa").arg(numeroCaixa));
+        // On the status line for a while; the station's own status comes back unless a
+        // package has changed it meanwhile.
+        const QString before = edtprogresso->text();
+        const bool stopped = m_statusStopped;
+        const QString shown = tr("Segunda via da caixa %1 enviada à impressora.").arg(numeroCaixa);
+        edtprogresso->setText(shown);
+        QTimer::singleShot(reprintNoticeMs, this, [this, before, stopped, shown] {
+            if (edtprogresso->text() != shown)
+                return;
+            if (stopped)
+                showStoppedStatus();
+            else
+                edtprogresso->setText(before);
+        });
+    });
+}
+
 void TF_ProducaoAutomatizada::showBoxesWithoutLabel()
 {
     db::SqlQuery owed(QStringLiteral("Data_Base"), statements::CaixasSemEtiqueta());
@@ -753,6 +830,32 @@ void TF_ProducaoAutomatizada::edtprogressoChange()
     // Any other text on the status line is no longer the stopped state.
     m_statusStopped = false;
     colourStatus();
+    fitStatusText();
+}
+
+void TF_ProducaoAutomatizada::fitStatusText()
+{
+    // The whole status text stays readable: a long one (or a narrow screen) takes a smaller
+    // size than the status line's, down to the grid's, and shows from its start.
+    QFont status = edtprogresso->font();
+    const int room = edtprogresso->contentsRect().width() - 2 * edtprogresso->textMargins().left() - 12;
+    int size = m_statusPointSize;
+    const int smallest = qMin(m_statusPointSize, qMax(12, m_pointSize));
+    for (; size > smallest; --size) {
+        status.setPointSize(size);
+        if (QFontMetrics(status).horizontalAdvance(edtprogresso->text()) <= room)
+            break;
+    }
+    status.setPointSize(size);
+    if (status != edtprogresso->font())
+        edtprogresso->setFont(status);
+    edtprogresso->setCursorPosition(0);
+}
+
+void TF_ProducaoAutomatizada::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitStatusText();
 }
 
 void TF_ProducaoAutomatizada::showStoppedStatus()

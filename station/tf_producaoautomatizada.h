@@ -26,6 +26,12 @@ class QTableView;
 class QTimer;
 class QToolButton;
 
+namespace prodauto::labels {
+class LabelJobHandle;
+class LabelThreadReserve;
+enum class ReprintOutcome;
+} // namespace prodauto::labels
+
 namespace prodauto::station {
 
 class EquipmentStatusStrip;
@@ -91,6 +97,14 @@ public:
     // The base text size of the screen (the grid's), in points.
     int fontPointSize() const { return m_pointSize; }
 
+    // The box a reprint offers: the box of the selected grid row (none when that row has
+    // no box), else the newest box of the journal; empty when there is none.
+    QString reprintCandidate() const;
+    // Prints the box's kept label again on the station's printer as a second copy of the
+    // box, on the station's reprint thread (never on the screen's nor on the reading
+    // thread's time). The handle ends once it is done; what went wrong has been shown.
+    std::shared_ptr<labels::LabelJobHandle> reprintLabel(const QString &numeroCaixa);
+
     // Running state (1) or stopped state (0) of the screen and the reading thread; raises
     // to its caller.
     void ControlarExecucao(int estado);
@@ -120,6 +134,7 @@ public:
     QLabel *lblCaixasSemEtiqueta = nullptr;
     QToolButton *btnatualizar = nullptr;
     QToolButton *btnTabelaErros = nullptr;
+    QPushButton *btnReimprimir = nullptr;
     QTableView *cxGrid1 = nullptr;
     QFrame *pnLegenda = nullptr;
     QFrame *pnERROR_9999 = nullptr;
@@ -154,6 +169,9 @@ public Q_SLOTS:
     void btnatualizarClick();
     // Shows the error table sheet in the report preview (to print or save as PDF).
     void btnTabelaErrosClick();
+    // Asks which box's label to print again (the last box, or the selected row's) and
+    // reprints it.
+    void btnReimprimirClick();
     // Shows the boxes of the selected line that owe their label.
     void showBoxesWithoutLabel();
     void AtualizarBotaoInicio();
@@ -179,6 +197,7 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -191,6 +210,8 @@ private:
     // "Parado" on the status line, in red until another text replaces it.
     void showStoppedStatus();
     void colourStatus();
+    // The status line's text size: its own, smaller when the text would not fit.
+    void fitStatusText();
     void cbMonitorarClick();
     void setStartPanel(const QColor &colour, bool enabled);
     void setCloseButton(bool enabled);
@@ -203,6 +224,7 @@ private:
     void scheduleRestart();
     void restartAfterError();
     void journalStationEvent(const QString &text);
+    void reprintEnded(const QString &numeroCaixa, labels::ReprintOutcome outcome);
 
     std::shared_ptr<StationMailboxes> m_mailboxes;
     std::shared_ptr<WorkstationLog> m_log;
@@ -210,6 +232,7 @@ private:
     JournalModel *m_journal = nullptr;
     JournalGridFit *m_gridFit = nullptr;
     int m_pointSize = 0;
+    int m_statusPointSize = 24;
     // The station's state, whatever language its captions are in.
     bool m_running = false;
     QTimer *m_dayTimer = nullptr;
@@ -225,6 +248,8 @@ private:
     PartsFactory m_partsFactory;
     bool m_shown = false;
     std::unique_ptr<ErrorTableSheet> m_errorTable;
+    // Reprints run here, one after the other; made at the first one.
+    std::unique_ptr<labels::LabelThreadReserve> m_reprints;
 };
 
 } // namespace prodauto::station

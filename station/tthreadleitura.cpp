@@ -270,8 +270,12 @@ void TThreadLeitura::reportLinkRestored(const QString &device)
 
 void TThreadLeitura::showMissingDevices()
 {
-    if (FEdit)
-        FEdit->setText(tr("Sem comunicação: %1 - reconectando...").arg(m_missingDevices.join(QStringLiteral(", "))));
+    if (!FEdit)
+        return;
+    QStringList shown;
+    for (const QString &device : std::as_const(m_missingDevices))
+        shown << translatedDeviceName(device);
+    FEdit->setText(tr("Sem comunicação: %1 - reconectando...").arg(shown.join(QStringLiteral(", "))));
 }
 
 void TThreadLeitura::journalStationEvent(const QString &text)

@@ -121,6 +121,56 @@ private Q_SLOTS:
         QCOMPARE(kept.size(), 2);
         QCOMPARE(kept.at(1).bytes, QByteArray("AB   C\r\nZ\r\n"));
         QCOMPARE(kept.at(1).idLayout, 201.0);
+        QCOMPARE(kept.at(1).form, LabelArchive::Form::PrintFile);
+    }
+
+    // A box's last print: of each of its layouts, the last run of labels kept one after the
+    // other; an index line without its form (kept before forms were noted) is a text.
+    void archiveLastPrint_data()
+    {
+        QTest::addColumn<QList<int>>("layouts");  // kept in this order, one label each
+        QTest::addColumn<QList<int>>("last");     // positions lastPrint gives
+        QTest::newRow("one label") << QList<int>{101} << QList<int>{0};
+        QTest::newRow("primary and secondary") << QList<int>{101, 105} << QList<int>{0, 1};
+        QTest::newRow("printed twice") << QList<int>{101, 105, 101, 105} << QList<int>{2, 3};
+        QTest::newRow("template of three rows") << QList<int>{101, 101, 101} << QList<int>{0, 1, 2};
+        QTest::newRow("none") << QList<int>{} << QList<int>{};
+    }
+
+    void archiveLastPrint()
+    {
+        QFETCH(QList<int>, layouts);
+        QFETCH(QList<int>, last);
+        const LabelArchive archive(m_dir->filePath(QStringLiteral("lastprint")), 30);
+        const QDateTime start = QDateTime::currentDateTime();
+        for (int i = 0; i < layouts.size(); ++i) {
+            archive.record({QStringLiteral("CX1"), double(layouts.at(i)), QStringLiteral("GENERIC"), start.addMSecs(i),
+                            QByteArray::number(i), i % 2 ? LabelArchive::Form::PrintFile : LabelArchive::Form::Text});
+        }
+        archive.record({QStringLiteral("CX2"), 101, QStringLiteral("GENERIC"), start, "other box"});
+        const QList<LabelArchive::Entry> print = archive.lastPrint(QStringLiteral("CX1"));
+        QList<int> positions;
+        for (const LabelArchive::Entry &entry : print) {
+            positions << entry.bytes.toInt();
+            QCOMPARE(entry.form, entry.bytes.toInt() % 2 ? LabelArchive::Form::PrintFile : LabelArchive::Form::Text);
+        }
+        QCOMPARE(positions, last);
+
+        // An index written without the form column.
+        const QString day = m_dir->filePath(QStringLiteral("older/2026-01-02/"));
+        QVERIFY(QDir().mkpath(day));
+        QFile data(day + QStringLiteral("label.lbl"));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        data.write("^XA^XZ");
+        data.close();
+        QFile index(day + QStringLiteral("index.tsv"));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("2026-01-02T08:00:00.000\tCX9\t101\tGENERIC\tlabel.lbl\t6\n");
+        index.close();
+        const QList<LabelArchive::Entry> older = LabelArchive(m_dir->filePath(QStringLiteral("older")), 100000).lastPrint(QStringLiteral("CX9"));
+        QCOMPARE(older.size(), 1);
+        QCOMPARE(older.constFirst().bytes, QByteArray("^XA^XZ"));
+        QCOMPARE(older.constFirst().form, LabelArchive::Form::Text);
     }
 
     // A print file left over from an earlier job: the new one takes the time-suffixed name.
@@ -218,6 +268,7 @@ private Q_SLOTS:
         const QList<LabelArchive::Entry> kept = LabelArchive(m_dir->filePath(QStringLiteral("archive")), 30).find(job->etiqueta.numeroCaixa);
         QCOMPARE(kept.size(), 2);
         QCOMPARE(kept.at(0).bytes, QStringLiteral("^XA^FDP1|P1|ÇA|ÇA^FS^XZ").toUtf8());
+        QCOMPARE(kept.at(0).form, LabelArchive::Form::Text);
 
         job = request(302, QStringLiteral("P1"));
         QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::Printed);

@@ -6,6 +6,10 @@
 #include "linefixture.h"
 #include "stationthread.h"
 #include "tests/support/printerfaults.h"
+#include "tests/support/printtestsupport.h"
+
+#include "labels/arquivoetiquetas.h"
+#include "labels/labeljobhandle.h"
 
 #include "rules/entradaproducao.h"
 #include "rules/loteseparacao.h"
@@ -684,10 +688,8 @@ private Q_SLOTS:
                       QStringLiteral("file://%1/out/%2.out").arg(cupsDir, queue), QStringLiteral("-P"),
                       cupsDir + QStringLiteral("/passthrough.ppd")}));
         const auto removeQueue = qScopeGuard([&] { cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); });
-        qputenv("CUPS_SERVER", socket.toUtf8());
-        const auto leaveScheduler = qScopeGuard([] { qunsetenv("CUPS_SERVER"); });
         RoadLine line;
-        // No error labels: they go to the scheduler's default queue, which other suites read.
+        // No error labels: they go to the scheduler's default queue, which other tests read.
         line.station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET imprime_etiqueta_erro = 0 "
                                              "WHERE id_linha_producao = 3"));
         QFile map(line.station.logDir.filePath(QStringLiteral("printers.conf")));
@@ -838,6 +840,87 @@ private Q_SLOTS:
         const qint64 entrada = entryOf(7003101);
         QVERIFY(entrada > 0);
         QCOMPARE(owedLabels(entrada), 1);
+    }
+
+    // A box's label printed again from the station's screen: the printer gets the very
+    // label it got, the box is marked and the second copy recorded with its entry and
+    // workstation; nothing else of the box changes and no entry or journal row is made. A
+    // box the database does not know, and one whose label is no longer kept, get a message.
+    void reprintedAsSecondCopy_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("template") << 101;
+        QTest::newRow("field layout") << 102;
+    }
+
+    void reprintedAsSecondCopy()
+    {
+        QFETCH(int, layout);
+        RoadLine line;
+        line.usePrinter(QStringLiteral("GENERIC"));
+        line.station.db->exec(
+            QStringLiteral("UPDATE kavro_pcp.item_tabela_pcp SET id_layout_exp = %1 WHERE id_item_tabela_pcp = 10031").arg(layout));
+        const labels::LabelArchive archive = labels::LabelArchive::standard();
+        QDir(archive.folder()).removeRecursively();  // box numbers repeat from test to test
+        test::clearQueueOutput(test::ZebraOut);
+        QVERIFY(line.start());
+        QCOMPARE(line.send(reading(7003101, 12.0)), Accepted);
+        const qint64 entrada = entryOf(7003101);
+        QVERIFY(entrada > 0);
+        QTRY_COMPARE(owedLabels(entrada), 0);
+        const QByteArray label = test::readAll(test::cupsOutput(test::ZebraOut));
+        const QString box = text(QStringLiteral("SELECT numero_caixa FROM kavro_pcp.lote_entrada WHERE id_lote_entrada = %1").arg(entrada));
+        QVERIFY2(QString::fromUtf8(label).contains(box), label.constData());
+
+        const QString everything = QStringLiteral("SELECT * FROM kavro_pcp.lote_entrada WHERE id_lote_entrada = %1").arg(entrada);
+        const auto boxRow = [&] {
+            db::SqlQuery q(QStringLiteral("Data_Base"), everything);
+            q.exec();
+            QVariantMap row;
+            for (const QString &column : q.columns()) {
+                if (column.compare(QStringLiteral("segunda_via"), Qt::CaseInsensitive) != 0)
+                    row.insert(column, q.value(column));
+            }
+            return row;
+        };
+        const QVariantMap before = boxRow();
+        const QString counts = QStringLiteral("SELECT (SELECT COUNT(*) FROM kavro_pcp.lote_entrada) * 1000 "
+                                              "+ (SELECT COUNT(*) FROM kavro_pcp.producao_automatica) FROM dual");
+        const qint64 rows = number(counts);
+        const QString secondCopies = QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.segunda_via");
+
+        test::clearQueueOutput(test::ZebraOut);
+        QCOMPARE(line.station.form->reprintCandidate(), box);
+        line.station.form->reprintLabel(box)->wait();
+        QCOMPARE_QUEUE_OUTPUT(test::ZebraOut, label);
+        QCOMPARE(number(secondCopies), 1);
+        QCOMPARE(number(QStringLiteral("SELECT id_lote_entrada FROM kavro_pcp.segunda_via")), entrada);
+        QCOMPARE(text(QStringLiteral("SELECT estacao FROM kavro_pcp.segunda_via")), QStringLiteral("ESTACAO-DEMO"));
+        QCOMPARE(number(QStringLiteral("SELECT segunda_via FROM kavro_pcp.lote_entrada WHERE id_lote_entrada = %1").arg(entrada)), 1);
+        QCOMPARE(boxRow(), before);
+        QCOMPARE(number(counts), rows);
+        QVERIFY(line.station.warnings().isEmpty());
+        QTRY_VERIFY(line.station.form->edtprogresso->text().contains(box));
+
+        // Boxes without a kept label: nothing is printed or recorded, the operator is told why.
+        const struct
+        {
+            QString box;
+            QString said;
+        } refused[] = {{QStringLiteral("99999999999"), QStringLiteral("não encontrada")},
+                       {box, QStringLiteral("não está no arquivo de etiquetas")}};
+        QDir(archive.folder()).removeRecursively();
+        test::clearQueueOutput(test::ZebraOut);
+        for (const auto &[other, said] : refused) {
+            OperatorMessages::instance().clearRecorded();
+            line.station.form->reprintLabel(other)->wait();
+            const QStringList warnings = line.station.warnings();
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY2(warnings.constFirst().contains(said) && warnings.constFirst().contains(other), qPrintable(warnings.constFirst()));
+        }
+        QCOMPARE(number(secondCopies), 1);
+        QCOMPARE(number(counts), rows);
+        QVERIFY(!QFile::exists(test::cupsOutput(test::ZebraOut)));
     }
 };
 

@@ -8,11 +8,15 @@
 #include "common/kavroutils.h"
 #include "common/languagedispatcher.h"
 #include "common/tf_erro.h"
+#include "common/operatormessages.h"
 #include "common/tf_mensagempadrao.h"
+#include "labels/geraetiquetatesteira.h"
+#include "labels/labelmessages.h"
 #include "station/equipmentstatus.h"
 #include "station/errortexts.h"
 #include "station/journalmodel.h"
 #include "station/lastpackagepanel.h"
+#include "station/reprintdialog.h"
 #include "station/shiftcounters.h"
 #include "station/tf_producaoautomatizada.h"
 
@@ -328,6 +332,9 @@ private Q_SLOTS:
         m_form->btnInicioClick();
         QVERIFY(m_form->isRunning());
         QTRY_COMPARE(m_form->edtprogresso->text(), waiting);
+        // The whole status text shows, from its start.
+        QVERIFY(QFontMetrics(m_form->edtprogresso->font()).horizontalAdvance(waiting) < m_form->edtprogresso->contentsRect().width());
+        QCOMPARE(m_form->edtprogresso->cursorPosition(), 0);
         QCOMPARE(m_form->edtprogresso->palette().color(QPalette::Text), QColor(Qt::black));
         m_form->AtualizarBotaoInicio();
         QVERIFY(m_form->isRunning());
@@ -368,8 +375,12 @@ private Q_SLOTS:
         {
             TF_Erro form;
             form.Translate(std::runtime_error("ERROR: duplicate key value violates unique constraint \"pk_lote_entrada\""));
-            QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("Esta caixa já foi registrada na produção e não pode ser "
-                                                               "registrada outra vez. Leia a próxima caixa"));
+            // The database's operator text, in the station's language where a translation ships.
+            const QString shown = QStringLiteral("Esta caixa já foi registrada na produção e não pode ser "
+                                                 "registrada outra vez. Leia a próxima caixa");
+            QCOMPARE(form.Memo1->toPlainText(),
+                     QCoreApplication::translate("DatabaseMessages", shown.toUtf8().constData()));
+            QCOMPARE(form.Memo1->toPlainText() == shown, language == 1);
             QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
             QVERIFY(form.mmDetalhes->toPlainText().contains(QStringLiteral("pk_lote_entrada")));
             form.show();
@@ -383,6 +394,15 @@ private Q_SLOTS:
             checkTranslated(&form, language);
             saveScreen(&form, QStringLiteral("error-details-%1").arg(tag));
 
+            // A database text with no translation: as the database gave it, under a heading in
+            // the station's language.
+            m_db->exec(QStringLiteral("INSERT INTO kavro.mensagem_erro (id_mensagem_erro, padrao, mensagem) VALUES "
+                                      "(2, '%pk_pre_etiqueta%', 'Pré-etiqueta repetida.')"));
+            form.Translate(std::runtime_error("ERROR: duplicate key value violates unique constraint \"pk_pre_etiqueta\""));
+            QVERIFY(form.Memo1->toPlainText().endsWith(QStringLiteral("Pré-etiqueta repetida.")));
+            QCOMPARE(form.Memo1->toPlainText() == QStringLiteral("Pré-etiqueta repetida."), language == 1);
+            checkTranslated(&form, language);
+
             // A message the database has no text for: the station's words, in its language.
             form.Translate(std::runtime_error("QPSQL: Unable to create query"));
             QVERIFY(form.Memo1->toPlainText() != QStringLiteral("QPSQL: Unable to create query"));
@@ -393,7 +413,8 @@ private Q_SLOTS:
         // The operator message: a button to hit from the line, the line and box it is about.
         {
             TF_MensagemPadrao form;
-            form.lblMsg->setText(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"));
+            // As the label code shows it.
+            form.lblMsg->setText(labels::translatedLabelMessage(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!")));
             form.lblOrigem->setText(QStringLiteral("Linha 10 - Caixa CX000123"));
             form.lblOrigem->show();
             form.btnSim->hide();
@@ -406,6 +427,86 @@ private Q_SLOTS:
             checkTranslated(&form, language);
             saveScreen(&form, QStringLiteral("message-%1").arg(tag));
         }
+
+        // The reprint: the box it offers, one large button to confirm, none without a box.
+        {
+            ReprintDialog form(QStringLiteral("00001234001"), 18);
+            form.show();
+            QCOMPARE(form.numeroCaixa(), QStringLiteral("00001234001"));
+            QVERIFY(form.btnReimprimir->isEnabled());
+            QVERIFY(form.btnReimprimir->height() >= 60);
+            QVERIFY(form.btnReimprimir->font().pointSize() >= 16);
+            checkTranslated(&form, language);
+            saveScreen(&form, QStringLiteral("reprint-%1").arg(tag));
+            form.edtCaixa->setText(QStringLiteral("  "));
+            QVERIFY(!form.btnReimprimir->isEnabled());
+        }
+    }
+
+    // What the label code and the line's links tell the operator, in the station's language:
+    // a label job's message (its values, and a known message inside it, too), the devices
+    // on the status line and the station events in the grid. What is journaled stays as
+    // it was written.
+    void labelAndLinkTextsInEachLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("labelMessage");
+        QTest::addColumn<QString>("nestedEnd");
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("pt") << 1 << QStringLiteral("Problemas ao abrir conexão com a porta /dev/usb/lp0 da impressora !")
+                            << QStringLiteral("Problemas ao abrir conexão com a porta /dev/usb/lp0 da impressora !")
+                            << QStringLiteral("Sem comunicação: balança COM3, leitor COM4 - reconectando...")
+                            << QStringLiteral("Falha de comunicação com balança COM3: tempo esgotado");
+        QTest::newRow("es") << 2 << QStringLiteral("¡Problemas al abrir la conexión con el puerto /dev/usb/lp0 de la impresora!")
+                            << QStringLiteral("¡Problemas al abrir la conexión con el puerto /dev/usb/lp0 de la impresora!")
+                            << QStringLiteral("Sin comunicación: balanza COM3, lector COM4 - reconectando...")
+                            << QStringLiteral("Falla de comunicación con balanza COM3: tempo esgotado");
+        QTest::newRow("en") << 3 << QStringLiteral("Problems opening the connection to printer port /dev/usb/lp0!")
+                            << QStringLiteral("Problems opening the connection to printer port /dev/usb/lp0!")
+                            << QStringLiteral("No communication: scale COM3, reader COM4 - reconnecting...")
+                            << QStringLiteral("Communication failure with scale COM3: tempo esgotado");
+    }
+
+    void labelAndLinkTextsInEachLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, labelMessage);
+        QFETCH(QString, nestedEnd);
+        QFETCH(QString, missing);
+        QFETCH(QString, event);
+        const QString journaled = QStringLiteral("Falha de comunicação com balança COM3: tempo esgotado");
+        m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                                  "id_pre_etiqueta, data_criacao, mensagem_erro) VALUES (1, 10, NULL, '%1', '%2')")
+                       .arg(today("08:00:00"), journaled));
+        openForm(language, QSize(1024, 768));
+
+        OperatorMessages::instance().clearRecorded();
+        labels::TEtiqueta request;
+        request.idLinhaProducao = 10;
+        labels::TGeraEtiquetaTesteira job(request, false, nullptr);
+        job.MostrarMensagem(QStringLiteral("Problemas ao abrir conexão com a porta /dev/usb/lp0 da impressora !"), 20, true);
+        job.MostrarMensagem(QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r101 - CAIXA!\r\r")
+                                + QStringLiteral("Problemas ao abrir conexão com a porta /dev/usb/lp0 da impressora !"),
+                            9, true);
+        const QList<OperatorMessage> shown = OperatorMessages::instance().recorded();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).text, labelMessage);
+        QVERIFY2(shown.at(1).text.endsWith(QStringLiteral("\r101 - CAIXA!\r\r") + nestedEnd), qPrintable(shown.at(1).text));
+        QCOMPARE(shown.at(1).text.startsWith(QStringLiteral("Erro ao Imprimir")), language == 1);
+
+        m_form->btnInicioClick();
+        QVERIFY(m_form->isRunning() && ThreadLeitura);
+        ThreadLeitura->reportLinkOutage(QStringLiteral("balança COM3"), QStringLiteral("tempo esgotado"));
+        ThreadLeitura->reportLinkOutage(QStringLiteral("leitor COM4"), QStringLiteral("tempo esgotado"));
+        QCOMPARE(m_form->edtprogresso->text(), missing);
+
+        JournalModel *model = m_form->journalModel();
+        QTRY_VERIFY(model->rowCount() >= 2);
+        const int last = model->rowCount() - 1;  // the oldest: the row inserted above
+        QCOMPARE(model->index(last, JournalModel::Mensagem).data().toString(), event);
+        QCOMPARE(model->rawValue(last, JournalModel::Mensagem).toString(), journaled);
+        checkTranslated(m_form, language);
     }
 
     void kioskFollowsTheProductionDay()
@@ -547,6 +648,33 @@ private Q_SLOTS:
         QCOMPARE(last->boxText(), QStringLiteral("Caixa NOREAD"));
         QCOMPARE(last->verdictText(), ERROR_0001);
         QCOMPARE(last->colour(), JournalModel::generalErrorColour());
+    }
+
+    // The newest package is the one written last, whatever its id (rows written with ids of
+    // another sequence, as imported or seeded ones, come first in the grid): the panel and
+    // the reprint's box follow the time; a selected row offers its own box.
+    void newestIsTheLastWritten()
+    {
+        m_db->exec(QStringLiteral(
+                       "INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+                       "tara_total, quantidade) VALUES (950, 'CX000950', 100, 10, 0.5, 1), (951, 'CX000951', 100, 11, 0.5, 1);\n"
+                       "INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                       "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro, string_plc) VALUES "
+                       "(900001, 10, 5001, 950, '%1', 'Gerado Lote Entrada', '5001'),"
+                       "(1, 10, 5002, 951, '%2', 'Gerado Lote Entrada', '5002'),"
+                       "(2, 10, NULL, NULL, '%3', '%4', 'NOREAD')")
+                       .arg(today("06:00:00"), today("16:00:00"), today("16:00:05"), ERROR_0001));
+        openForm(1, QSize(1024, 768));
+        QCOMPARE(m_form->journalModel()->rawValue(0, JournalModel::Numero).toString(), QStringLiteral("CX000950"));
+        QCOMPARE(m_form->pnUltimaCaixa->boxText(), QStringLiteral("Caixa NOREAD"));
+        QCOMPARE(m_form->reprintCandidate(), QStringLiteral("CX000951"));
+        m_form->cxGrid1->selectRow(0);
+        QCOMPARE(m_form->reprintCandidate(), QStringLiteral("CX000950"));
+        m_form->cxGrid1->selectRow(1);  // the reject: no box to offer
+        QCOMPARE(m_form->reprintCandidate(), QString());
+        // Ten hours between the first and the last box: a pace below one box an hour keeps
+        // its tenths.
+        QVERIFY2(m_form->lblContadores->text().contains(QStringLiteral("0,1 caixas/hora")), qPrintable(m_form->lblContadores->text()));
     }
 };
 
