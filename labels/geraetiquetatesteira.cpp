@@ -256,7 +256,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayout(bool secundario)
                                                     : LabelPrintResult::notPrinted();
     Impressaodll = false;
     if (m_handle && resultado.outcome == LabelPrintResult::Outcome::Printed)
-        m_handle->printerAnswered(true, etiqueta.usaSpoolImpressora ? QStringLiteral("CUPS") : etiqueta.portaImpressora);
+        m_handle->printerAnswered(true, etiqueta.portaImpressora);
     else if (m_handle && !resultado.printerFailure.isEmpty())
         m_handle->printerAnswered(false, resultado.printerFailure);
     if (resultado.outcome == LabelPrintResult::Outcome::JobEnded)

@@ -387,7 +387,6 @@ bool ImpressaoErro(TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, 
         const std::shared_ptr<labels::LabelJobHandle> job =
             etiquetas.CriarEtq(errorLabelRequest(thread, qtd, NumeroCaixa, idioma), false);
         job->wait();
-        reportPrinter(thread, *job);
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcProductionLabel).noquote() << "Error label" << NumeroCaixa << "not requested:" << messageOf(e);

@@ -689,6 +689,9 @@ private Q_SLOTS:
                       cupsDir + QStringLiteral("/passthrough.ppd")}));
         const auto removeQueue = qScopeGuard([&] { cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); });
         RoadLine line;
+        // No error labels: they go to the scheduler's default queue, which other tests read.
+        line.station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET imprime_etiqueta_erro = 0 "
+                                             "WHERE id_linha_producao = 3"));
         QFile map(line.station.logDir.filePath(QStringLiteral("printers.conf")));
         QVERIFY(map.open(QIODevice::WriteOnly) && map.write(QStringLiteral("LPT1 = %1\n").arg(queue).toUtf8()) > 0);
         map.close();

@@ -477,7 +477,8 @@ private Q_SLOTS:
         QFETCH(QString, event);
         const QString journaled = QStringLiteral("Falha de comunicação com balança COM3: tempo esgotado");
         m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
-                                  "id_pre_etiqueta, data_criacao, mensagem_erro) VALUES (1, 10, NULL, '%1', '%2')")
+                                  "id_pre_etiqueta, data_criacao, mensagem_erro) VALUES "
+                                  "(nextval('kavro_pcp.sq_producao_automatica'), 10, NULL, '%1', '%2')")
                        .arg(today("08:00:00"), journaled));
         openForm(language, QSize(1024, 768));
 

@@ -4,6 +4,7 @@
 
 #include "stationfixture.h"
 
+#include "station/equipmentstatus.h"
 #include "station/errortexts.h"
 #include "station/tf_producaoautomatizada.h"
 #include "station/workstationlog.h"
@@ -373,6 +374,10 @@ private Q_SLOTS:
         QVERIFY2(log.contains(QStringLiteral("Falha ao gravar o erro no banco de dados: ")), qPrintable(log));
         QVERIFY(log.contains(QStringLiteral("| ") + ERROR_9999 + QLatin1Char('-')));
         QVERIFY(log.contains(QStringLiteral("Finally do execute \"Terminate\"")));
+        // The status strip shows the database failed, with its text.
+        QTRY_COMPARE(m_form->pnEquipamentos->health(Equipment::Database), EquipmentHealth::Failed);
+        QVERIFY(!m_form->pnEquipamentos->lastFailure(Equipment::Database).isEmpty());
+        QVERIFY(log.contains(m_form->pnEquipamentos->lastFailure(Equipment::Database)));
     }
 
     // With the restart setting (a kiosk station) an error ends the thread, and the station
