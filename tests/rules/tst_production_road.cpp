@@ -868,9 +868,10 @@ private Q_SLOTS:
         const qint64 entrada = entryOf(7003101);
         QVERIFY(entrada > 0);
         QTRY_COMPARE(owedLabels(entrada), 0);
-        const QByteArray label = test::readAll(test::cupsOutput(test::ZebraOut));
         const QString box = text(QStringLiteral("SELECT numero_caixa FROM kavro_pcp.lote_entrada WHERE id_lote_entrada = %1").arg(entrada));
-        QVERIFY2(QString::fromUtf8(label).contains(box), label.constData());
+        // The scheduler writes the queue's file a moment after the label counts as printed.
+        QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(test::readAll(test::cupsOutput(test::ZebraOut))).contains(box), 30000);
+        const QByteArray label = test::readAll(test::cupsOutput(test::ZebraOut));
 
         const QString everything = QStringLiteral("SELECT * FROM kavro_pcp.lote_entrada WHERE id_lote_entrada = %1").arg(entrada);
         const auto boxRow = [&] {
