@@ -181,7 +181,6 @@ void TF_ProducaoAutomatizada::buildLayout()
     lblCaixasSemEtiqueta->hide();
     headerLayout->addWidget(lblCaixasSemEtiqueta, 4, 0, 1, 4);
     lblContadores = new ShiftCountersLabel(header);
-    lblContadores->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     headerLayout->addWidget(lblContadores, 3, 0, 1, 4);
     pnEquipamentos = new EquipmentStatusStrip(header);
     headerLayout->addWidget(pnEquipamentos, 5, 0, 1, 4);
@@ -363,6 +362,11 @@ void TF_ProducaoAutomatizada::applyFontSize(int pointSize)
     m_gridFit->setPointSize(pointSize);
     pnUltimaCaixa->setPointSize(pointSize);
     pnEquipamentos->setPointSize(base.pointSize());
+    // The shift's counters read at the grid's size: they are what the floor looks up at.
+    QFont counters = base;
+    counters.setPointSize(pointSize);
+    counters.setBold(true);
+    lblContadores->setFont(counters);
     const int icon = qMax(32, pointSize * 2);
     btnatualizar->setIconSize(QSize(icon, icon));
     btnTabelaErros->setIconSize(QSize(icon, icon));

@@ -278,6 +278,10 @@ private Q_SLOTS:
         QCOMPARE(last->colour(), JournalModel::usedBoxColour());
         QVERIFY(last->geometry().right() <= m_form->width());
 
+        // The shift's counters at the grid's size, whole.
+        QVERIFY(m_form->lblContadores->font().pointSize() >= pointSize);
+        QVERIFY(m_form->lblContadores->geometry().right() <= m_form->width());
+
         // The equipment of a scale line, one working, one silent, one failed: every cell's
         // name, state and time whole, in at least the screen's caption size.
         EquipmentStatusStrip *strip = m_form->pnEquipamentos;
