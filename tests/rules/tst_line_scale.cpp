@@ -59,6 +59,27 @@ struct TcpScaleLine
 };
 } // namespace
 
+// Line 1 with its serial scale (COM3) and reader (COM4) on pseudo-terminals and a short
+// weighing window; the scale's end can be dropped and made again.
+struct SerialScaleLine
+{
+    test::LineStation station;
+    sim::SerialEndpoint readerPort;
+    std::unique_ptr<sim::SerialEndpoint> scalePort = std::make_unique<sim::SerialEndpoint>();
+    QString scaleLink = station.serialDir.path() + QStringLiteral("/COM3");
+
+    bool plugIn()
+    {
+        station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET timeout_pesagem = 400 "
+                                        "WHERE id_linha_producao = 1"));
+        return scalePort->createPty(scaleLink) && readerPort.createPty(station.serialDir.path() + QStringLiteral("/COM4"));
+    }
+    QString errorString() const
+    {
+        return scalePort && !scalePort->errorString().isEmpty() ? scalePort->errorString() : readerPort.errorString();
+    }
+};
+
 class TestLineScale : public QObject
 {
     Q_OBJECT
@@ -216,14 +237,12 @@ private Q_SLOTS:
     // again and weighs the next box.
     void serialScaleGoneAndBack()
     {
-        test::LineStation station;
-        station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET timeout_pesagem = 400 "
-                                        "WHERE id_linha_producao = 1"));
-        sim::SerialEndpoint readerPort;
-        auto scalePort = std::make_unique<sim::SerialEndpoint>();
-        const QString scaleLink = station.serialDir.path() + QStringLiteral("/COM3");
-        QVERIFY2(scalePort->createPty(scaleLink), qPrintable(scalePort->errorString()));
-        QVERIFY2(readerPort.createPty(station.serialDir.path() + QStringLiteral("/COM4")), qPrintable(readerPort.errorString()));
+        SerialScaleLine line;
+        QVERIFY2(line.plugIn(), qPrintable(line.errorString()));
+        test::LineStation &station = line.station;
+        sim::SerialEndpoint &readerPort = line.readerPort;
+        std::unique_ptr<sim::SerialEndpoint> &scalePort = line.scalePort;
+        const QString &scaleLink = line.scaleLink;
         QVERIFY(station.start(1));
         QVERIFY(station.equipment()->scalePort()->isOpen());
 
@@ -259,14 +278,12 @@ private Q_SLOTS:
     // window, red (with the failure) while it is unplugged, green again once it is back.
     void equipmentStatusFollowsTheScale()
     {
-        test::LineStation station;
-        station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET timeout_pesagem = 400 "
-                                        "WHERE id_linha_producao = 1"));
-        sim::SerialEndpoint readerPort;
-        auto scalePort = std::make_unique<sim::SerialEndpoint>();
-        const QString scaleLink = station.serialDir.path() + QStringLiteral("/COM3");
-        QVERIFY2(scalePort->createPty(scaleLink), qPrintable(scalePort->errorString()));
-        QVERIFY2(readerPort.createPty(station.serialDir.path() + QStringLiteral("/COM4")), qPrintable(readerPort.errorString()));
+        SerialScaleLine line;
+        QVERIFY2(line.plugIn(), qPrintable(line.errorString()));
+        test::LineStation &station = line.station;
+        sim::SerialEndpoint &readerPort = line.readerPort;
+        std::unique_ptr<sim::SerialEndpoint> &scalePort = line.scalePort;
+        const QString &scaleLink = line.scaleLink;
         auto scale = std::make_unique<sim::ScaleSimulator>(scalePort.get(), test::quietLogger(), 20);
         QVERIFY(station.start(1));
         const EquipmentStatusStrip *strip = station.form->pnEquipamentos;
