@@ -44,7 +44,7 @@ cmake --build "$build" --target prodauto prodauto-host prodauto-db prodauto-sim 
 headless=1
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then headless=0; fi
 
-run=$(mktemp -d /tmp/prodauto-run.XXXXXX)
+run=$(mktemp -d "${TMPDIR:-/tmp}/prodauto-run.XXXXXX")
 # The operator's demo database lives on between runs; a headless run plays its sequence on
 # a fresh one of its own (the boxes it produces would be "already used" the next time).
 if [ "$headless" = 1 ] && [ -z "${PRODAUTO_DEMO_DIR:-}" ]; then
@@ -52,14 +52,19 @@ if [ "$headless" = 1 ] && [ -z "${PRODAUTO_DEMO_DIR:-}" ]; then
 else
   data=${PRODAUTO_DEMO_DIR:-$HOME/.local/share/prodauto/demo}
 fi
-labels=/tmp/prodauto-demo/etiquetas.txt   # the demo workstation's label printer
-mkdir -p "$(dirname "$labels")"
+# The demo workstation's label printer: a file in the demo's own folder. The seed names the
+# ERP's LPT1; the demo points both companies' printer at this file (an older demo database
+# named a file in a shared temporary folder).
+labels=$data/etiquetas.txt
+# The demo workstation's name, as the peripheral parameters know it.
+export ClientName=${ClientName:-ESTACAO-DEMO}
 if [ ! -f "$data/kavro.db" ]; then
   "$build/tools/prodauto-db" install --seed --sqlite "$data"
 fi
-
-# The demo workstation's name, as the peripheral parameters know it.
-export ClientName=${ClientName:-ESTACAO-DEMO}
+for company in 1 2; do
+  "$build/tools/prodauto-db" peripherals --workstation ESTACAO-DEMO --company "$company" \
+    --printer1 "$labels" --sqlite "$data" >/dev/null
+done
 
 export PRODAUTO_SERIAL_DIR=$run/serial
 export PRODAUTO_LOG_DIR=$run/log

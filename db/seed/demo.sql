@@ -25,7 +25,8 @@
 --              5 Asuan, OPC UA opc.tcp://127.0.0.1:47005  6 TCP scale 127.0.0.1:47004 (company 2)
 --              7 inactive, 8 not automated, 9 not assigned to the demo users
 --   workstation ESTACAO-DEMO: company 1 serial scale COM3 (+ reserve item COM5), reader COM4,
---              OPC UA tags of line 5 (node ids ns=2;s=ESTEIRA05.*); company 2 TCP scale; labels to /tmp/prodauto-demo/etiquetas.txt
+--              OPC UA tags of line 5 (node ids ns=2;s=ESTEIRA05.*); company 2 TCP scale; labels to
+--              LPT1 (the demo run points it at a file of its own folder)
 --   orders for today: 1001 (line 1), 1002 (line 2, with a concluded item), 1003 (line 3),
 --              1004 (line 4), 1005 (line 5), 1006 (line 6); 1007 generic (no date, line 1,
 --              company 1's default order)
@@ -798,7 +799,7 @@ VALUES
    3, 'NENHUM', 'COM3', 9, 1, 2, 50, 8,
    1, 0, 'OPC', 'opc.tcp://127.0.0.1:47005', 'ns=2;s=ESTEIRA05.IDENTIFICADOR',
    'ns=2;s=ESTEIRA05.DADOS', 'ns=2;s=ESTEIRA05.CONFIRMACAO', '1', 1,
-   0, 0, 0, '/tmp/prodauto-demo/etiquetas.txt',
+   0, 0, 0, 'LPT1',
    NULL, 0, 0, 'COM4', 'SERIAL', NULL, '
 ',
    9600, 8, 1, 'NENHUM', 'NENHUM',
@@ -835,7 +836,7 @@ VALUES
    3, 'NENHUM', NULL, 9, 1, 2, 50, 8,
    1, 0, NULL, NULL, NULL,
    NULL, NULL, '1', 1,
-   0, 0, 0, '/tmp/prodauto-demo/etiquetas.txt',
+   0, 0, 0, 'LPT1',
    NULL, 0, 0, 'COM4', 'SERIAL', NULL, '
 ',
    9600, 8, 1, 'NENHUM', 'NENHUM',

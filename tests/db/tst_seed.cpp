@@ -293,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(serial.toString(QStringLiteral("porta_leitor")), QStringLiteral("COM4"));
         QCOMPARE(serial.toString(QStringLiteral("string_fim_leitor")), QStringLiteral("\n"));
         QCOMPARE(serial.toString(QStringLiteral("rotina")), QStringLiteral("G"));
-        QCOMPARE(serial.toString(QStringLiteral("porta_impressora_1")), QStringLiteral("/tmp/prodauto-demo/etiquetas.txt"));
+        QCOMPARE(serial.toString(QStringLiteral("porta_impressora_1")), QStringLiteral("LPT1"));
         QCOMPARE(serial.toString(QStringLiteral("resolucao_impressora_zebra")), QStringLiteral("1"));
 
         // The documented frame, STX "0020.800E" ETX, read at the seeded positions gives a

@@ -135,8 +135,8 @@ private Q_SLOTS:
         form.resize(1100, 420);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QDir().mkpath(QStringLiteral("/tmp/report-screens"));
-        QVERIFY(form.grab().save(QStringLiteral("/tmp/report-screens/inconsistencies-%1.png").arg(test::engineName())));
+        QDir().mkpath(QDir::temp().filePath(QStringLiteral("report-screens")));
+        QVERIFY(form.grab().save(QDir::temp().filePath(QStringLiteral("report-screens/inconsistencies-%1.png")).arg(test::engineName())));
 
         const QString pdf = m_dir.filePath(QStringLiteral("inconsistencias-%1.pdf").arg(test::engineName()));
         QVERIFY(report::ReportDocument::generate(form.Relatorio)->exportPdf(pdf));

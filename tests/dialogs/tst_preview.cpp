@@ -242,8 +242,8 @@ private Q_SLOTS:
             QCOMPARE(viewer->zoomSetting(), report::ReportViewer::ZoomSetting::PageWidth);
             QCOMPARE(viewer->pageWidthShown(), viewer->viewport()->width() - 2 * viewer->deadSpace());
             preview.resize(1280, 800);
-            QDir().mkpath(QStringLiteral("/tmp/report-screens"));
-            QVERIFY(preview.grab().save(QStringLiteral("/tmp/report-screens/preview-page-width.png")));
+            QDir().mkpath(QDir::temp().filePath(QStringLiteral("report-screens")));
+            QVERIFY(preview.grab().save(QDir::temp().filePath(QStringLiteral("report-screens/preview-page-width.png"))));
 
             preview.AdrockComboBox1->setCurrentText(QStringLiteral("Tamanho Normal"));
             const int normal = viewer->pageWidthShown();
@@ -254,7 +254,7 @@ private Q_SLOTS:
             QVERIFY(preview.NumEdit1->hasFocus());
             preview.AdrockComboBox1->setCurrentText(QStringLiteral("Página Inteira"));
             QVERIFY(viewer->pageWidthShown() < viewer->viewport()->width());
-            QVERIFY(preview.grab().save(QStringLiteral("/tmp/report-screens/preview-whole-page.png")));
+            QVERIFY(preview.grab().save(QDir::temp().filePath(QStringLiteral("report-screens/preview-whole-page.png"))));
         });
     }
 

@@ -534,8 +534,8 @@ private Q_SLOTS:
             grid->setData(grid->index(2, 0), Qt::Checked, Qt::CheckStateRole);
             dialog.setCurrentRow(2);
             dialog.Word_Search->setText(QStringLiteral("salsicha"));
-            QDir().mkpath(QStringLiteral("/tmp/search-screens"));
-            QVERIFY(dialog.grab().save(QStringLiteral("/tmp/search-screens/report-%1.png").arg(test::engineName())));
+            QDir().mkpath(QDir::temp().filePath(QStringLiteral("search-screens")));
+            QVERIFY(dialog.grab().save(QDir::temp().filePath(QStringLiteral("search-screens/report-%1.png")).arg(test::engineName())));
         });
         QVERIFY(!dialog.Open().has_value());
     }

@@ -159,6 +159,12 @@ public:
         qputenv("ClientName", "ESTACAO-DEMO");
         OperatorMessages::instance().clearRecorded();
         db.emplace(TestDatabase::Content::Demo);
+        // The demo workstation's printer names the ERP's LPT1; the station's labels go to a
+        // file of this test instead.
+        db::SqlQuery(QStringLiteral("Data_Base"),
+                     QStringLiteral("UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = :file"))
+            .bind(QStringLiteral("file"), labelFile)
+            .exec();
     }
     ~LineStation()
     {
@@ -238,6 +244,7 @@ public:
 
     QTemporaryDir logDir;
     QTemporaryDir serialDir;
+    const QString labelFile = logDir.filePath(QStringLiteral("etiquetas.txt"));
     std::optional<TestDatabase> db;
     std::shared_ptr<OutcomeLog> log;
     Road road;

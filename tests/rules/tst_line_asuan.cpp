@@ -53,10 +53,11 @@ bool libraryMapped()
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libWTClient.so");
 }
 
+// Production entries of a pre-label (an entry has several journal rows when its label failed).
 int producedBoxes(qint64 preLabel)
 {
     db::SqlQuery q(QStringLiteral("Data_Base"),
-                   QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada le "
+                   QStringLiteral("SELECT COUNT(DISTINCT le.id_lote_entrada) FROM kavro_pcp.lote_entrada le "
                                   "JOIN kavro_pcp.producao_automatica pa ON pa.id_lote_entrada = le.id_lote_entrada "
                                   "WHERE pa.id_pre_etiqueta = :id"));
     q.bind(QStringLiteral("id"), preLabel).exec();

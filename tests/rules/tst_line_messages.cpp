@@ -81,19 +81,17 @@ public:
         : station(test::Road::Whole)
         , id(lineId)
         , port(test::freePort())
-        , labelFile(station.logDir.filePath(QStringLiteral("etiquetas.txt")))
+        , labelFile(station.labelFile)
     {
         const int sequencial = lineId == 3 ? 1004 : 1005;
         const int order = lineId == 3 ? 1003 : 1004;
         QString sql = QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
                                      "WHERE id_linha_producao = %2;\n"
                                      "UPDATE kavro_pcp.item_tabela_pcp SET tara_embalagem = 0.6, limite_minimo_peso = 5, "
-                                     "limite_maximo_peso = 30, quantidade_produzir = 50000 WHERE id_tabela_pcp = %3;\n"
-                                     "UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = '%4';\n")
+                                     "limite_maximo_peso = 30, quantidade_produzir = 50000 WHERE id_tabela_pcp = %3;\n")
                           .arg(port)
                           .arg(lineId)
-                          .arg(order)
-                          .arg(labelFile);
+                          .arg(order);
         for (int i = 1; i <= 60; ++i)
             sql += QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
                                   "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao) "

@@ -117,14 +117,11 @@ private Q_SLOTS:
     {
         test::LineStation station(test::Road::Whole);
         const quint16 port = test::freePort();
-        const QString labels = station.logDir.filePath(QStringLiteral("etiquetas.txt"));
         QString sql = QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
                                      "WHERE id_linha_producao = 3;\n"
                                      "UPDATE kavro_pcp.item_tabela_pcp SET tara_embalagem = 0.6, limite_minimo_peso = 5, "
-                                     "limite_maximo_peso = 30, quantidade_produzir = 5000 WHERE id_item_tabela_pcp = 10031;\n"
-                                     "UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = '%2';\n")
-                          .arg(port)
-                          .arg(labels);
+                                     "limite_maximo_peso = 30, quantidade_produzir = 5000 WHERE id_item_tabela_pcp = 10031;\n")
+                          .arg(port);
         for (int i = 1; i <= 4; ++i)
             sql += QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
                                   "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao) "

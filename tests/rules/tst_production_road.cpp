@@ -90,17 +90,15 @@ public:
     RoadLine()
         : station(test::Road::Whole)
         , port(test::freePort())
-        , labelFile(station.logDir.filePath(QStringLiteral("etiquetas.txt")))
+        , labelFile(station.labelFile)
     {
         station.db->exec(QStringLiteral(
                              "UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 1, "
                              "id_layout_pre_etq_erro = 103 WHERE id_linha_producao = 3;\n"
                              "UPDATE kavro_pcp.item_tabela_pcp SET tara_embalagem = 0.6, limite_minimo_peso = 5, "
                              "limite_maximo_peso = 30, tipo_unidade_medida = 'P', quantidade_produzir = 5000 "
-                             "WHERE id_item_tabela_pcp = 10031;\n"
-                             "UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = '%2';\n")
+                             "WHERE id_item_tabela_pcp = 10031;\n")
                              .arg(port)
-                             .arg(labelFile)
                          + preLabels(20));
     }
 
@@ -289,8 +287,8 @@ private Q_SLOTS:
         QWidget *screen = line.station.form;
         screen->resize(1280, 720);
         QTest::qWait(100);
-        QDir().mkpath(QStringLiteral("/tmp/station-screens"));
-        QVERIFY(screen->grab().save(QStringLiteral("/tmp/station-screens/road-%1.png")
+        QDir().mkpath(QDir::temp().filePath(QStringLiteral("station-screens")));
+        QVERIFY(screen->grab().save(QDir::temp().filePath(QStringLiteral("station-screens/road-%1.png"))
                                         .arg(line.station.db->engine() == db::Engine::PostgreSQL ? "postgresql" : "sqlite")));
     }
 

@@ -82,9 +82,9 @@ class TestErrorSheet : public QObject
             if (pages)
                 *pages = preview->ppViewer1->pageCount();
             preview->resize(1280, 800);
-            QDir().mkpath(QStringLiteral("/tmp/report-screens"));
+            QDir().mkpath(QDir::temp().filePath(QStringLiteral("report-screens")));
             static int grabs = 0;
-            preview->grab().save(QStringLiteral("/tmp/report-screens/error-sheet-%1-%2-%3.png")
+            preview->grab().save(QDir::temp().filePath(QStringLiteral("report-screens/error-sheet-%1-%2-%3.png"))
                                      .arg(QLatin1String(QTest::currentTestFunction()))
                                      .arg(++grabs)
                                      .arg(test::engineName()));
@@ -97,8 +97,8 @@ class TestErrorSheet : public QObject
         QVERIFY(m_form->btnTabelaErros->isEnabled());
         m_form->btnTabelaErros->click();
         QVERIFY(printed);
-        QFile::remove(QStringLiteral("/tmp/report-screens/last-error-sheet.pdf"));
-        QFile::copy(pdf, QStringLiteral("/tmp/report-screens/last-error-sheet.pdf"));
+        QFile::remove(QDir::temp().filePath(QStringLiteral("report-screens/last-error-sheet.pdf")));
+        QFile::copy(pdf, QDir::temp().filePath(QStringLiteral("report-screens/last-error-sheet.pdf")));
         // The preview is released when it closes.
         QVERIFY(!dialogs::F_Preview);
     }

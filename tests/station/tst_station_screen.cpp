@@ -60,8 +60,8 @@ void saveScreen(QWidget *form, const QString &name)
     form->showNormal();
     form->resize(1280, 720);
     QCoreApplication::processEvents();
-    QDir().mkpath(QStringLiteral("/tmp/station-screens"));
-    const QString path = QStringLiteral("/tmp/station-screens/%1-%2.png").arg(name, test::engineName());
+    QDir().mkpath(QDir::temp().filePath(QStringLiteral("station-screens")));
+    const QString path = QDir::temp().filePath(QStringLiteral("station-screens/%1-%2.png")).arg(name, test::engineName());
     QVERIFY(form->grab().save(path));
 }
 
