@@ -10,7 +10,9 @@
 #include <QFont>
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace prodauto::station {
 
@@ -68,30 +70,120 @@ JournalModel::JournalModel(QObject *parent)
 {
 }
 
-void JournalModel::load(db::SqlQuery &query)
+std::vector<JournalModel::Row> JournalModel::readRows(db::SqlQuery &query)
 {
     std::vector<Row> rows;
-    rows.reserve(size_t(query.size()));
+    rows.reserve(size_t(std::max(query.size(), 0)));
     const bool hasReading = query.hasColumn(QStringLiteral("string_plc"));
+    const bool hasId = query.hasColumn(QStringLiteral("id_producao_automatica"));
     for (query.first(); !query.atEnd(); query.next()) {
         Row row;
+        if (hasId)
+            row.id = query.value(QStringLiteral("id_producao_automatica")).toLongLong();
         for (int c = 0; c < ColumnCount; ++c)
             row.values[size_t(c)] = query.value(QLatin1String(columnFormats[size_t(c)].field));
+        row.written = db::dateTimeFromDatabase(row.values[Registro]);
         if (hasReading)
             row.reading = query.value(QStringLiteral("string_plc"));
         rows.push_back(std::move(row));
     }
     query.first();
+    return rows;
+}
+
+void JournalModel::load(db::SqlQuery &query)
+{
+    std::vector<Row> rows = readRows(query);
     beginResetModel();
+    m_window = WindowRows;
+    m_moreOlder = int(rows.size()) >= m_window;
     m_rows = std::move(rows);
+    if (int(m_rows.size()) > m_window)
+        m_rows.resize(size_t(m_window));
     endResetModel();
+}
+
+void JournalModel::merge(db::SqlQuery &query)
+{
+    for (Row &row : readRows(query)) {
+        const auto held = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row &r) { return r.id == row.id; });
+        if (held != m_rows.end() && !held->isNewerThan(row) && !row.isNewerThan(*held)) {
+            const int position = int(held - m_rows.begin());
+            *held = std::move(row);
+            Q_EMIT dataChanged(index(position, 0), index(position, ColumnCount - 1));
+            continue;
+        }
+        if (held != m_rows.end()) {  // its time was changed: it moves
+            const int position = int(held - m_rows.begin());
+            beginRemoveRows({}, position, position);
+            m_rows.erase(held);
+            endRemoveRows();
+        }
+        const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                                         [](const Row &a, const Row &b) { return a.isNewerThan(b); });
+        const int position = int(at - m_rows.begin());
+        // A row older than every row of a full window belongs to the rows not held.
+        if (at == m_rows.end() && int(m_rows.size()) >= m_window)
+            continue;
+        beginInsertRows({}, position, position);
+        m_rows.insert(at, std::move(row));
+        endInsertRows();
+    }
+    trim();
+}
+
+void JournalModel::trim()
+{
+    if (int(m_rows.size()) <= m_window)
+        return;
+    beginRemoveRows({}, m_window, int(m_rows.size()) - 1);
+    m_rows.resize(size_t(m_window));
+    endRemoveRows();
+    m_moreOlder = true;
 }
 
 void JournalModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_window = WindowRows;
+    m_moreOlder = false;
     endResetModel();
+}
+
+qint64 JournalModel::id(int row) const
+{
+    return row < 0 || size_t(row) >= m_rows.size() ? 0 : m_rows[size_t(row)].id;
+}
+
+bool JournalModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_moreOlder && m_olderRows && !m_rows.empty();
+}
+
+void JournalModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    m_olderRows(m_rows.back().written, m_rows.back().id, WindowRows, *this);
+}
+
+void JournalModel::appendOlder(db::SqlQuery &query)
+{
+    std::vector<Row> rows = readRows(query);
+    m_moreOlder = int(rows.size()) >= WindowRows;
+    if (!m_rows.empty()) {
+        const Row &oldest = m_rows.back();
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const Row &r) { return !oldest.isNewerThan(r); }),
+                   rows.end());
+    }
+    if (rows.empty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_window = first + int(rows.size());
+    std::move(rows.begin(), rows.end(), std::back_inserter(m_rows));
+    endInsertRows();
 }
 
 int JournalModel::rowCount(const QModelIndex &parent) const
@@ -125,20 +217,13 @@ bool JournalModel::isRejected(int row) const
 
 int JournalModel::newestRow(const std::function<bool(int)> &accepted) const
 {
-    // By the time a row was written: the ids of rows written elsewhere (an import, another
-    // sequence) need not follow it. Of rows of one second the grid's first (the higher id).
-    int newest = -1;
-    QDateTime newestTime;
+    // The rows are held newest first, by the time written: the ids of rows written elsewhere
+    // (an import, another sequence) need not follow it.
     for (int row = 0; row < int(m_rows.size()); ++row) {
-        if (!accepted(row))
-            continue;
-        const QDateTime time = db::dateTimeFromDatabase(rawValue(row, Registro));
-        if (newest < 0 || time > newestTime) {
-            newest = row;
-            newestTime = time;
-        }
+        if (accepted(row))
+            return row;
     }
-    return newest;
+    return -1;
 }
 
 int JournalModel::newestPackageRow() const

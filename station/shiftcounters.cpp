@@ -7,6 +7,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <cmath>
+
 namespace prodauto::station {
 
 namespace {
@@ -43,11 +46,31 @@ int ShiftCount::rejectCount() const
     return total;
 }
 
+ShiftCount &ShiftCount::operator+=(const ShiftCount &other)
+{
+    if (other.boxes > 0) {
+        if (!firstBox.isValid() || (other.firstBox.isValid() && other.firstBox < firstBox))
+            firstBox = other.firstBox;
+        if (!lastBox.isValid() || other.lastBox > lastBox)
+            lastBox = other.lastBox;
+    }
+    boxes += other.boxes;
+    kilograms = std::round((kilograms + other.kilograms) * 1000.0) / 1000.0;
+    for (auto it = other.rejects.cbegin(); it != other.rejects.cend(); ++it)
+        rejects[it.key()] += it.value();
+    return *this;
+}
+
 ShiftCount ShiftCount::read(int idLinhaProducao, QDate day)
 {
+    return read(idLinhaProducao, QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0)));
+}
+
+ShiftCount ShiftCount::read(int idLinhaProducao, const QDateTime &from, const QDateTime &to)
+{
     db::SqlQuery q(QStringLiteral("Data_Base"), QString::fromLatin1(countStatement));
-    q.bind(QStringLiteral("data_criacao"), QDateTime(day, QTime(0, 0)))
-        .bind(QStringLiteral("data_criacao_seguinte"), QDateTime(day.addDays(1), QTime(0, 0)))
+    q.bind(QStringLiteral("data_criacao"), from)
+        .bind(QStringLiteral("data_criacao_seguinte"), to)
         .bind(QStringLiteral("id_linha_producao"), idLinhaProducao)
         .exec();
     ShiftCount count;
@@ -64,6 +87,36 @@ ShiftCount ShiftCount::read(int idLinhaProducao, QDate day)
             count.rejects[journalErrorCode(code)] += packages;
         }
     }
+    return count;
+}
+
+QDateTime ShiftTally::settleTime(const QDateTime &now) const
+{
+    const QDateTime start(m_day, QTime(0, 0));
+    const QDateTime end(m_day.addDays(1), QTime(0, 0));
+    return std::clamp(now.addSecs(-UnsettledSeconds), start, end);
+}
+
+ShiftCount ShiftTally::reset(int idLinhaProducao, QDate day, const QDateTime &now)
+{
+    m_line = idLinhaProducao;
+    m_day = day;
+    m_settledBefore = settleTime(now);
+    m_settled = ShiftCount::read(m_line, QDateTime(m_day, QTime(0, 0)), m_settledBefore);
+    ShiftCount count = m_settled;
+    count += ShiftCount::read(m_line, m_settledBefore, QDateTime(m_day.addDays(1), QTime(0, 0)));
+    return count;
+}
+
+ShiftCount ShiftTally::refresh(const QDateTime &now)
+{
+    const QDateTime settle = settleTime(now);
+    if (settle > m_settledBefore) {
+        m_settled += ShiftCount::read(m_line, m_settledBefore, settle);
+        m_settledBefore = settle;
+    }
+    ShiftCount count = m_settled;
+    count += ShiftCount::read(m_line, m_settledBefore, QDateTime(m_day.addDays(1), QTime(0, 0)));
     return count;
 }
 

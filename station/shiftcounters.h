@@ -24,6 +24,36 @@ struct ShiftCount
     // One statement for the day (:data_criacao to :data_criacao_seguinte) and the line
     // (:id_linha_producao, 0 = every line), on the calling thread's connection.
     static ShiftCount read(int idLinhaProducao, QDate day);
+    // The same for the rows written from `from` to before `to`.
+    static ShiftCount read(int idLinhaProducao, const QDateTime &from, const QDateTime &to);
+
+    // This count and another of other rows of the same day.
+    ShiftCount &operator+=(const ShiftCount &other);
+};
+
+// The counters of a line's day kept up to date at the cost of the rows written lately: the
+// rows written before a settled time are counted once, the later ones again at each refresh,
+// since a package's row may be committed a little after a row written later (its time is
+// taken as the package starts).
+class ShiftTally
+{
+public:
+    // How far behind the database's clock the settled rows end.
+    static constexpr int UnsettledSeconds = 60;
+
+    // Counts the whole day anew; `now` is the database's clock.
+    ShiftCount reset(int idLinhaProducao, QDate day, const QDateTime &now);
+    // The counters with the rows written since the last call.
+    ShiftCount refresh(const QDateTime &now);
+
+private:
+    // The time up to which rows are settled, kept within the day.
+    QDateTime settleTime(const QDateTime &now) const;
+
+    int m_line = 0;
+    QDate m_day;
+    ShiftCount m_settled;
+    QDateTime m_settledBefore;
 };
 
 // The shift counters on the station screen, refreshed with the grid.

@@ -15,6 +15,12 @@ QString dayWindow()
                           "   AND pa.data_criacao < :data_criacao_seguinte\n");
 }
 
+// The rows before one the grid holds: a page of older rows.
+QString olderThan()
+{
+    return QStringLiteral("   AND (pa.data_criacao < :ate OR (pa.data_criacao = :ate AND pa.id_producao_automatica < :ate_id))\n");
+}
+
 QString lineFilter()
 {
     return QStringLiteral("   AND COALESCE(pa.id_linha_producao, 0) = CASE WHEN :id_linha_producao = 0 "
@@ -53,7 +59,7 @@ QString CaixasSemEtiqueta()
                           " ORDER BY data_criacao, id_lote_entrada");
 }
 
-QString MainTable()
+QString MainTable(int limit)
 {
     return QStringLiteral(
                "SELECT pa.id_producao_automatica, CAST(pa.id_pre_etiqueta AS varchar(20)) AS id_pre_etiqueta,\n"
@@ -69,7 +75,7 @@ QString MainTable()
                "  LEFT JOIN kavro_ven.produto pr ON pr.sequencial_produto = pe.sequencial_produto\n"
                "  LEFT JOIN kavro_pcp.lote_entrada le ON le.id_lote_entrada = pa.id_lote_entrada\n"
                " WHERE pa.id_pre_etiqueta IS NOT NULL\n")
-        + dayWindow() + lineFilter()
+        + dayWindow() + olderThan() + lineFilter()
         + QStringLiteral(
                "   AND pa.origem_automatica = 1\n"
                "UNION\n"
@@ -79,7 +85,7 @@ QString MainTable()
                "       NULL AS codigo_produto, NULL AS descproduto, NULL AS qtd_pecas, pa.string_plc\n"
                "  FROM kavro_pcp.producao_automatica pa\n"
                " WHERE pa.id_pre_etiqueta IS NULL\n")
-        + dayWindow() + lineFilter() + QStringLiteral(" ORDER BY 1 DESC");
+        + dayWindow() + olderThan() + lineFilter() + QStringLiteral(" ORDER BY 4 DESC, 1 DESC LIMIT %1").arg(limit);
 }
 
 QString Q_Empresa(const db::Dialect &d)

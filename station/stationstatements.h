@@ -10,9 +10,11 @@ class Dialect;
 // text each; what differs between the engines comes from the dialect.
 namespace prodauto::station::statements {
 
-// The journal of one line (:id_linha_producao, 0 = every line) on one day, from
-// :data_criacao (the day at midnight) to :data_criacao_seguinte (the next midnight).
-QString MainTable();
+// The journal of one line (:id_linha_producao, 0 = every line) written from :data_criacao
+// (the day at midnight, or later) to :data_criacao_seguinte (the next midnight), and before
+// the row written at :ate with id :ate_id (a page of older rows); newest first, by the time
+// written and then by id, at most `limit` rows.
+QString MainTable(int limit);
 // The boxes of a line that owe their label, oldest first.
 QString CaixasSemEtiqueta();
 // The company's production day start ('HH:MM'), :codigo_empresa.

@@ -42,9 +42,13 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcStation, "prodauto.station")
 
@@ -215,6 +219,15 @@ void TF_ProducaoAutomatizada::buildLayout()
     auto *splitter = new QSplitter(Qt::Vertical, this);
     m_centre = splitter;
     m_journal = new JournalModel(this);
+    m_journal->setOlderRowsReader([this](const QDateTime &before, qint64 beforeId, int limit, JournalModel &into) {
+        guarded([&] {
+            openMainTable({}, before, beforeId, limit);
+            into.appendOlder(MainTable);
+        });
+    });
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    connect(m_refreshTimer, &QTimer::timeout, this, &TF_ProducaoAutomatizada::refreshJournal);
     cxGrid1 = new QTableView(splitter);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setModel(m_journal);
@@ -657,7 +670,7 @@ void TF_ProducaoAutomatizada::journalStationEvent(const QString &text)
 {
     QString kept;
     if (m_pendingJournal->writeEvent(qint64(selectedLine()), text, &kept)) {
-        btnatualizarClick();
+        requestJournalRefresh();
     } else {
         Monitoragem(kept);
         showEquipment({Equipment::Database, EquipmentHealth::Failed, kept, QDateTime::currentDateTime()});
@@ -718,18 +731,63 @@ void TF_ProducaoAutomatizada::ControlarExecucao(int estado)
     }
 }
 
+void TF_ProducaoAutomatizada::openMainTable(const QDateTime &from, const QDateTime &before, qint64 beforeId, int limit)
+{
+    const QDate day = cxDateEdit1->date();
+    MainTable.setSql(statements::MainTable(limit));
+    MainTable.bind(QStringLiteral("data_criacao"), std::max(from, QDateTime(day, QTime(0, 0))))
+        .bind(QStringLiteral("data_criacao_seguinte"), QDateTime(day.addDays(1), QTime(0, 0)))
+        .bind(QStringLiteral("ate"), before.isValid() ? before : QDateTime(day.addDays(1), QTime(0, 0)))
+        .bind(QStringLiteral("ate_id"), beforeId)
+        .bind(QStringLiteral("id_linha_producao"), selectedLine())
+        .exec();
+}
+
 void TF_ProducaoAutomatizada::btnatualizarClick()
 {
     guarded([&] {
-        const QDate day = cxDateEdit1->date();
-        MainTable.setSql(statements::MainTable());
-        MainTable.bind(QStringLiteral("data_criacao"), QDateTime(day, QTime(0, 0)))
-            .bind(QStringLiteral("data_criacao_seguinte"), QDateTime(day.addDays(1), QTime(0, 0)))
-            .bind(QStringLiteral("id_linha_producao"), selectedLine())
-            .exec();
+        m_refreshTimer->stop();
+        m_lastRefresh.start();
+        m_journalLine = selectedLine();
+        m_journalDay = cxDateEdit1->date();
+        m_journalClock = kavro::DataHoraServidor();
+        openMainTable({}, {}, std::numeric_limits<qint64>::max(), JournalModel::WindowRows);
         m_journal->load(MainTable);
         pnUltimaCaixa->showNewest(*m_journal);
-        lblContadores->show(ShiftCount::read(selectedLine(), day));
+        lblContadores->show(m_tally.reset(m_journalLine, m_journalDay, m_journalClock));
+        showBoxesWithoutLabel();
+    });
+}
+
+void TF_ProducaoAutomatizada::requestJournalRefresh()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, &TF_ProducaoAutomatizada::requestJournalRefresh, Qt::QueuedConnection);
+        return;
+    }
+    if (m_refreshTimer->isActive())
+        return;
+    const qint64 since = m_lastRefresh.isValid() ? m_lastRefresh.elapsed() : RefreshGapMs;
+    m_refreshTimer->start(int(std::clamp<qint64>(RefreshGapMs - since, 0, RefreshGapMs)));
+}
+
+void TF_ProducaoAutomatizada::refreshJournal()
+{
+    if (m_journalLine != selectedLine() || m_journalDay != cxDateEdit1->date() || !m_journalClock.isValid()) {
+        btnatualizarClick();
+        return;
+    }
+    guarded([&] {
+        m_lastRefresh.start();
+        // The rows written since the last refresh, and those a little older that a package
+        // may have committed since (its rows carry the time it started).
+        const QDateTime now = kavro::DataHoraServidor();
+        openMainTable(m_journalClock.addSecs(-ShiftTally::UnsettledSeconds), {}, std::numeric_limits<qint64>::max(),
+                      JournalModel::WindowRows);
+        m_journal->merge(MainTable);
+        m_journalClock = now;
+        pnUltimaCaixa->showNewest(*m_journal);
+        lblContadores->show(m_tally.refresh(now));
         showBoxesWithoutLabel();
     });
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "shiftcounters.h"
 #include "tthreadleitura.h"
 
 #include "platform/db/sqlquery.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -105,6 +107,9 @@ public:
     // thread's time). The handle ends once it is done; what went wrong has been shown.
     std::shared_ptr<labels::LabelJobHandle> reprintLabel(const QString &numeroCaixa);
 
+    // The shortest time between two refreshes of the grid and the counters by the line.
+    static constexpr int RefreshGapMs = 250;
+
     // Running state (1) or stopped state (0) of the screen and the reading thread; raises
     // to its caller.
     void ControlarExecucao(int estado);
@@ -166,7 +171,11 @@ Q_SIGNALS:
 public Q_SLOTS:
     void FormShow();
     void btnInicioClick();
+    // Reads the day's journal of the selected line anew: the grid's window and the counters.
     void btnatualizarClick();
+    // Refreshes the grid and the counters with the rows written since the last refresh, soon:
+    // requests coalesce (one pending at most), at most one refresh each RefreshGapMs.
+    void requestJournalRefresh();
     // Shows the error table sheet in the report preview (to print or save as PDF).
     void btnTabelaErrosClick();
     // Asks which box's label to print again (the last box, or the selected row's) and
@@ -224,12 +233,25 @@ private:
     void scheduleRestart();
     void restartAfterError();
     void journalStationEvent(const QString &text);
+    void refreshJournal();
+    // Runs MainTable for the selected line and day: the rows written from `from` (the day's
+    // start when invalid or earlier) and before the row at `before` with id `beforeId` (the
+    // day's end when invalid).
+    void openMainTable(const QDateTime &from, const QDateTime &before, qint64 beforeId, int limit);
     void reprintEnded(const QString &numeroCaixa, labels::ReprintOutcome outcome);
 
     std::shared_ptr<StationMailboxes> m_mailboxes;
     std::shared_ptr<WorkstationLog> m_log;
     std::shared_ptr<PendingJournal> m_pendingJournal;
     JournalModel *m_journal = nullptr;
+    // The line and day the grid and the counters hold.
+    int m_journalLine = -1;
+    QDate m_journalDay;
+    // The database's clock at the last refresh.
+    QDateTime m_journalClock;
+    ShiftTally m_tally;
+    QTimer *m_refreshTimer = nullptr;
+    QElapsedTimer m_lastRefresh;
     JournalGridFit *m_gridFit = nullptr;
     int m_pointSize = 0;
     int m_statusPointSize = 24;

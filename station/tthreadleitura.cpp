@@ -443,7 +443,7 @@ void TThreadLeitura::Sincronizar()
 void TThreadLeitura::ExecutaBotaoAtualizar()
 {
     if (TF_ProducaoAutomatizada *station = F_ProducaoAutomatizada)
-        station->btnatualizarClick();
+        station->requestJournalRefresh();
 }
 
 void TThreadLeitura::DesconectarThread()

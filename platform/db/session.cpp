@@ -33,6 +33,7 @@ struct SessionState
     QHash<QString, qint64> openingsByConnection;
     qint64 statements = 0;
     qint64 logins = 0;
+    DatabaseSession::StatementObserver observer;
 };
 
 SessionState &state()
@@ -291,6 +292,32 @@ qint64 DatabaseSession::logins() const
     const SessionState &s = state();
     QMutexLocker lock(&s.countMutex);
     return s.logins;
+}
+
+void DatabaseSession::setStatementObserver(StatementObserver observer)
+{
+    SessionState &s = state();
+    QMutexLocker lock(&s.countMutex);
+    s.observer = std::move(observer);
+}
+
+bool DatabaseSession::observingStatements() const
+{
+    const SessionState &s = state();
+    QMutexLocker lock(&s.countMutex);
+    return bool(s.observer);
+}
+
+void DatabaseSession::observeStatement(const StatementRun &run) const
+{
+    StatementObserver observer;
+    {
+        const SessionState &s = state();
+        QMutexLocker lock(&s.countMutex);
+        observer = s.observer;
+    }
+    if (observer)
+        observer(run);
 }
 
 void DatabaseSession::forgetConnection(const QString &connectionName)

@@ -3,6 +3,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <QHash>
+#include <QVariant>
+
 #include <functional>
 
 class QSqlError;
@@ -71,6 +74,20 @@ public:
     qint64 openings(const QString &connectionName) const;
     // Forgets a connection's own count (its statements stay in the total).
     void forgetConnection(const QString &connectionName);
+
+    // A statement the layer ran: its text, the connection name its caller gave, its values.
+    struct StatementRun
+    {
+        QString connection;
+        QString sql;
+        QHash<QString, QVariant> values;
+    };
+    // Hands every statement that ran to `observer`, on the statement's own thread (none by
+    // default; an empty one ends it): the tests read the query plans of what a package runs.
+    using StatementObserver = std::function<void(const StatementRun &)>;
+    void setStatementObserver(StatementObserver observer);
+    void observeStatement(const StatementRun &run) const;
+    bool observingStatements() const;
 
 private:
     DatabaseSession() = default;

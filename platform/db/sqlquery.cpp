@@ -158,6 +158,8 @@ SqlQuery &SqlQuery::execOn(QString &usedConnection)
         m_rowsAffected = q.numRowsAffected();
     }
     q.finish();
+    if (DatabaseSession::instance().observingStatements())
+        DatabaseSession::instance().observeStatement({m_connection, m_sql, m_bindings});
     return *this;
 }
 

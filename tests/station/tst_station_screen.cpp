@@ -4,6 +4,9 @@
 #include "stationfixture.h"
 
 #include "station/errortexts.h"
+#include "station/shiftcounters.h"
+#include "platform/db/dialect.h"
+#include "platform/db/session.h"
 #include "station/journalmodel.h"
 #include "station/tf_producaoautomatizada.h"
 #include "station/workstationlog.h"
@@ -282,6 +285,81 @@ private Q_SLOTS:
         m_form->Monitoragem(QStringLiteral("Valor Retorno GetValue(PLC) valido: 000001234000000500110201%12345g"));
         m_form->Monitoragem(QStringLiteral("Finalizando Processo"));
         saveScreen(m_form, QStringLiteral("journal"));
+    }
+
+    // A long day: the grid holds the newest rows, a refresh reads what was written lately
+    // (a row committed after a newer one included), requests coalesce, and the counters
+    // stay equal to a count of the whole day.
+    void journalWindowOfALongDay()
+    {
+        const int prefilled = 1200;
+        const qint64 late = prefilled - 50;  // committed after newer rows
+        QString sql = QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, "
+                                     "id_linha_producao, id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro) VALUES ");
+        // Ten rows a second up to half a minute ago, by the database's clock.
+        if (QTime::currentTime() < QTime(0, 5))
+            QSKIP("the day is too young for its rows");
+        const QDateTime base = kavro::DataHoraServidor().addSecs(-150);
+        const auto row = [&](qint64 id) {
+            const QString time = db::dateTimeToDatabase(base.addSecs(id / 10));
+            return id % 3 == 0 ? QStringLiteral("(%1, 10, NULL, NULL, '%2', '%3')").arg(id).arg(time, ERROR_0001)
+                               : QStringLiteral("(%1, 10, 5001, 900, '%2', 'Gerado Lote Entrada')").arg(id).arg(time);
+        };
+        QStringList values;
+        for (qint64 id = 1; id <= prefilled; ++id) {
+            if (id != late)
+                values << row(id);
+        }
+        m_db->exec(sql + values.join(QLatin1Char(',')));
+
+        pickLine("LINHA DESOSSA");
+        m_form->btnatualizarClick();
+        JournalModel *model = m_form->journalModel();
+        QCOMPARE(model->rowCount(), JournalModel::WindowRows);
+        QCOMPARE(model->id(0), qint64(prefilled));
+        QCOMPARE(model->id(model->rowCount() - 1), qint64(prefilled - JournalModel::WindowRows));  // one id is missing
+        const auto wholeDay = [] { return ShiftCount::read(10, QDate::currentDate()); };
+        const auto sameCount = [](const ShiftCount &a, const ShiftCount &b) {
+            return a.boxes == b.boxes && a.kilograms == b.kilograms && a.rejects == b.rejects
+                && a.firstBox == b.firstBox && a.lastBox == b.lastBox;
+        };
+        QVERIFY(sameCount(m_form->lblContadores->count(), wholeDay()));
+        QCOMPARE(m_form->lblContadores->count().boxes, 799);
+
+        // Three new rows and the late one; ten requests make one refresh.
+        QStringList added{row(prefilled + 1), row(prefilled + 2), row(prefilled + 3), row(late)};
+        m_db->exec(sql + added.join(QLatin1Char(',')));
+        const qint64 before = db::DatabaseSession::instance().statementsSent();
+        for (int i = 0; i < 10; ++i)
+            m_form->requestJournalRefresh();
+        QTRY_COMPARE(model->id(0), qint64(prefilled + 3));
+        QTest::qWait(2 * TF_ProducaoAutomatizada::RefreshGapMs);
+        const qint64 refreshStatements = db::DatabaseSession::instance().statementsSent() - before;
+        // One refresh (its few statements), not ten.
+        QVERIFY2(refreshStatements < 20, qPrintable(QString::number(refreshStatements)));
+        QCOMPARE(model->rowCount(), JournalModel::WindowRows);
+        bool lateShown = false;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            lateShown = lateShown || model->id(r) == late;
+            if (r > 0)
+                QVERIFY(model->id(r) < model->id(r - 1));
+        }
+        QVERIFY(lateShown);
+        QVERIFY(sameCount(m_form->lblContadores->count(), wholeDay()));
+        QCOMPARE(m_form->lblContadores->count().boxes, 802);
+
+        // Scrolled to the end: the next older rows, none twice.
+        QVERIFY(model->canFetchMore({}));
+        model->fetchMore({});
+        QCOMPARE(model->rowCount(), 2 * JournalModel::WindowRows);
+        for (int r = 1; r < model->rowCount(); ++r)
+            QVERIFY(model->id(r) < model->id(r - 1));
+        QCOMPARE(model->id(model->rowCount() - 1), qint64(prefilled + 4 - 2 * JournalModel::WindowRows));
+        // A refresh keeps what the operator scrolled to.
+        m_db->exec(sql + row(prefilled + 4));
+        m_form->requestJournalRefresh();
+        QTRY_COMPARE(model->id(0), qint64(prefilled + 4));
+        QCOMPARE(model->rowCount(), 2 * JournalModel::WindowRows);
     }
 
     void monitorLog()

@@ -2,7 +2,7 @@
 // reading text to the label sent to the printer, on SQLite and on PostgreSQL.
 //
 //   prodauto-bench-road [--packages 300] [--warmup 10] [--stations 4] [--interval 250]
-//                       [--fault-boxes 120] [--relay-delay-us 250]
+//                       [--fault-boxes 120] [--relay-delay-us 250] [--day-rows 0,20000 --day-boxes 200]
 //                       [--pg-host DIR_OR_HOST --pg-port N --pg-user U --pg-template prodauto_demo]
 //
 // A plant's server is durable: start it with
@@ -35,6 +35,11 @@
 // waiting for answers, again after a lost answer, between controller faults, noise and an
 // oversized message. It reports boxes sent, produced once, journaled, lost and doubled;
 // lost and doubled must be 0.
+//
+// With --day-rows 0,20000,100000 the program runs instead the whole station on days whose
+// journal already holds that many rows of the line (and their entries), one box after
+// another (--day-boxes), and prints each box's time from sent to answered and, last, how
+// much the median and the 99th percentile grew from the shortest day to the longest.
 
 #include "benchsupport.h"
 #include "delayrelay.h"
@@ -59,6 +64,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLocale>
+#include <QMap>
 #include <QSemaphore>
 #include <QSqlError>
 #include <QTextStream>
@@ -894,6 +900,165 @@ void printFaultTable(const QList<FaultResult> &results)
     }
 }
 
+// A day already long: `rows` journal rows of line 3 written earlier today (nine boxes with
+// their pre-label and entry to one reject), in one transaction, then analysed as a plant's
+// server keeps its statistics.
+void prefillDay(QSqlDatabase &db, int rows)
+{
+    if (rows <= 0)
+        return;
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 FROM dual UNION ALL SELECT i + 1 FROM n WHERE i < %1)\n")
+                                .arg(rows - 1);
+    const QString earlier = bench::timestampLiteral(db, QDateTime(QDate::currentDate(), QTime(0, 0, 1)));
+    run(db, QStringLiteral("BEGIN"));
+    run(db, QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
+                           "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao)\n%1"
+                           "SELECT 200000000 + i, %2, %3, %4, 'N', 0, 0, %5 FROM n")
+                .arg(numbers)
+                .arg(Line)
+                .arg(Product)
+                .arg(Order)
+                .arg(earlier));
+    run(db, QStringLiteral("INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao, sequencial_produto, "
+                           "peso, tipo_movimento, quantidade, tara_total, producao, id_tabela_pcp, id_item_tabela_pcp, "
+                           "id_linha_producao, estorno, data_criacao)\n%1"
+                           "SELECT 100000000 + i, 'D' || CAST(i AS varchar(12)), %5, %3, 12.000, 10, 8, 0.600, 1, %4, %6, %2, 0, %5 "
+                           "FROM n WHERE i % 10 <> 9")
+                .arg(numbers)
+                .arg(Line)
+                .arg(Product)
+                .arg(Order)
+                .arg(earlier)
+                .arg(OrderItem));
+    run(db, QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_pre_etiqueta, "
+                           "id_lote_entrada, data_producao, data_criacao, usuario_criacao, string_plc, mensagem_erro, id_tabela_pcp)\n%1"
+                           "SELECT 100000000 + i, %2, 200000000 + i, CASE WHEN i % 10 = 9 THEN NULL ELSE 100000000 + i END, %3, %3, "
+                           "'BENCH', 'DIA', CASE WHEN i % 10 = 9 THEN 'ERROR_0007: Peso da caixa menor que o permitido' "
+                           "ELSE 'Gerado Lote Entrada' END, %4 FROM n")
+                .arg(numbers)
+                .arg(Line)
+                .arg(earlier)
+                .arg(Order));
+    run(db, QStringLiteral("COMMIT"));
+    run(db, db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE kavro_pcp"));
+}
+
+struct DayResult
+{
+    QString engine;
+    int dayRows = 0;
+    int sent = 0;
+    int answered = 0;
+    bench::Percentiles perBox;
+};
+
+// The whole station (its screen offscreen, the Torfresma controller's socket, the reading
+// thread, labels) on a day with `dayRows` rows already, fed one box after another by a
+// simulated controller: each box's time from sent to answered.
+DayResult dayRun(bench::DemoDatabase &demo, int dayRows, int boxes, int warmup)
+{
+    DayResult result;
+    result.engine = demo.engineName();
+    result.dayRows = dayRows;
+    demo.adopt();
+    QSqlDatabase db = demo.database();
+    const QTemporaryDir folder;
+    RunPlan plan;
+    plan.lots = Lots::Without;
+    plan.packages = warmup + boxes;
+    const QList<Workstation> stations = workstations(1, folder.path());
+    prepareLine(db, plan, stations);
+    prefillDay(db, dayRows);
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    run(db, QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
+                           "WHERE id_linha_producao = %2")
+                .arg(port)
+                .arg(Line));
+    qputenv("ClientName", stations.constFirst().name.toUtf8());
+    qputenv("PRODAUTO_LOG_DIR", folder.filePath(QStringLiteral("log")).toUtf8());
+
+    auto *form = new station::TF_ProducaoAutomatizada;
+    form->setPartsFactory(rules::makeStationParts);
+    form->resize(1024, 768);
+    form->show();
+    if (!form->startKiosk(Line, QDate::currentDate())) {
+        out() << "day run: the station did not start\n";
+        delete form;
+        return result;
+    }
+    sim::TcpClientEndpoint controller(QStringLiteral("127.0.0.1"), port);
+    int answers = 0;
+    QObject::connect(&controller, &sim::Endpoint::received, &controller, [&answers](const QByteArray &data) {
+        answers += int(data.count("200: ") + data.count("400: ") + data.count("500: "));
+    });
+    waitUntil([&] { return controller.isReady(); }, 10000);
+
+    std::vector<double> times;
+    QElapsedTimer clock;
+    for (int n = 0; n < warmup + boxes; ++n) {
+        const int before = answers;
+        clock.start();
+        controller.send(reading(FirstPreLabel + n, boxWeight(n)).toLatin1() + "\r\n");
+        ++result.sent;
+        if (!waitUntil([&] { return answers > before; }, 30000))
+            break;
+        ++result.answered;
+        if (n >= warmup)
+            times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    result.perBox = bench::percentiles(times);
+
+    QEventLoop stopped;
+    QObject::connect(form, &station::TF_ProducaoAutomatizada::stationStopped, &stopped, &QEventLoop::quit);
+    form->stopStation();
+    if (form->isRunning() || station::ThreadLeitura)
+        stopped.exec();
+    delete form;
+    return result;
+}
+
+void printDayTable(const QList<DayResult> &results)
+{
+    out() << QStringLiteral("\nA long day (the whole station, one box after another, sent to answered):\n\n"
+                            "| engine | day's rows before | boxes | answered | p50 ms | p99 ms | max ms |\n"
+                            "|---|---|---|---|---|---|---|\n");
+    for (const DayResult &r : results) {
+        out() << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
+                     .arg(r.engine)
+                     .arg(r.dayRows)
+                     .arg(r.sent)
+                     .arg(r.answered)
+                     .arg(r.perBox.p50, 0, 'f', 1)
+                     .arg(r.perBox.p99, 0, 'f', 1)
+                     .arg(r.perBox.max, 0, 'f', 1);
+    }
+    // The growth of each engine from its smallest day to its largest.
+    QMap<QString, std::pair<const DayResult *, const DayResult *>> span;
+    for (const DayResult &r : results) {
+        auto &[smallest, largest] = span[r.engine];
+        if (!smallest || r.dayRows < smallest->dayRows)
+            smallest = &r;
+        if (!largest || r.dayRows > largest->dayRows)
+            largest = &r;
+    }
+    for (auto it = span.cbegin(); it != span.cend(); ++it) {
+        const auto &[smallest, largest] = it.value();
+        out() << QStringLiteral("day growth (%1): p50 %2 ms at %3 rows, %4 ms at %5 rows (%6 x); p99 %7 ms, %8 ms (%9 x)\n")
+                     .arg(it.key())
+                     .arg(smallest->perBox.p50, 0, 'f', 1)
+                     .arg(smallest->dayRows)
+                     .arg(largest->perBox.p50, 0, 'f', 1)
+                     .arg(largest->dayRows)
+                     .arg(smallest->perBox.p50 > 0 ? largest->perBox.p50 / smallest->perBox.p50 : 0, 0, 'f', 2)
+                     .arg(smallest->perBox.p99, 0, 'f', 1)
+                     .arg(largest->perBox.p99, 0, 'f', 1)
+                     .arg(smallest->perBox.p99 > 0 ? largest->perBox.p99 / smallest->perBox.p99 : 0, 0, 'f', 2);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -921,6 +1086,12 @@ int main(int argc, char **argv)
                       QStringLiteral("us"), QStringLiteral("250")});
     parser.addOption({QStringLiteral("fault-boxes"), QStringLiteral("Boxes of the fault run (0: no fault run)."),
                       QStringLiteral("n"), QStringLiteral("120")});
+    parser.addOption({QStringLiteral("day-rows"),
+                      QStringLiteral("Instead of the runs above: the whole station on days already this long (journal "
+                                     "rows), e.g. 0,20000,100000."),
+                      QStringLiteral("list")});
+    parser.addOption({QStringLiteral("day-boxes"), QStringLiteral("Boxes measured per day length."), QStringLiteral("n"),
+                      QStringLiteral("200")});
     bench::addPostgresOptions(parser);
     parser.process(app);
 
@@ -930,6 +1101,31 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     OperatorMessages::instance().setMode(OperatorMessages::Mode::Recording);
     const AfterConnect afterConnect;
+
+    if (parser.isSet(QStringLiteral("day-rows"))) {
+        const int boxes = qMax(1, parser.value(QStringLiteral("day-boxes")).toInt());
+        const int warmup = qMax(0, parser.value(QStringLiteral("warmup")).toInt());
+        QList<int> sizes;
+        for (const QString &size : parser.value(QStringLiteral("day-rows")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            sizes << qMax(0, size.trimmed().toInt());
+        QList<DayResult> days;
+        bool answeredAll = true;
+        for (const int size : std::as_const(sizes)) {
+            {
+                bench::DemoDatabase demo(QStringLiteral("bench_day_sqlite"));
+                days << dayRun(demo, size, boxes, warmup);
+            }
+            if (const std::optional<bench::PostgresServer> server = bench::postgresServer(parser)) {
+                bench::DemoDatabase demo(*server, QStringLiteral("bench_day_%1").arg(size), QStringLiteral("bench_day_pg"));
+                days << dayRun(demo, size, boxes, warmup);
+            }
+        }
+        for (const DayResult &r : std::as_const(days))
+            answeredAll = answeredAll && r.answered == r.sent && r.sent > 0;
+        printDayTable(days);
+        out().flush();
+        return answeredAll ? 0 : 1;
+    }
 
     RunPlan single;
     single.packages = qMax(1, parser.value(QStringLiteral("packages")).toInt());
