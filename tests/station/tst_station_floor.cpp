@@ -661,8 +661,8 @@ private Q_SLOTS:
     }
 
     // The newest package is the one written last, whatever its id (rows written with ids of
-    // another sequence, as imported or seeded ones, come first in the grid): the panel and
-    // the reprint's box follow the time; a selected row offers its own box.
+    // another sequence, as imported or seeded ones): the grid, the panel and the reprint's box
+    // follow the time; a selected row offers its own box.
     void newestIsTheLastWritten()
     {
         m_db->exec(QStringLiteral(
@@ -675,12 +675,15 @@ private Q_SLOTS:
                        "(2, 10, NULL, NULL, '%3', '%4', 'NOREAD')")
                        .arg(today("06:00:00"), today("16:00:00"), today("16:00:05"), ERROR_0001));
         openForm(1, QSize(1024, 768));
-        QCOMPARE(m_form->journalModel()->rawValue(0, JournalModel::Numero).toString(), QStringLiteral("CX000950"));
+        JournalModel *model = m_form->journalModel();
+        QCOMPARE(model->id(0), qint64(2));
+        QCOMPARE(model->rawValue(1, JournalModel::Numero).toString(), QStringLiteral("CX000951"));
+        QCOMPARE(model->rawValue(2, JournalModel::Numero).toString(), QStringLiteral("CX000950"));
         QCOMPARE(m_form->pnUltimaCaixa->boxText(), QStringLiteral("Caixa NOREAD"));
         QCOMPARE(m_form->reprintCandidate(), QStringLiteral("CX000951"));
-        m_form->cxGrid1->selectRow(0);
+        m_form->cxGrid1->selectRow(2);
         QCOMPARE(m_form->reprintCandidate(), QStringLiteral("CX000950"));
-        m_form->cxGrid1->selectRow(1);  // the reject: no box to offer
+        m_form->cxGrid1->selectRow(0);  // the reject: no box to offer
         QCOMPARE(m_form->reprintCandidate(), QString());
         // Ten hours between the first and the last box: a pace below one box an hour keeps
         // its tenths.
