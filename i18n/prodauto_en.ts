@@ -1113,6 +1113,18 @@
         <source>Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3</source>
         <translation>Attention: problems with parameter %1, value %2, data type %3</translation>
     </message>
+    <message>
+        <source>A resolução &quot;%1&quot; da impressora da estação não tem Código ZPL no Layout Etiqueta (%2). Por favor verifique.</source>
+        <translation>The station printer's resolution &quot;%1&quot; has no ZPL code in label layout (%2). Please check.</translation>
+    </message>
+    <message>
+        <source>O código de página ^CI%1 da etiqueta não é suportado.</source>
+        <translation>The label's code page ^CI%1 is not supported.</translation>
+    </message>
+    <message>
+        <source>O caractere &quot;%1&quot; não existe no código de página da etiqueta (^CI%2).</source>
+        <translation>The character &quot;%1&quot; does not exist in the label's code page (^CI%2).</translation>
+    </message>
 </context>
 <context>
     <name>DeviceNames</name>

@@ -1113,6 +1113,18 @@
         <source>Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3</source>
         <translation>Atención: problemas en el parámetro %1 con valor %2 y tipo de datos %3</translation>
     </message>
+    <message>
+        <source>A resolução &quot;%1&quot; da impressora da estação não tem Código ZPL no Layout Etiqueta (%2). Por favor verifique.</source>
+        <translation>La resolución &quot;%1&quot; de la impresora de la estación no tiene Código ZPL en el Layout Etiqueta (%2). Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>O código de página ^CI%1 da etiqueta não é suportado.</source>
+        <translation>La página de códigos ^CI%1 de la etiqueta no es compatible.</translation>
+    </message>
+    <message>
+        <source>O caractere &quot;%1&quot; não existe no código de página da etiqueta (^CI%2).</source>
+        <translation>El carácter &quot;%1&quot; no existe en la página de códigos de la etiqueta (^CI%2).</translation>
+    </message>
 </context>
 <context>
     <name>DeviceNames</name>

@@ -11,4 +11,13 @@ namespace prodauto::labels {
 QByteArray toSystemCodePage(const QString &text);
 QString fromSystemCodePage(const QByteArray &bytes);
 
+// Whether a label text is a ZPL program (it holds a "^XA").
+bool isZplLabel(const QString &text);
+
+// The bytes of a ZPL label, each part of it in the code page the "^CI" before it chose:
+// UTF-8 after ^CI28, Windows-1252 after ^CI27, the printer's 8-bit default (Zebra code page
+// 850) after ^CI0 to ^CI13 and before any ^CI. A character the code page lacks, or a code
+// page not listed here, throws AppError: the label cannot be printed as it was written.
+QByteArray zplBytes(const QString &zpl);
+
 } // namespace prodauto::labels

@@ -12,9 +12,12 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 namespace prodauto::labels {
+
+Q_LOGGING_CATEGORY(lcLabelTemplate, "prodauto.labels.template")
 
 using db::SqlQuery;
 
@@ -73,6 +76,16 @@ QString textoValorEtiqueta(const QVariant &value)
     default:
         return value.toString();
     }
+}
+
+QString textoParametroEtiqueta(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? dateToText(dt.date()) + QLatin1Char(' ') + dt.time().toString(QStringLiteral("hh:mm:ss"))
+                            : QString();
+    }
+    return textoValorEtiqueta(value);
 }
 
 QStringList declaredParameters(const QString &sql)
@@ -342,9 +355,17 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QStrin
                                .arg(QString::fromLatin1(t.name), id));
         }
     }
+    // A resolution the layout has no template for would send nothing, and a box would go
+    // out unlabelled as if its label had printed.
+    if (modelo.trimmed().isEmpty()) {
+        throw AppError(QStringLiteral("A resolução \"%1\" da impressora da estação não tem Código ZPL no Layout Etiqueta (%2). Por favor verifique.")
+                           .arg(r, id));
+    }
 
     const QString sql = sqlFixa.isEmpty() ? layout.sql : sqlFixa;
     SqlQuery q(base, sql);
+    QString listed;
+    int listedCount = 0;
     for (const QString &name : declaredParameters(sql)) {
         const PParametrosEtiqueta p = parametros.GetParam(name);
         if (!p) {
@@ -357,8 +378,16 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QStrin
                                .arg(p->nome, p->valor.toString(), QString::number(int(p->tipoDados))));
         }
         q.bind(name, value);
+        listed += name + QStringLiteral(" = ") + textoParametroEtiqueta(value) + QLatin1Char('\r');
+        ++listedCount;
     }
     q.exec();
+    // No row, no label: the box must not count as labelled.
+    if (q.isEmpty()) {
+        throw AppError(QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") + id
+                       + QStringLiteral(") ! Parametros: ") + listed + QStringLiteral("Total parametros: ")
+                       + QString::number(listedCount));
+    }
 
     // Column names as the ERP's database has always given them: upper case, whatever the
     // engine does with an unquoted alias.
@@ -377,15 +406,20 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QStrin
                 texto.replace(unicode, kavro::HexParaTexto(textoValorEtiqueta(q.value(i)).toLatin1()), Qt::CaseInsensitive);
         }
         // A placeholder no column filled would print as it stands on the box.
-        static const QRegularExpression unfilled(QStringLiteral("<<[A-Za-z_][A-Za-z0-9_$# ]*>>"));
+        static const QRegularExpression unfilled(QStringLiteral("<<[\\p{L}_][\\p{L}\\p{N}_$# ]*>>"));
         if (const QRegularExpressionMatch left = unfilled.match(texto); left.hasMatch()) {
             throw AppError(QStringLiteral("O campo %1 do Layout Etiqueta (%2) não corresponde a nenhuma coluna do SQL. Por favor verifique.")
                                .arg(left.captured(0), id));
         }
         EnviarTextoImpressora(texto, porta);
+        // The printer has the label: from here on nothing may make it count as not printed.
         if (aoEnviar && !texto.trimmed().isEmpty())
             aoEnviar(texto);
-        kavro::SetarDataUtilizacaoLayout(base, idLayout);
+        try {
+            kavro::SetarDataUtilizacaoLayout(base, idLayout);
+        } catch (const std::exception &e) {
+            qCWarning(lcLabelTemplate).noquote() << "use date of layout" << id << "not set:" << messageOf(e);
+        }
     }
     return true;
 }

@@ -60,8 +60,10 @@ bool parameterValue(const TParametrosEtiqueta &parametro, QVariant &valor);
 
 // Prints one label per row of a template layout's query on the port, the template's
 // "<<COLUMN>>" and "<<UNICODE COLUMN>>" placeholders replaced by the row's values. True when
-// every row was sent (also when there was none). Raises AppError with the operator's message
-// when the layout, its template or a parameter is wrong, or when a label cannot be sent.
+// every row was sent. Raises AppError with the operator's message when the layout, its
+// template (none for the printer's resolution) or a parameter is wrong, when the query
+// returns no row (nothing would be printed), or when a label cannot be sent. Once a label
+// has reached the printer, nothing after it makes it count as not printed.
 // `aoEnviar` is told of every label text sent.
 bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &porta, const QString &sqlFixa,
                          const QString &resolucao, double idLayout,
@@ -94,5 +96,8 @@ QStringList declaredParameters(const QString &sql);
 // dates as "dd/MM/yyyy" (plus " hh:mm:ss" when the time is not midnight), in the locale;
 // the same on both engines (a date column SQLite gives as date text is a date here too).
 QString textoValorEtiqueta(const QVariant &value);
+// A bound parameter's value as the operator is shown it: as above, date-times always with
+// their time.
+QString textoParametroEtiqueta(const QVariant &value);
 
 } // namespace prodauto::labels

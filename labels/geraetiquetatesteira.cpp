@@ -46,9 +46,12 @@ const QString Isento = QStringLiteral("ISENTO");
 } // namespace
 
 std::shared_ptr<LabelJobHandle> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta &etq, bool etqInterna,
-                                                                 std::shared_ptr<LabelPrinter> impressora)
+                                                                 std::shared_ptr<LabelPrinter> impressora,
+                                                                 std::function<void()> aoImprimir)
 {
-    return startJob(new TGeraEtiquetaTesteira(etq, etqInterna, std::move(impressora)));
+    auto *job = new TGeraEtiquetaTesteira(etq, etqInterna, std::move(impressora));
+    job->m_aoImprimir = std::move(aoImprimir);
+    return startJob(job);
 }
 
 std::shared_ptr<LabelJobHandle> TGeraEtiquetaTesteira::startJob(TGeraEtiquetaTesteira *job)
@@ -185,8 +188,17 @@ bool TGeraEtiquetaTesteira::makeCopy()
         bool impresso = ImprimirLayout(false);
         if (impresso)
             impresso = ImprimirLayout(true);
-        if (impresso && m_handle)
+        if (impresso && m_handle) {
             m_handle->copyPrinted();
+            if (m_aoImprimir && m_handle->copiesPrinted() >= etiqueta.qtdEtiquetas) {
+                try {
+                    m_aoImprimir();
+                } catch (const std::exception &e) {
+                    qCWarning(lcLabelJob).noquote() << "Label of box" << etiqueta.numeroCaixa
+                                                    << "printed, not recorded:" << messageOf(e);
+                }
+            }
+        }
         if (!impresso && etiqueta.seta2ViaImpressa) {
             SqlQuery q(dataBaseNameThread);
             q.addLine(QStringLiteral(" update /*PRG #8214*/ kavro_pcp.lote_entrada "));
@@ -436,6 +448,7 @@ struct LabelThreadReserve::Requests
         TEtiqueta etiqueta;
         bool etqInterna = false;
         std::shared_ptr<LabelJobHandle> handle;
+        std::function<void()> aoImprimir;  // when every copy has printed
         std::function<void()> task;  // other work than a label job
     };
 
@@ -511,6 +524,7 @@ LabelThreadReserve::LabelThreadReserve(std::shared_ptr<LabelPrinter> impressora)
             } else {
                 TGeraEtiquetaTesteira job(pedido.etiqueta, pedido.etqInterna, impressora);
                 job.m_handle = pedido.handle;
+                job.m_aoImprimir = std::move(pedido.aoImprimir);
                 job.runJob();
             }
             pedido.handle->finish();
@@ -544,13 +558,14 @@ LabelThreadReserve::~LabelThreadReserve()
     m_thread->wait();
 }
 
-std::shared_ptr<LabelJobHandle> LabelThreadReserve::CriarEtq(const TEtiqueta &etq, bool etqInterna)
+std::shared_ptr<LabelJobHandle> LabelThreadReserve::CriarEtq(const TEtiqueta &etq, bool etqInterna,
+                                                             std::function<void()> aoImprimir)
 {
     if (!m_thread)
-        return TGeraEtiquetaTesteira::CriarEtq(etq, etqInterna, m_impressora);
+        return TGeraEtiquetaTesteira::CriarEtq(etq, etqInterna, m_impressora, std::move(aoImprimir));
     auto handle = std::make_shared<LabelJobHandle>();
     QMutexLocker lock(&m_requests->mutex);
-    m_requests->queue.push_back({etq, etqInterna, handle, {}});
+    m_requests->queue.push_back({etq, etqInterna, handle, std::move(aoImprimir), {}});
     m_requests->changed.wakeAll();
     return handle;
 }
@@ -570,7 +585,7 @@ std::shared_ptr<LabelJobHandle> LabelThreadReserve::post(std::function<void()> t
         return handle;
     }
     QMutexLocker lock(&m_requests->mutex);
-    m_requests->queue.push_back({TEtiqueta(), false, handle, std::move(task)});
+    m_requests->queue.push_back({TEtiqueta(), false, handle, {}, std::move(task)});
     m_requests->changed.wakeAll();
     return handle;
 }

@@ -40,8 +40,11 @@ class TGeraEtiquetaTesteira : public QThread
     Q_OBJECT
 
 public:
+    // `aoImprimir` runs on the job's thread the moment every copy has reached the printer,
+    // before anything else of the job can fail: where the creator records the label printed.
     static std::shared_ptr<LabelJobHandle> CriarEtq(const TEtiqueta &etq, bool etqInterna,
-                                                    std::shared_ptr<LabelPrinter> impressora);
+                                                    std::shared_ptr<LabelPrinter> impressora,
+                                                    std::function<void()> aoImprimir = {});
 
     TGeraEtiquetaTesteira(const TEtiqueta &etq, bool etqInterna, std::shared_ptr<LabelPrinter> impressora,
                           QObject *parent = nullptr);
@@ -121,6 +124,7 @@ private:
 
     std::shared_ptr<LabelPrinter> m_impressora;
     std::shared_ptr<LabelJobHandle> m_handle;
+    std::function<void()> m_aoImprimir;
 };
 
 // The label thread of one creator (a station). Started with the station, it logs in while
@@ -141,7 +145,8 @@ public:
 
     // Queues the label job of `etq` on the thread; without one (it could not be started) the
     // job starts on a thread of its own, as TGeraEtiquetaTesteira::CriarEtq does.
-    std::shared_ptr<LabelJobHandle> CriarEtq(const TEtiqueta &etq, bool etqInterna);
+    std::shared_ptr<LabelJobHandle> CriarEtq(const TEtiqueta &etq, bool etqInterna,
+                                             std::function<void()> aoImprimir = {});
     // Queues other label work of the creator's on the thread, in turn with its jobs and on
     // its connection (a reprint); what the task raises is logged. Without a thread the task
     // runs on a thread of its own.

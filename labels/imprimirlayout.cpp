@@ -173,16 +173,6 @@ QString printFileName(const QString &numeroCaixa)
     return name;
 }
 
-QString parameterText(const QVariant &value)
-{
-    if (value.metaType().id() == QMetaType::QDateTime) {
-        const QDateTime dt = value.toDateTime();
-        return dt.isValid() ? dateToText(dt.date()) + QLatin1Char(' ') + dt.time().toString(QStringLiteral("hh:mm:ss"))
-                            : QString();
-    }
-    return textoValorEtiqueta(value);
-}
-
 // Deletes the print file when the label is done with it.
 class PrintFileGuard
 {
@@ -326,7 +316,7 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
                                    .arg(p->nome, p->valor.toString(), QString::number(int(p->tipoDados))));
             }
             labelQuery.bind(name, value);
-            listed << name + QStringLiteral(" = ") + parameterText(value) + kCr;
+            listed << name + QStringLiteral(" = ") + textoParametroEtiqueta(value) + kCr;
         }
         labelQuery.exec();
 

@@ -43,6 +43,11 @@ QString translatedLabelMessage(const QString &text)
             QT_TRANSLATE_NOOP("LabelMessages",
                               "O campo %1 do Layout Etiqueta (%2) não corresponde a nenhuma coluna do SQL. Por favor verifique."),
             QT_TRANSLATE_NOOP("LabelMessages", "Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3"),
+            QT_TRANSLATE_NOOP("LabelMessages",
+                              "A resolução \"%1\" da impressora da estação não tem Código ZPL no Layout Etiqueta (%2). "
+                              "Por favor verifique."),
+            QT_TRANSLATE_NOOP("LabelMessages", "O código de página ^CI%1 da etiqueta não é suportado."),
+            QT_TRANSLATE_NOOP("LabelMessages", "O caractere \"%1\" não existe no código de página da etiqueta (^CI%2)."),
         },
         text, [](const QString &value) { return translatedLabelMessage(value); });
 }

@@ -39,10 +39,19 @@ PrintResult logged(const QString &porta, const PrintResult &result)
 
 } // namespace
 
-printing::PrintResult ImprimirRawSpooler(const QString &seletor, const QString &dados)
+namespace {
+
+PrintResult rawJob(const QString &seletor, const QByteArray &dados)
 {
     const std::optional<QString> queue = CupsQueues::findByFragment(seletor);
-    return CupsQueues::sendRaw(queue.value_or(QString()), dados.toUtf8(), QStringLiteral("Spooler Document Name"));
+    return CupsQueues::sendRaw(queue.value_or(QString()), dados, QStringLiteral("Spooler Document Name"));
+}
+
+} // namespace
+
+printing::PrintResult ImprimirRawSpooler(const QString &seletor, const QString &dados)
+{
+    return rawJob(seletor, dados.toUtf8());
 }
 
 void EnviarTextoImpressora(const QString &texto, const QString &porta)
@@ -50,13 +59,18 @@ void EnviarTextoImpressora(const QString &texto, const QString &porta)
     if (texto.trimmed().isEmpty())
         return;
 
+    // A ZPL label goes out in the code page its own ^CI chose; any other text as UTF-8. A
+    // label that cannot be written in its code page fails here, before anything is sent.
+    const auto bytes = [&texto](const QString &ending) {
+        return isZplLabel(texto) ? zplBytes(texto + ending) : (texto + ending).toUtf8();
+    };
     PrintResult result;
     if (isGenericPort(porta))
-        result = ImprimirRawSpooler(QStringLiteral("Generic"), texto);
+        result = rawJob(QStringLiteral("Generic"), bytes({}));
     else if (porta == QLatin1String("TSPRN"))
-        result = CupsQueues::sendRaw({}, (texto + kCrLf).toUtf8(), QStringLiteral("Spooler Document Name"));
+        result = CupsQueues::sendRaw({}, bytes(kCrLf), QStringLiteral("Spooler Document Name"));
     else
-        result = PrinterPort::send(porta, (texto + kCrLf).toUtf8());
+        result = PrinterPort::send(porta, bytes(kCrLf));
 
     if (!logged(porta, result).ok())
         throw PrinterError(QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta));
@@ -97,9 +111,9 @@ bool ImprimirArquivoPorta(TGeraEtiquetaTesteira &job, const QString &arquivo, co
     PrintResult result;
     if (isGenericPort(porta))
         result = ImprimirRawSpooler(porta, texto);
-    else if (porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN"))
+    else if (porta == QLatin1String("TSPRN"))
         result = CupsQueues::sendRaw({}, toSystemCodePage(texto + kCrLf), QStringLiteral("Spooler Document Name"));
-    else
+    else  // "PRN" too: where the plant mapped it, else the default queue
         result = PrinterPort::send(porta, toSystemCodePage(texto + kCrLf));
     logged(porta, result);
 

@@ -20,11 +20,18 @@ public:
 // chooses the way:
 //   "GENERIC" (any case)   a raw job on the first CUPS queue whose name holds the selector,
 //                          else on the default destination;
-//   "TSPRN" (and "PRN" for print files)   a raw job on the default destination;
+//   "TSPRN"                a raw job on the default destination;
 //   "socket://host:port"   raw TCP to a network label printer;
-//   anything else          a device or file written directly.
+//   a path                 a device or file written directly;
+//   "LPTn", "COMn", "PRN", "AUX"   where the plant's printer map puts them ("PRN" mapped
+//                          nowhere: the default destination);
+//   a CUPS queue's name    a raw job on that queue;
+//   anything else          no printer: the label fails, nothing is written anywhere.
+// Texts sent by EnviarTextoImpressora are UTF-8, except ZPL labels, which go out in the code
+// page their own ^CI names (codepage.h).
 
-// Sends a label text (UTF-8, plus CR LF when written to a port). A blank text sends nothing.
+// Sends a label text (plus CR LF when written to a port). A blank text sends nothing. A ZPL
+// label that its code page cannot hold throws AppError with that reason.
 // Throws PrinterError "Problemas ao abrir conexão com a porta <porta> da impressora !" when the
 // text did not reach the printer.
 void EnviarTextoImpressora(const QString &texto, const QString &porta);

@@ -1,5 +1,7 @@
 #include "etiquetaproducao.h"
 
+#include "owedlabels.h"
+
 #include "common/apperror.h"
 #include "common/kavroutils.h"
 #include "labels/etiqueta.h"
@@ -360,7 +362,13 @@ bool ImprimeEtiquetaPreparada(TThreadLeitura &thread, const std::optional<TEtiqu
     if (etq) {
         try {
             thread.Monitoragem(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
-            thread.v_gera_etiqueta = etiquetas.CriarEtq(*etq, false);
+            // The label that reached the printer is recorded by the job at once, on its own
+            // connection, before anything else can fail; the reading thread records it again.
+            const qint64 entrada = qint64(thread.vIdLoteEntrada);
+            std::function<void()> recordPrinted;
+            if (entrada > 0)
+                recordPrinted = [entrada] { clearLabelOwed(entrada); };
+            thread.v_gera_etiqueta = etiquetas.CriarEtq(*etq, false, std::move(recordPrinted));
             thread.Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
             thread.v_gera_etiqueta->wait();
             reportPrinter(thread, *thread.v_gera_etiqueta);
@@ -373,6 +381,7 @@ bool ImprimeEtiquetaPreparada(TThreadLeitura &thread, const std::optional<TEtiqu
             qCWarning(lcProductionLabel).noquote() << "Label of box" << etq->numeroCaixa << "not requested";
         }
     }
+    thread.owedLabelReading = impressa ? QString() : thread.FRetorno;
     if (!impressa) {
         thread.Monitoragem(QStringLiteral("Etiqueta não impressa: caixa ") + (etq ? etq->numeroCaixa : thread.numero_caixa));
         recordLabelFailure(thread);

@@ -349,12 +349,14 @@ QString LeituraPacote::readServerController(TThreadLeitura &thread, bool torfres
         return message;
     }
 
-    if (message == thread.FStringAnterior) {
+    if (message == thread.FStringAnterior && message != thread.owedLabelReading) {
         // The same package again is no new package: the controller missed its answer.
         thread.Monitoragem(QStringLiteral("Pacote repetido: resposta anterior reenviada"));
         thread.resendLastReply();
         return {};
     }
+    // The same text after its label failed is the box read again once the printer is back:
+    // it gets its owed label, whatever its text.
     slots.vControleValor.put(message);
     if (received->oversized || !hasPackageLayout(message))
         thread.vERRO = station::ERROR_0019 + QStringLiteral(": ") + message;

@@ -5,6 +5,7 @@
 #include "owedlabels.h"
 #include "validacaopacote.h"
 
+#include "common/apperror.h"
 #include "labels/imprimirlayout.h"
 #include "platform/db/sqlquery.h"
 #include "station/packagenumbers.h"
@@ -68,12 +69,30 @@ void StationPackageStages::recordProduction(station::TThreadLeitura &thread)
                   thread.vLinhaProducao, thread.numero_caixa, m_pedido);
 }
 
+namespace {
+
+// The label reached the printer: its mark goes. When the database cannot take that now, the
+// station remembers the box, so that reading it again clears the mark instead of printing a
+// second label.
+void recordLabelPrinted(station::TThreadLeitura &thread, qint64 entrada)
+{
+    try {
+        clearLabelOwed(entrada);
+        thread.labelledWhileMarked.remove(entrada);
+    } catch (const std::exception &e) {
+        thread.labelledWhileMarked.insert(entrada);
+        thread.Monitoragem(QStringLiteral("Etiqueta impressa, marca de etiqueta pendente mantida: ") + messageOf(e));
+    }
+}
+
+} // namespace
+
 void StationPackageStages::requestLabel(station::TThreadLeitura &thread)
 {
     if (!thread.FCodigoProduto.trimmed().isEmpty()) {
         const std::optional<labels::TEtiqueta> pedido = std::exchange(m_pedido, std::nullopt);
         if (ImprimeEtiquetaPreparada(thread, pedido, m_etiquetas))
-            clearLabelOwed(qint64(thread.vIdLoteEntrada));
+            recordLabelPrinted(thread, qint64(thread.vIdLoteEntrada));
     }
     if (thread.vEsteira == station::vendor::Torfresma)
         thread.replyToController(QStringLiteral("200: Transação OK"));
@@ -87,6 +106,15 @@ void StationPackageStages::printOwedLabel(station::TThreadLeitura &thread)
     thread.vIdLoteEntrada = double(thread.owedLabelEntry);
     if (owed)
         thread.numero_caixa = owed->numeroCaixa;
+    if (thread.labelledWhileMarked.contains(thread.owedLabelEntry)) {
+        // Its label reached the printer already; only the mark was left.
+        thread.Monitoragem(QStringLiteral("Etiqueta da caixa %1 já impressa").arg(thread.numero_caixa));
+        recordLabelPrinted(thread, thread.owedLabelEntry);
+        if (thread.vEsteira == station::vendor::Torfresma)
+            thread.replyToController(QStringLiteral("200: Transação OK"));
+        thread.queueWaitingAndRefresh();
+        return;
+    }
     thread.Monitoragem(QStringLiteral("Etiqueta pendente da caixa ") + thread.numero_caixa);
     if (pedido) {
         // The box is in stock already: its label is a second copy of it.
@@ -95,7 +123,7 @@ void StationPackageStages::printOwedLabel(station::TThreadLeitura &thread)
         pedido->qtdEtiquetas = 1;
     }
     if (ImprimeEtiquetaPreparada(thread, pedido, m_etiquetas))
-        clearLabelOwed(thread.owedLabelEntry);
+        recordLabelPrinted(thread, thread.owedLabelEntry);
     if (thread.vEsteira == station::vendor::Torfresma)
         thread.replyToController(QStringLiteral("200: Transação OK"));
     thread.queueWaitingAndRefresh();

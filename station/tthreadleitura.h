@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <QVariant>
@@ -244,6 +245,12 @@ public:
     // A box read again whose production entry still owes its label: that entry's id
     // (validation stops there; the label is printed instead of the box being refused).
     qint64 owedLabelEntry = 0;
+    // The reading of the last package whose label did not print (empty when it printed): the
+    // same text sent again is that box read again, not a controller repeating itself.
+    QString owedLabelReading;
+    // Entries whose label reached the printer while their owed-label mark could not be
+    // cleared (the database was away): read again, the mark goes and nothing is printed.
+    QSet<qint64> labelledWhileMarked;
     // The last label job started, until the next one.
     std::shared_ptr<labels::LabelJobHandle> v_gera_etiqueta;
     // Box number and movement species of the package's production entry.

@@ -2,6 +2,9 @@
 
 #include "printerport.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <cups/cups.h>
 
 #include <memory>
@@ -100,6 +103,70 @@ private:
     bool m_done = false;
 };
 
+// The state of a job as the scheduler reports it; none when it cannot say.
+std::optional<ipp_jstate_t> jobState(http_t *http, int job, QString *reasons)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", job);
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const wanted[] = {"job-state", "job-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    const std::unique_ptr<ipp_t, decltype(&ippDelete)> response(cupsDoRequest(http, request, "/"), &ippDelete);
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
+        return std::nullopt;
+    ipp_attribute_t *state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+    if (!state)
+        return std::nullopt;
+    if (ipp_attribute_t *why = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) {
+        QStringList words;
+        for (int i = 0; i < ippGetCount(why); ++i)
+            words << QString::fromUtf8(ippGetString(why, i, nullptr));
+        *reasons = words.join(QLatin1Char(','));
+    }
+    return ipp_jstate_t(ippGetInteger(state, 0));
+}
+
+// Follows a job handed to the scheduler until it has ended. Only a completed job is a
+// printed label: one the scheduler keeps waiting (a printer unplugged but not stopped), a
+// stopped or an aborted one is not, and a job not completed within the time-out fails.
+PrintResult followJob(http_t *http, const QString &queue, int job, int timeoutMs)
+{
+    using Stage = PrintResult::Stage;
+    const QDeadlineTimer deadline(timeoutMs);
+    QString reasons;
+    std::optional<ipp_jstate_t> last;
+    int unknown = 0;
+    for (;;) {
+        const std::optional<ipp_jstate_t> state = jobState(http, job, &reasons);
+        if (state)
+            last = state;
+        if (!state && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && ++unknown >= 3) {
+            // A scheduler that keeps no job history forgets a job once it has ended.
+            return PrintResult::success();
+        }
+        if (state == IPP_JSTATE_COMPLETED)
+            return PrintResult::success();
+        if (state == IPP_JSTATE_STOPPED || state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED) {
+            return PrintResult::failure(Stage::Confirm, int(IPP_STATUS_ERROR_JOB_CANCELED),
+                                        QStringLiteral("job %1 on print queue \"%2\" ended without printing (%3)")
+                                            .arg(job)
+                                            .arg(queue, reasons));
+        }
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(static_cast<unsigned long>(qBound(qint64(1), deadline.remainingTime(), qint64(100))));
+    }
+    return PrintResult::failure(Stage::Confirm, int(IPP_STATUS_ERROR_TIMEOUT),
+                                QStringLiteral("job %1 on print queue \"%2\" not printed within %3 ms (state %4, %5)")
+                                    .arg(job)
+                                    .arg(queue)
+                                    .arg(timeoutMs)
+                                    .arg(last ? int(*last) : 0)
+                                    .arg(reasons));
+}
+
 } // namespace
 
 QStringList CupsQueues::names()
@@ -171,8 +238,12 @@ PrintResult CupsQueues::sendRaw(const QString &queue, const QByteArray &data, co
     }
     if (cupsFinishDocument(http, name.constData()) != IPP_STATUS_OK)
         return PrintResult::failure(Stage::Close, int(cupsLastError()), lastCupsError());
-    guard.release();
-    return PrintResult::success();
+    // Spooled is not printed: the job is followed to its end, and cancelled when it does
+    // not end printed within the time-out (a label that comes out later would be a second one).
+    const PrintResult printed = followJob(http, QString::fromUtf8(name), job, PrinterTimeouts::standard().confirmMs);
+    if (printed.ok())
+        guard.release();
+    return printed;
 }
 
 } // namespace prodauto::printing

@@ -25,7 +25,9 @@ public:
 
     // Sends the data as one raw job with the given title to the named queue, or to the
     // default destination when `queue` is empty. A queue that does not exist, is stopped or
-    // refuses jobs fails the job: a label left in a queue that does not print is lost.
+    // refuses jobs fails the job: a label left in a queue that does not print is lost. A job
+    // taken is followed until the scheduler reports it completed; one stopped, aborted or not
+    // completed within the printer time-out (PrinterTimeouts::standard) fails and is cancelled.
     static PrintResult sendRaw(const QString &queue, const QByteArray &data, const QString &title);
 };
 

@@ -4,11 +4,13 @@
 #include "printername.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include "platform/places/stationplaces.h"
 #include <QTcpSocket>
 #include <QThread>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <condition_variable>
 #include <memory>
@@ -43,41 +45,83 @@ int remainingMs(const QDeadlineTimer &deadline)
     return int(qMax<qint64>(0, deadline.remainingTime()));
 }
 
+// The writing of one label by its helper thread, shared with the caller that may stop
+// waiting for it. Once the caller has given up (or the label's time-out has passed) the
+// helper writes nothing more: a label that failed must never come out later, after the box
+// has been journaled as unlabelled and labelled again.
+struct HelperOutcome
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<PrintResult> result;
+    bool abandoned = false;  // the caller reported the label as failed
+    bool writing = false;    // a write call is under way
+    bool handedOver = false; // every byte reached the device
+};
+
+// Asks to write: false (and nothing may be written) once the label's time is up.
+bool mayWrite(HelperOutcome &outcome, const QDeadlineTimer &deadline)
+{
+    std::lock_guard lock(outcome.mutex);
+    if (outcome.abandoned || deadline.hasExpired())
+        return false;
+    outcome.writing = true;
+    return true;
+}
+
+void wrote(HelperOutcome &outcome)
+{
+    std::lock_guard lock(outcome.mutex);
+    outcome.writing = false;
+    outcome.done.notify_all();
+}
+
+PrintResult lateLabel(const QString &path, qsizetype written, qsizetype size)
+{
+    return PrintResult::failure(Stage::Write, ETIMEDOUT,
+                                QStringLiteral("%1 took no more data within the time-out (%2 of %3 bytes written)")
+                                    .arg(path)
+                                    .arg(written)
+                                    .arg(size));
+}
+
 // Writes the data to an opened descriptor that does not block, waiting for room up to the
-// deadline.
-PrintResult writeAll(int fd, const QByteArray &data, const QDeadlineTimer &deadline, const QString &path)
+// deadline; the deadline is looked at before every write.
+PrintResult writeAll(int fd, const QByteArray &data, const QDeadlineTimer &deadline, const QString &path,
+                     HelperOutcome &outcome)
 {
     qsizetype written = 0;
     while (written < data.size()) {
+        if (!mayWrite(outcome, deadline))
+            return lateLabel(path, written, data.size());
         const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        const int error = errno;
+        wrote(outcome);
         if (n > 0) {
             written += n;
             continue;
         }
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && error == EINTR)
             continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            return PrintResult::failure(Stage::Write, errno, QStringLiteral("cannot write to %1: %2").arg(path, systemError(errno)));
+        if (n < 0 && error != EAGAIN && error != EWOULDBLOCK)
+            return PrintResult::failure(Stage::Write, error, QStringLiteral("cannot write to %1: %2").arg(path, systemError(error)));
         pollfd p{fd, POLLOUT, 0};
         const int ready = ::poll(&p, 1, remainingMs(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready == 0 || deadline.hasExpired()) {
-            return PrintResult::failure(Stage::Write, ETIMEDOUT,
-                                        QStringLiteral("%1 took no more data within the time-out (%2 of %3 bytes written)")
-                                            .arg(path)
-                                            .arg(written)
-                                            .arg(data.size()));
-        }
+        if (ready == 0 || deadline.hasExpired())
+            return lateLabel(path, written, data.size());
         if (ready < 0)
             return PrintResult::failure(Stage::Write, errno, QStringLiteral("cannot write to %1: %2").arg(path, systemError(errno)));
         if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
             return PrintResult::failure(Stage::Write, EIO, QStringLiteral("%1 stopped taking data").arg(path));
     }
+    std::lock_guard lock(outcome.mutex);
+    outcome.handedOver = true;
     return PrintResult::success();
 }
 
-PrintResult writeFile(const QString &path, const QByteArray &data, const QDeadlineTimer &deadline)
+PrintResult writeFile(const QString &path, const QByteArray &data, const QDeadlineTimer &deadline, HelperOutcome &outcome)
 {
     const QByteArray name = QFile::encodeName(path);
     // Without blocking: a FIFO nobody reads is refused at once instead of waiting for a
@@ -85,26 +129,20 @@ PrintResult writeFile(const QString &path, const QByteArray &data, const QDeadli
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0)
         return PrintResult::failure(Stage::Open, errno, QStringLiteral("cannot open %1: %2").arg(path, systemError(errno)));
-    PrintResult result = writeAll(fd, data, deadline, path);
+    PrintResult result = writeAll(fd, data, deadline, path, outcome);
     if (::close(fd) != 0 && result.ok() && errno != EINTR)
         result = PrintResult::failure(Stage::Close, errno, QStringLiteral("cannot close %1: %2").arg(path, systemError(errno)));
     return result;
 }
-
-// The outcome of a helper's work, shared by the helper and the caller that may stop waiting.
-struct HelperOutcome
-{
-    std::mutex mutex;
-    std::condition_variable done;
-    std::optional<PrintResult> result;
-};
 
 bool isZpl(const QByteArray &data)
 {
     return data.contains("^XA") || data.contains("^xa");
 }
 
-PrintResult waitForZplLabelOut(QTcpSocket &socket, const QString &printer, const QDeadlineTimer &deadline);
+std::optional<PrintResult> waitForZplLabelOut(QTcpSocket &socket, const QString &printer,
+                                              const QDeadlineTimer &deadline, const QDeadlineTimer *answerBy);
+PrintResult confirmByClose(QTcpSocket &socket, const QString &printer, const QDeadlineTimer &deadline);
 
 // A label the printer did not print must not come out later (when paper is loaded, the
 // head closed): what it still holds is cancelled, so that the label printed again for the
@@ -117,28 +155,53 @@ void cancelHeldLabels(QTcpSocket &socket)
     socket.waitForBytesWritten(500);
 }
 
-PrintResult confirmZpl(QTcpSocket &socket, const QString &printer, const QDeadlineTimer &deadline)
+// How long a printer confirmed "auto" has to say anything to its first host status query
+// before it is taken as one that only receives.
+int answerWindowMs(int confirmMs)
 {
-    PrintResult result = waitForZplLabelOut(socket, printer, deadline);
-    if (!result.ok())
-        cancelHeldLabels(socket);
-    return result;
+    return qMin(confirmMs, qMax(200, confirmMs / 2));
 }
 
-PrintResult waitForZplLabelOut(QTcpSocket &socket, const QString &printer, const QDeadlineTimer &deadline)
+PrintResult confirmZpl(QTcpSocket &socket, const QString &printer, const QDeadlineTimer &deadline,
+                       PrinterConfirmation confirmation)
+{
+    std::optional<QDeadlineTimer> answerBy;
+    if (confirmation == PrinterConfirmation::Auto)
+        answerBy = QDeadlineTimer(answerWindowMs(int(deadline.remainingTime())));
+    const std::optional<PrintResult> result =
+        waitForZplLabelOut(socket, printer, deadline, answerBy ? &*answerBy : nullptr);
+    if (!result) {
+        // Not a word back: a printer (or print server) that only receives. It has the label
+        // once it has read all of it and closed its side.
+        return confirmByClose(socket, printer, deadline);
+    }
+    if (!result->ok())
+        cancelHeldLabels(socket);
+    return *result;
+}
+
+std::optional<PrintResult> waitForZplLabelOut(QTcpSocket &socket, const QString &printer,
+                                              const QDeadlineTimer &deadline, const QDeadlineTimer *answerBy)
 {
     QString lastProblem;
+    bool answered = false;
     while (true) {
         if (socket.write("~HS") != 3)
             break;
         QByteArray answer;
         ZplHostStatus status;
         while (!ZplHostStatus::parse(answer, status)) {
-            if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remainingMs(deadline)))
+            const bool waitingForFirstWord = answerBy && !answered;
+            const QDeadlineTimer &until = waitingForFirstWord ? *answerBy : deadline;
+            if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remainingMs(until))) {
+                if (waitingForFirstWord && socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
+                    return std::nullopt;
                 return PrintResult::failure(Stage::Confirm, ETIMEDOUT,
                                             QStringLiteral("printer %1 did not report its status: %2")
                                                 .arg(printer, lastProblem.isEmpty() ? socket.errorString() : lastProblem));
+            }
             answer += socket.readAll();
+            answered = answered || !answer.isEmpty();
         }
         lastProblem = status.problem();
         if (!lastProblem.isEmpty())
@@ -198,7 +261,22 @@ PrintResult PrinterPort::send(const QString &port, const QByteArray &data, const
 {
     if (isPrinterDeviceName(port))
         return sendToNamedPrinter(port, data, timeouts);
-    return isSocketAddress(port) ? sendToSocket(port, data, timeouts) : sendToFile(port, data, timeouts);
+    if (isSocketAddress(port)) {
+        // "socket://host:port?confirm=close" chooses how the printer confirms, as the map does.
+        const PrinterConfirmation confirmation =
+            printerConfirmationNamed(QUrlQuery(QUrl(port)).queryItemValue(QStringLiteral("confirm")))
+                .value_or(PrinterConfirmation::Auto);
+        return sendToSocket(port, data, timeouts, confirmation);
+    }
+    if (QDir::isAbsolutePath(port))
+        return sendToFile(port, data, timeouts);
+    // Not a path: the name of a print queue, or no printer at all. Never a file of that
+    // name in whatever folder the station runs in.
+    if (!port.trimmed().isEmpty() && CupsQueues::names().contains(port))
+        return CupsQueues::sendRaw(port, data, QStringLiteral("Spooler Document Name"));
+    return PrintResult::failure(Stage::Destination, 0,
+                                QStringLiteral("printer \"%1\" is no path, network printer, print queue or mapped printer name")
+                                    .arg(port));
 }
 
 PrintResult PrinterPort::sendToNamedPrinter(const QString &name, const QByteArray &data,
@@ -210,7 +288,7 @@ PrintResult PrinterPort::sendToNamedPrinter(const QString &name, const QByteArra
     case PrinterDestination::Kind::File:
         return sendToFile(destination.target, data, timeouts);
     case PrinterDestination::Kind::Socket:
-        return sendToSocket(destination.target, data, timeouts);
+        return sendToSocket(destination.target, data, timeouts, destination.confirmation);
     case PrinterDestination::Kind::Queue:
         return CupsQueues::sendRaw(destination.target, data, QStringLiteral("Spooler Document Name"));
     case PrinterDestination::Kind::DefaultQueue:
@@ -230,7 +308,7 @@ PrintResult PrinterPort::sendToFile(const QString &path, const QByteArray &data,
     auto outcome = std::make_shared<HelperOutcome>();
     const QDeadlineTimer deadline(timeouts.writeMs);
     std::thread([outcome, path, data, deadline] {
-        PrintResult result = writeFile(path, data, deadline);
+        PrintResult result = writeFile(path, data, deadline, *outcome);
         std::lock_guard lock(outcome->mutex);
         outcome->result = std::move(result);
         outcome->done.notify_all();
@@ -240,14 +318,24 @@ PrintResult PrinterPort::sendToFile(const QString &path, const QByteArray &data,
     // A moment more than the helper's own deadline: its poll ends by then.
     const bool finished = outcome->done.wait_for(lock, std::chrono::milliseconds(timeouts.writeMs + 500),
                                                  [&] { return outcome->result.has_value(); });
-    if (!finished) {
-        return PrintResult::failure(Stage::Write, ETIMEDOUT,
-                                    QStringLiteral("%1 did not take the label within %2 ms").arg(path).arg(timeouts.writeMs));
-    }
-    return *outcome->result;
+    if (finished)
+        return *outcome->result;
+    // From now on the helper writes nothing. A write call under way does not block (the
+    // device is open without blocking): its end is awaited, so that what it wrote is known.
+    outcome->abandoned = true;
+    outcome->done.wait_for(lock, std::chrono::milliseconds(1000), [&] { return !outcome->writing; });
+    if (outcome->result)
+        return *outcome->result;
+    // The whole label reached the device and only its close hangs: the label is out, and
+    // must not be printed again.
+    if (outcome->handedOver && !outcome->writing)
+        return PrintResult::success();
+    return PrintResult::failure(Stage::Write, ETIMEDOUT,
+                                QStringLiteral("%1 did not take the label within %2 ms").arg(path).arg(timeouts.writeMs));
 }
 
-PrintResult PrinterPort::sendToSocket(const QString &address, const QByteArray &data, const PrinterTimeouts &timeouts)
+PrintResult PrinterPort::sendToSocket(const QString &address, const QByteArray &data, const PrinterTimeouts &timeouts,
+                                      PrinterConfirmation confirmation)
 {
     const QUrl url(address);
     if (!url.isValid() || url.host().isEmpty()) {
@@ -283,8 +371,9 @@ PrintResult PrinterPort::sendToSocket(const QString &address, const QByteArray &
     }
 
     const QDeadlineTimer confirmDeadline(timeouts.confirmMs);
-    const PrintResult confirmed =
-        isZpl(data) ? confirmZpl(socket, printer, confirmDeadline) : confirmByClose(socket, printer, confirmDeadline);
+    const bool askStatus = isZpl(data) && confirmation != PrinterConfirmation::Close;
+    const PrintResult confirmed = askStatus ? confirmZpl(socket, printer, confirmDeadline, confirmation)
+                                            : confirmByClose(socket, printer, confirmDeadline);
     // An orderly close, so that what was sent last (a cancel) is read before the connection
     // ends; bounded like the rest.
     socket.readAll();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printername.h"
 #include "printresult.h"
 
 #include <QByteArray>
@@ -25,15 +26,21 @@ struct PrinterTimeouts
 // over raw TCP ("socket://10.0.0.7:9100", the port defaulting to 9100).
 //
 // A label counts as sent only when the printer has confirmed it:
-// - a device or file: every byte written and the file closed. The writing runs on a
-//   helper thread without blocking I/O (a FIFO without a reader is refused at once, a full
-//   one waits for room) and the caller waits for it at most writeMs: a device that hangs
-//   in the kernel fails the label and is left to its helper;
+// - a device or file (an absolute path): every byte written and the file closed. The
+//   writing runs on a helper thread without blocking I/O (a FIFO without a reader is
+//   refused at once, a full one waits for room) and the caller waits for it at most
+//   writeMs: a device that hangs in the kernel fails the label and is left to its helper,
+//   which looks at the time-out before every write and writes nothing once it has passed
+//   (a failed label never comes out later). A label whose every byte the device took
+//   counts as sent even when the device's close hangs;
 // - a ZPL printer over TCP (the label holds "^XA"): after the label, its host status
 //   (~HS) is asked for until the label has left its buffer, and fails on paper out, head
-//   open or pause;
+//   open or pause. How the printer confirms is chosen per printer (PrinterConfirmation):
+//   "hs" requires the answer; "auto" (the default) takes a printer that says nothing to
+//   the first query as one that only receives, confirmed as below; "close" asks nothing;
 // - any other printer over TCP: the connection is half-closed after the label and the
 //   printer must close its side (it has taken the job) within confirmMs.
+// A name that is no path, network printer, CUPS queue or mapped printer name is no printer.
 class PrinterPort
 {
 public:
@@ -51,7 +58,8 @@ public:
 private:
     static PrintResult sendToNamedPrinter(const QString &name, const QByteArray &data, const PrinterTimeouts &timeouts);
     static PrintResult sendToFile(const QString &path, const QByteArray &data, const PrinterTimeouts &timeouts);
-    static PrintResult sendToSocket(const QString &address, const QByteArray &data, const PrinterTimeouts &timeouts);
+    static PrintResult sendToSocket(const QString &address, const QByteArray &data, const PrinterTimeouts &timeouts,
+                                    PrinterConfirmation confirmation);
 };
 
 // The host status of a ZPL printer (its answer to ~HS): the flags that keep a label from

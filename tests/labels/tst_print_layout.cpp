@@ -264,7 +264,8 @@ private Q_SLOTS:
         job->etiqueta.portaImpressora = QStringLiteral("generic");
         clearQueueOutput(ZebraOut);
         QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::Printed);
-        QCOMPARE_QUEUE_OUTPUT(ZebraOut, QStringLiteral("^XA^FDP2|P2|ÇA|ÇA^FS^XZ").toUtf8());
+        // No ^CI in the template: the printer's 8-bit default, code page 850 ("Ç" is 0x80).
+        QCOMPARE_QUEUE_OUTPUT(ZebraOut, QByteArray("^XA^FDP2|P2|\x80" "A|\x80" "A^FS^XZ"));
         const QList<LabelArchive::Entry> kept = LabelArchive(m_dir->filePath(QStringLiteral("archive")), 30).find(job->etiqueta.numeroCaixa);
         QCOMPARE(kept.size(), 2);
         QCOMPARE(kept.at(0).bytes, QStringLiteral("^XA^FDP1|P1|ÇA|ÇA^FS^XZ").toUtf8());
@@ -290,6 +291,48 @@ private Q_SLOTS:
         QCOMPARE(standardMessages().last().text,
                  QStringLiteral("O campo <<cod>> do Layout Etiqueta (302) não corresponde a nenhuma coluna do SQL. Por favor verifique."));
         QVERIFY(!QFile::exists(m_port));
+
+        // A placeholder with accents is a placeholder too.
+        m_db->exec(QStringLiteral("UPDATE kavro_ven.layout_exp SET layout_etiqueta = '^XA^CI28<<COD>>|<<DESCRIÇÃO>>^XZ' "
+                                  "WHERE id_layout_exp = 302"));
+        job = request(302, QStringLiteral("P1"));
+        QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::NotPrinted);
+        QCOMPARE(standardMessages().last().text,
+                 QStringLiteral("O campo <<DESCRIÇÃO>> do Layout Etiqueta (302) não corresponde a nenhuma coluna do SQL. Por favor verifique."));
+        QVERIFY(!QFile::exists(m_port));
+    }
+
+    // A template label that would send nothing is a label that failed, as a field layout's
+    // is: a query without a row, or a printer resolution the layout has no template for.
+    void zplNothingToSendIsNotPrinted()
+    {
+        auto job = request(302, QStringLiteral("NAO_EXISTE"));
+        QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::NotPrinted);
+        QCOMPARE(standardMessages().last().text,
+                 QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (302) ! Parametros: "
+                                "CODIGO_PRODUTO = NAO_EXISTE\rTotal parametros: 1"));
+        QCOMPARE(standardMessages().last().fontSize, 20);
+        QVERIFY(!QFile::exists(m_port));
+    }
+
+    // Once the printer has a template label, a statement of the job that fails after it (the
+    // connection lost) does not make it a label that did not print.
+    void zplPrintedStaysPrinted()
+    {
+        if (engineName() == QLatin1String("sqlite")) {
+            m_db->exec(QStringLiteral("CREATE TRIGGER kavro_ven.sem_data_utilizacao BEFORE UPDATE OF data_utilizacao ON layout_exp "
+                                      "BEGIN SELECT RAISE(ABORT, 'conexão perdida'); END;"));
+        } else {
+            m_db->exec(QStringLiteral(
+                "CREATE FUNCTION kavro_ven.sem_data_utilizacao() RETURNS trigger LANGUAGE plpgsql AS "
+                "$$ BEGIN RAISE EXCEPTION 'conexão perdida'; END $$;\n"
+                "CREATE TRIGGER sem_data_utilizacao BEFORE UPDATE OF data_utilizacao ON kavro_ven.layout_exp "
+                "FOR EACH ROW EXECUTE FUNCTION kavro_ven.sem_data_utilizacao();"));
+        }
+        auto job = request(302, QStringLiteral("P1"));
+        QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::Printed);
+        QCOMPARE(readAll(m_port), QByteArray("^XAP1|P1^XZ\r\n"));
+        QVERIFY(scalar(QStringLiteral("SELECT data_utilizacao FROM kavro_ven.layout_exp WHERE id_layout_exp = 302")).isNull());
     }
 
     // Dates and numbers of a template print the same on both engines, in the locale.
@@ -321,13 +364,10 @@ private Q_SLOTS:
         QCOMPARE(standardMessages().last().fontSize, 20);
         QVERIFY(!QFile::exists(m_port));
 
-        // A resolution without a template sends nothing and still counts as printed.
         TParametrosEtiquetaList list;
         list.Add({QStringLiteral("sequencial_produto"), 2, TFieldType::ftFloat});
         list.Add({QStringLiteral("SEQUENCIAL_PRODUTO"), 0, TFieldType::ftFloat});
         QCOMPARE(list.GetParam(QStringLiteral("Sequencial_Produto"))->valor.toInt(), 2);
-        QVERIFY(ImprimirEtiquetaZPL(list, m_port, {}, QStringLiteral("4"), 301));
-        QVERIFY(!QFile::exists(m_port));
         QVERIFY(ImprimirEtiquetaZPL(list, m_port, {}, QStringLiteral("2"), 301));
         QCOMPARE(readAll(m_port), QByteArray("^XA300^XZ\r\n"));
 
@@ -340,6 +380,20 @@ private Q_SLOTS:
             return QString();
         };
         QCOMPARE(raised(QStringLiteral("3"), 301), QStringLiteral("O campo Código ZPL 600 dpi do Layout Etiqueta (301) está vazio. Por favor verifique."));
+        // A resolution without a template sends nothing: a label that failed.
+        QFile::remove(m_port);
+        QCOMPARE(raised(QStringLiteral("4"), 301),
+                 QStringLiteral("A resolução \"4\" da impressora da estação não tem Código ZPL no Layout Etiqueta (301). Por favor verifique."));
+        QVERIFY(!QFile::exists(m_port));
+        // The station's resolution null: no template either.
+        const TemplateLayoutRow semResolucao{QStringLiteral("SELECT 1 AS UM FROM dual"), QStringLiteral("^XA<<UM>>^XZ"), {}, {}, {}};
+        try {
+            ImprimirEtiquetaZPL(list, m_port, {}, semResolucao, 301);
+            QFAIL("a label without a template counted as printed");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("A resolução \"\" da impressora da estação não tem Código ZPL no Layout Etiqueta (301). Por favor verifique."));
+        }
+        QVERIFY(!QFile::exists(m_port));
         QCOMPARE(raised(QStringLiteral("1"), 201), QStringLiteral("Layout Etiqueta (201) não localizado. Por favor verifique."));
     }
 

@@ -1,4 +1,5 @@
 // Label transports against a private CUPS scheduler, real files and a TCP listener.
+#include "labels/codepage.h"
 #include "labels/geraetiquetatesteira.h"
 #include "labels/saidaimpressora.h"
 
@@ -6,8 +7,10 @@
 #include "common/operatormessages.h"
 #include "tests/support/printtestsupport.h"
 
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <cstdlib>
@@ -52,7 +55,20 @@ void withoutScheduler(Work work)
     qputenv("CUPS_SERVER", saved);
 }
 
-const QString Zpl = QStringLiteral("^XA^FDAÇÃO 20,350 kg^FS^XZ");
+// A ZPL label that prints its text as UTF-8 (^CI28).
+const QString Zpl = QStringLiteral("^XA^CI28^FDAÇÃO 20,350 kg^FS^XZ");
+
+// Runs a CUPS administration command against the private scheduler; true when it succeeded.
+bool cupsCommand(const QString &program, const QStringList &arguments, QString *output = nullptr)
+{
+    QProcess process;
+    process.start(program, QStringList{QStringLiteral("-h"), qEnvironmentVariable("PRODAUTO_TEST_CUPSDIR") + QStringLiteral("/cups.sock")}
+                               + arguments);
+    const bool ok = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput());
+    return ok;
+}
 
 } // namespace
 
@@ -91,13 +107,24 @@ private Q_SLOTS:
         QCOMPARE(sendText(Zpl, QStringLiteral("TSPRN")), QString());
         QCOMPARE_QUEUE_OUTPUT(ZebraOut, utf8 + "\r\n");
 
-        // "tsprn" in lower case is a file of that name.
+        // A CUPS queue by its own name.
+        clearQueueOutput(OfficeOut);
+        QCOMPARE(sendText(Zpl, QStringLiteral("Office")), QString());
+        QCOMPARE_QUEUE_OUTPUT(OfficeOut, utf8 + "\r\n");
+
+        // Neither a path, a network printer, a queue nor a mapped name ("tsprn" in lower case,
+        // a Windows share): no printer, and never a file of that name in the working folder.
         const QString previous = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
-        const auto lowerCase = sendText(Zpl, QStringLiteral("tsprn"));
+        QStringList unknown;
+        for (const QString &name : {QStringLiteral("tsprn"), QStringLiteral("\\\\SRV\\ZEBRA"), QStringLiteral("etiquetas/lp0")})
+            unknown << sendText(Zpl, name);
         QDir::setCurrent(previous);
-        QCOMPARE(lowerCase, QString());
-        QCOMPARE(readAll(m_dir.filePath(QStringLiteral("tsprn"))), utf8 + "\r\n");
+        QCOMPARE(unknown, (QStringList{QStringLiteral("Problemas ao abrir conexão com a porta tsprn da impressora !"),
+                                       QStringLiteral("Problemas ao abrir conexão com a porta \\\\SRV\\ZEBRA da impressora !"),
+                                       QStringLiteral("Problemas ao abrir conexão com a porta etiquetas/lp0 da impressora !")}));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("tsprn"))));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("\\\\SRV\\ZEBRA"))));
 
         // A network label printer over raw TCP.
         TcpLabelPrinter printer;
@@ -135,12 +162,89 @@ private Q_SLOTS:
         QCOMPARE(sendText(Zpl, QStringLiteral("PRN")), QString());
         QCOMPARE_QUEUE_OUTPUT(ZebraOut, label);
 
+        // "PRN" mapped: print files go where the map says too, not to the default queue.
+        QVERIFY(map.open(QIODevice::Append));
+        const QString prnFile = m_dir.filePath(QStringLiteral("prn-device"));
+        map.write(QStringLiteral("PRN = %1\n").arg(prnFile).toUtf8());
+        map.close();
+        const QString printFile = m_dir.filePath(QStringLiteral("etiqueta_prn"));
+        QVERIFY(writeFile(printFile, "^XA\r\n^XZ\r\n"));
+        clearQueueOutput(ZebraOut);
+        TGeraEtiquetaTesteira job(TEtiqueta{}, false, nullptr);
+        QVERIFY(!ImprimirArquivoPorta(job, printFile, QStringLiteral("PRN")));
+        QCOMPARE(readAll(prnFile), QByteArray("^XA^XZ\r\n"));
+        QVERIFY(!QFile::exists(cupsOutput(ZebraOut)));
+
         const QString previous = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         const QString unmapped = sendText(Zpl, QStringLiteral("LPT3"));
         QDir::setCurrent(previous);
         QCOMPARE(unmapped, QStringLiteral("Problemas ao abrir conexão com a porta LPT3 da impressora !"));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("LPT3"))));
+    }
+
+    // A ZPL label goes out in the code page its ^CI names; a character that page lacks fails
+    // the label before anything is sent.
+    void zplCodePages_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QByteArray>("bytes");  // empty: the label cannot be written
+        QTest::newRow("UTF-8") << QStringLiteral("^XA^CI28^FDPEÇAS SUÍNA^FS^XZ")
+                               << QStringLiteral("^XA^CI28^FDPEÇAS SUÍNA^FS^XZ").toUtf8();
+        QTest::newRow("Windows-1252") << QStringLiteral("^XA^CI27^FDPEÇAS SUÍNA € 9,90^FS^XZ")
+                                      << QByteArray("^XA^CI27^FDPE\xC7" "AS SU\xCD" "NA \x80 9,90^FS^XZ");
+        QTest::newRow("no ^CI: code page 850") << QStringLiteral("^XA^FDPEÇAS SUÍNA^FS^XZ")
+                                               << QByteArray("^XA^FDPE\x80" "AS SU\xD6" "NA^FS^XZ");
+        QTest::newRow("^CI13 in lower case") << QStringLiteral("^xa^ci13^FDAÇÃO^FS^XZ")
+                                             << QByteArray("^xa^ci13^FDA\x80\xC7" "O^FS^XZ");
+        QTest::newRow("two pages in one label") << QStringLiteral("^XA^FDÇ^FS^CI28^FDÇ^FS^XZ")
+                                                << QByteArray("^XA^FD\x80^FS^CI28^FD\xC3\x87^FS^XZ");
+        QTest::newRow("euro in code page 850") << QStringLiteral("^XA^CI0^FD€ 9,90^FS^XZ") << QByteArray();
+        QTest::newRow("Polish in Windows-1252") << QStringLiteral("^XA^CI27^FDłódź^FS^XZ") << QByteArray();
+        QTest::newRow("a page not supported") << QStringLiteral("^XA^CI15^FDA^FS^XZ") << QByteArray();
+    }
+    void zplCodePages()
+    {
+        QFETCH(QString, label);
+        QFETCH(QByteArray, bytes);
+        const QString file = m_dir.filePath(QStringLiteral("zpl-%1").arg(QTest::currentDataTag()));
+        const QString error = sendText(label, file);
+        if (bytes.isEmpty()) {
+            QVERIFY(!error.isEmpty());
+            QVERIFY2(error.contains(QStringLiteral("código de página")), qPrintable(error));
+            QVERIFY(!QFile::exists(file));
+        } else {
+            QCOMPARE(error, QString());
+            QCOMPARE(readAll(file), bytes + "\r\n");
+            QCOMPARE(zplBytes(label), bytes);
+        }
+    }
+
+    // A queue whose printer is unplugged but not stopped takes the job and never prints it:
+    // the label fails within the printer time-out, and its job is cancelled so that it cannot
+    // come out later.
+    void unpluggedQueuePrinter()
+    {
+        const QString queue = QStringLiteral("Unplugged_Zebra");
+        QVERIFY(cupsCommand(QStringLiteral("lpadmin"),
+                            {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                             QStringLiteral("socket://127.0.0.1:%1").arg(closedPort()), QStringLiteral("-m"), QStringLiteral("raw")})
+                || cupsCommand(QStringLiteral("lpadmin"),
+                               {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                                QStringLiteral("socket://127.0.0.1:%1").arg(closedPort()), QStringLiteral("-P"),
+                                qEnvironmentVariable("PRODAUTO_TEST_CUPSDIR") + QStringLiteral("/passthrough.ppd")}));
+        const auto removeQueue = qScopeGuard([&] { cupsCommand(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); });
+        qputenv("PRODAUTO_PRINTER_TIMEOUT_MS", "1500");
+        const auto restore = qScopeGuard([] { qunsetenv("PRODAUTO_PRINTER_TIMEOUT_MS"); });
+
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(sendText(Zpl, queue), QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(queue));
+        QVERIFY2(took.elapsed() < 10000, qPrintable(QString::number(took.elapsed())));
+        // Nothing of it is left in the queue.
+        QString jobs;
+        QTRY_VERIFY_WITH_TIMEOUT(cupsCommand(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}, &jobs) && jobs.trimmed().isEmpty(),
+                                 10000);
     }
 
     void blankTextSendsNothing()

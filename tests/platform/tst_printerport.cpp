@@ -3,10 +3,13 @@
 // network printer simulator.
 
 #include "platform/printing/cupsqueue.h"
+#include "platform/printing/printername.h"
 #include "platform/printing/printerport.h"
 #include "tests/support/printerfaults.h"
 
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <future>
@@ -79,6 +82,102 @@ private Q_SLOTS:
             printer.simulator.setState(sim::PrinterSimulator::State::Ready);
             QVERIFY(printer.simulator.printed().isEmpty());
         }
+    }
+
+    // How a network printer confirms a ZPL label, chosen per printer: "hs" requires the host
+    // status, "close" only the printer's orderly close, "auto" asks and takes a printer that
+    // says nothing as one that only receives. The printer ends with the label once, or with
+    // none and the label failed: never a label counted as failed that comes out anyway.
+    void confirmation_data()
+    {
+        QTest::addColumn<PrinterFault>("fault");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<bool>("sent");
+
+        QTest::newRow("ready, auto") << PrinterFault::None << "auto" << true;
+        QTest::newRow("ready, hs") << PrinterFault::None << "hs" << true;
+        QTest::newRow("ready, close") << PrinterFault::None << "close" << true;
+        QTest::newRow("receive-only, auto") << PrinterFault::ReceiveOnly << "auto" << true;
+        QTest::newRow("receive-only, default") << PrinterFault::ReceiveOnly << "" << true;
+        QTest::newRow("receive-only, close") << PrinterFault::ReceiveOnly << "close" << true;
+        QTest::newRow("paper out, auto") << PrinterFault::PaperOut << "auto" << false;
+        QTest::newRow("head open, hs") << PrinterFault::HeadOpen << "hs" << false;
+        // Closing alone cannot see paper out: the printer has the label and prints it later.
+        QTest::newRow("paper out, close") << PrinterFault::PaperOut << "close" << true;
+    }
+
+    void confirmation()
+    {
+        QFETCH(PrinterFault, fault);
+        QFETCH(QString, confirm);
+        QFETCH(bool, sent);
+
+        FaultyPrinter printer(fault);
+        const QString port = confirm.isEmpty() ? printer.port() : printer.port() + QStringLiteral("?confirm=") + confirm;
+        const PrintResult result = sendServing(port, ZplLabel);
+        QVERIFY2(result.ok() == sent, qPrintable(result.detail));
+        // The printer's faults mended: what it holds comes out now, if anything.
+        QTest::qWait(100);
+        printer.simulator.setState(sim::PrinterSimulator::State::Ready);
+        if (sent) {
+            QTRY_COMPARE(printer.simulator.printed().size(), 1);
+            QCOMPARE(printer.simulator.printed().constFirst().trimmed(), ZplLabel.trimmed());
+        } else {
+            QTest::qWait(300);
+            QVERIFY(printer.simulator.printed().isEmpty());
+        }
+    }
+
+    // A receive-only printer that must answer the host status fails the label. (Its label
+    // does come out: "hs" is for printers that answer.)
+    void receiveOnlyRequiredToAnswer()
+    {
+        FaultyPrinter printer(PrinterFault::ReceiveOnly);
+        const PrintResult result = sendServing(printer.port() + QStringLiteral("?confirm=hs"), ZplLabel);
+        QCOMPARE(result.failedStage, PrintResult::Stage::Confirm);
+    }
+
+    // The printer map chooses the confirmation per name.
+    void confirmationFromTheMap()
+    {
+        QTemporaryDir printers;
+        QVERIFY(printers.isValid());
+        FaultyPrinter receiveOnly(PrinterFault::ReceiveOnly);
+        QFile map(printers.filePath(QStringLiteral("printers.conf")));
+        QVERIFY(map.open(QIODevice::WriteOnly));
+        map.write(QStringLiteral("LPT1 = %1 confirm=hs\nLPT2 = %1   confirm=CLOSE # print server\nLPT3 = %1\n")
+                      .arg(receiveOnly.port())
+                      .toUtf8());
+        map.close();
+        QCOMPARE(resolvePrinterName(QStringLiteral("LPT1"), printers.path()).confirmation, PrinterConfirmation::HostStatus);
+        QCOMPARE(resolvePrinterName(QStringLiteral("LPT2"), printers.path()).confirmation, PrinterConfirmation::Close);
+        QCOMPARE(resolvePrinterName(QStringLiteral("LPT2"), printers.path()).target, receiveOnly.port());
+        QCOMPARE(resolvePrinterName(QStringLiteral("LPT3"), printers.path()).confirmation, PrinterConfirmation::Auto);
+
+        qputenv("PRODAUTO_PRINTER_DIR", printers.path().toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("PRODAUTO_PRINTER_DIR"); });
+        QCOMPARE(sendServing(QStringLiteral("LPT1"), ZplLabel).failedStage, PrintResult::Stage::Confirm);
+        const PrintResult closed = sendServing(QStringLiteral("LPT2"), ZplLabel);
+        QVERIFY2(closed.ok(), qPrintable(closed.detail));
+    }
+
+    // A device or file whose label's time has passed before its first write (its open took
+    // that long) gets nothing: the label has failed and must not come out later.
+    void noWriteAfterTheTimeOut()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("lp0"));
+        const PrintResult late = PrinterPort::send(path, ZplLabel, PrinterTimeouts{1000, 0, 1000});
+        QCOMPARE(late.failedStage, PrintResult::Stage::Write);
+        QTest::qWait(200);
+        QFile written(path);
+        QVERIFY(!written.exists() || written.size() == 0);
+
+        // In time, the same device takes the label.
+        QVERIFY(PrinterPort::send(path, ZplLabel, Short).ok());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), ZplLabel);
     }
 
     // The host status answers of a ZPL printer, and what they mean for a label.

@@ -29,6 +29,10 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -183,6 +187,165 @@ qint64 owedLabels(qint64 entrada)
 {
     return number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.etiqueta_pendente WHERE id_lote_entrada = %1").arg(entrada));
 }
+
+// A printer of the fault table: one way to a printer (a device, a file, a network printer
+// confirmed by its host status or by its close, a CUPS queue, an ERP printer name mapped to
+// a network printer) with one fault, what came out of it, and how the fault is mended.
+class TablePrinter
+{
+public:
+    TablePrinter(const QString &transport, const QString &fault, const QString &folder)
+        : m_folder(folder)
+        , m_fault(fault)
+    {
+        if (transport == QLatin1String("device")) {
+            makeFifo(fault == QLatin1String("stuck device"));
+            if (fault == QLatin1String("device full"))
+                port = QStringLiteral("/dev/full");
+        } else if (transport == QLatin1String("file")) {
+            port = fault == QLatin1String("refused") ? folder + QStringLiteral("/no-such-folder/label.prn")
+                                                     : folder + QStringLiteral("/label.prn");
+            m_file = port;
+        } else if (transport == QLatin1String("queue")) {
+            makeQueue(fault == QLatin1String("unplugged"));
+        } else {
+            m_network = std::make_unique<test::FaultyPrinter>(networkFault(fault));
+            port = m_network->port();
+            if (transport == QLatin1String("socket close"))
+                port += QStringLiteral("?confirm=close");
+            if (transport == QLatin1String("mapped name"))
+                mapAs(QStringLiteral("LPT1"), port);
+        }
+    }
+    ~TablePrinter()
+    {
+        if (m_fifo >= 0)
+            ::close(m_fifo);
+        if (m_writer >= 0)
+            ::close(m_writer);
+        if (!m_queue.isEmpty())
+            cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), m_queue});
+        if (m_mapped)
+            qunsetenv("PRODAUTO_PRINTER_DIR");
+    }
+    TablePrinter(const TablePrinter &) = delete;
+    TablePrinter &operator=(const TablePrinter &) = delete;
+
+    // Everything the printer put out so far.
+    QByteArray output()
+    {
+        if (m_network) {
+            QByteArray all;
+            for (const QByteArray &label : m_network->simulator.printed())
+                all += label;
+            return all;
+        }
+        if (m_fifo >= 0) {
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(m_fifo, buffer, sizeof buffer)) > 0)
+                m_read.append(buffer, n);
+            return m_read;
+        }
+        return test::readAll(m_file);
+    }
+
+    // Paper in, head closed, the device read again; a stalled printer is switched off and on.
+    void mend()
+    {
+        if (m_network && m_fault == QLatin1String("stalled"))
+            m_network->simulator.restart();
+        else if (m_network)
+            m_network->simulator.setState(sim::PrinterSimulator::State::Ready);
+        output();
+    }
+
+    QString port;
+    QString skipped;
+
+private:
+    static test::PrinterFault networkFault(const QString &fault)
+    {
+        using F = test::PrinterFault;
+        return fault == QLatin1String("refused")        ? F::Refused
+            : fault == QLatin1String("stalled")      ? F::Stalled
+            : fault == QLatin1String("paper out")    ? F::PaperOut
+            : fault == QLatin1String("head open")    ? F::HeadOpen
+            : fault == QLatin1String("slow open")    ? F::ConnectHang
+            : fault == QLatin1String("receive-only") ? F::ReceiveOnly
+                                                     : F::None;
+    }
+
+    // A device: a FIFO the test reads; stuck, its buffer is full and nobody reads it until
+    // the fault is mended.
+    void makeFifo(bool stuck)
+    {
+        port = m_folder + QStringLiteral("/lp0");
+        const QByteArray name = QFile::encodeName(port);
+        ::mkfifo(name.constData(), 0600);
+        m_fifo = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        if (!stuck)
+            return;
+        m_writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        const QByteArray chunk(4096, 'x');
+        while (::write(m_writer, chunk.constData(), size_t(chunk.size())) > 0) {
+        }
+        while (::write(m_writer, "x", 1) > 0) {
+        }
+    }
+
+    void mapAs(const QString &name, const QString &destination)
+    {
+        QFile map(m_folder + QStringLiteral("/printers.conf"));
+        if (map.open(QIODevice::WriteOnly) && map.write(QStringLiteral("%1 = %2\n").arg(name, destination).toUtf8()) > 0) {
+            map.close();
+            qputenv("PRODAUTO_PRINTER_DIR", m_folder.toUtf8());
+            m_mapped = true;
+            port = name;
+        } else {
+            port.clear();
+        }
+    }
+
+    // A raw queue of the tests' scheduler writing to a file, or one whose printer is
+    // unplugged (nobody listens where its jobs go).
+    void makeQueue(bool unplugged)
+    {
+        const QString cupsDir = qEnvironmentVariable("PRODAUTO_TEST_CUPSDIR");
+        if (cupsDir.isEmpty()) {
+            skipped = QStringLiteral("needs the CUPS scheduler of the tests (CTest fixture \"cups\")");
+            return;
+        }
+        m_queue = QStringLiteral("Table_Zebra_") + test::engineName();
+        m_file = QStringLiteral("%1/out/%2.out").arg(cupsDir, m_queue);
+        QFile::remove(m_file);
+        const QString device = unplugged ? QStringLiteral("socket://127.0.0.1:%1").arg(test::closedPort())
+                                         : QStringLiteral("file://") + m_file;
+        if (cups(QStringLiteral("lpadmin"), {QStringLiteral("-p"), m_queue, QStringLiteral("-E"), QStringLiteral("-v"), device,
+                                             QStringLiteral("-P"), cupsDir + QStringLiteral("/passthrough.ppd")}))
+            port = m_queue;
+        else
+            m_queue.clear();
+    }
+
+    static bool cups(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, QStringList{QStringLiteral("-h"), qEnvironmentVariable("PRODAUTO_TEST_CUPSDIR") + QStringLiteral("/cups.sock")}
+                                   + arguments);
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    QString m_folder;
+    QString m_fault;
+    QString m_file;
+    QString m_queue;
+    QByteArray m_read;
+    int m_fifo = -1;
+    int m_writer = -1;
+    bool m_mapped = false;
+    std::unique_ptr<test::FaultyPrinter> m_network;
+};
 
 // Ends the test process when a stop hangs: a hang must fail the test, not stall the run.
 class HangWatchdog
@@ -686,6 +849,10 @@ private Q_SLOTS:
                       QStringLiteral("file://%1/out/%2.out").arg(cupsDir, queue), QStringLiteral("-P"),
                       cupsDir + QStringLiteral("/passthrough.ppd")}));
         const auto removeQueue = qScopeGuard([&] { cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); });
+        // A spooled label counts once the scheduler has printed it: a busy machine's scheduler
+        // gets longer than a printer of the line.
+        qputenv("PRODAUTO_PRINTER_TIMEOUT_MS", "5000");
+        const auto restoreTimeout = qScopeGuard([] { qputenv("PRODAUTO_PRINTER_TIMEOUT_MS", "1000"); });
         RoadLine line;
         // No error labels: they go to the scheduler's default queue, which other tests read.
         line.station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET imprime_etiqueta_erro = 0 "
@@ -840,6 +1007,146 @@ private Q_SLOTS:
         QCOMPARE(owedLabels(entrada), 1);
     }
 
+    // The controller sends the very same text again once the printer works again (paper
+    // out, then paper in): that is the box read again, which still owes its label. It gets
+    // its label once and "200".
+    void sameReadingAgainAfterALabelFailure()
+    {
+        RoadLine line;
+        test::FaultyPrinter printer(test::PrinterFault::PaperOut);
+        line.usePrinter(printer.port());
+        QVERIFY(line.start());
+        const QString package = reading(7003101, 12.0);
+        line.send(package);
+        QTRY_COMPARE(line.replies, Accepted + rejected(ERROR_9992));
+        const qint64 entrada = entryOf(7003101);
+        QCOMPARE(owedLabels(entrada), 1);
+
+        QTRY_COMPARE(printer.simulator.heldCount(), 0);
+        printer.simulator.setState(sim::PrinterSimulator::State::Ready);
+        QCOMPARE(line.send(package), Accepted);
+        QTRY_COMPARE(printer.simulator.printed().size(), 1);
+        QCOMPARE(owedLabels(entrada), 0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 1);
+        QTest::qWait(200);
+        QCOMPARE(printer.simulator.printed().size(), 1);
+    }
+
+    // The label reached the printer, and the database would not take its record (the owed
+    // mark stays): the box is still answered "200" and the station keeps working; read
+    // again, the mark goes and no second label is printed.
+    void labelPrintedWhileItsMarkCannotGo()
+    {
+        RoadLine line;
+        test::FaultyPrinter printer(test::PrinterFault::None);
+        line.usePrinter(printer.port());
+        const bool sqlite = test::engineName() == QLatin1String("sqlite");
+        line.station.db->exec(sqlite ? QStringLiteral("CREATE TRIGGER kavro_pcp.marca_presa BEFORE DELETE ON etiqueta_pendente "
+                                                      "BEGIN SELECT RAISE(ABORT, 'banco fora'); END;")
+                                     : QStringLiteral("CREATE FUNCTION kavro_pcp.marca_presa() RETURNS trigger LANGUAGE plpgsql AS "
+                                                      "$$ BEGIN RAISE EXCEPTION 'banco fora'; END $$;\n"
+                                                      "CREATE TRIGGER marca_presa BEFORE DELETE ON kavro_pcp.etiqueta_pendente "
+                                                      "FOR EACH ROW EXECUTE FUNCTION kavro_pcp.marca_presa();"));
+        QVERIFY(line.start());
+        QCOMPARE(line.send(reading(7003101, 12.0)), Accepted);
+        QTRY_COMPARE(printer.simulator.printed().size(), 1);
+        const qint64 entrada = entryOf(7003101);
+        QCOMPARE(owedLabels(entrada), 1);
+        QVERIFY(line.station.form->isRunning());
+
+        line.station.db->exec(sqlite ? QStringLiteral("DROP TRIGGER kavro_pcp.marca_presa;")
+                                     : QStringLiteral("DROP TRIGGER marca_presa ON kavro_pcp.etiqueta_pendente;"));
+        QCOMPARE(line.send(reading(7003101, 12.1)), Accepted);
+        QCOMPARE(owedLabels(entrada), 0);
+        QTest::qWait(200);
+        QCOMPARE(printer.simulator.printed().size(), 1);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.segunda_via WHERE id_lote_entrada = %1").arg(entrada)), 0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE mensagem_erro LIKE 'ERROR_9992%'")), 0);
+    }
+
+    // Every printer fault on every way to a printer ends one way or the other, never both
+    // and never neither: the box's label out once and "200"; or no label, the ERROR_9992
+    // rows, the owed mark and "400". Once the fault is mended, nothing more comes out.
+    void printerFaultTable_data()
+    {
+        QTest::addColumn<QString>("transport");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("printed");
+        const struct
+        {
+            const char *transport;
+            const char *fault;
+            bool printed;
+        } rows[] = {
+            {"device", "none", true},           {"device", "stuck device", false}, {"device", "device full", false},
+            {"file", "none", true},             {"file", "refused", false},
+            {"socket", "none", true},           {"socket", "refused", false},      {"socket", "stalled", false},
+            {"socket", "paper out", false},     {"socket", "head open", false},    {"socket", "slow open", false},
+            {"socket", "receive-only", true},
+            {"socket close", "none", true},     {"socket close", "refused", false}, {"socket close", "stalled", false},
+            {"socket close", "receive-only", true},
+            // Closing alone cannot see paper out: the label comes out once paper is in.
+            {"socket close", "paper out", true},
+            {"queue", "none", true},            {"queue", "unplugged", false},
+            {"mapped name", "none", true},      {"mapped name", "refused", false}, {"mapped name", "paper out", false},
+            {"mapped name", "receive-only", true},
+        };
+        for (const auto &row : rows) {
+            QTest::addRow("%s, %s", row.fault, row.transport)
+                << QString::fromLatin1(row.transport) << QString::fromLatin1(row.fault) << row.printed;
+        }
+    }
+
+    void printerFaultTable()
+    {
+        QFETCH(QString, transport);
+        QFETCH(QString, fault);
+        QFETCH(bool, printed);
+
+        RoadLine line;
+        // No error labels: only the box's own label goes to the printer.
+        line.station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET imprime_etiqueta_erro = 0 WHERE id_linha_producao = 3"));
+        // A spooled label counts once the scheduler has printed it: a busy machine's scheduler
+        // gets longer than a printer of the line.
+        if (transport == QLatin1String("queue"))
+            qputenv("PRODAUTO_PRINTER_TIMEOUT_MS", "5000");
+        const auto restoreTimeout = qScopeGuard([] { qputenv("PRODAUTO_PRINTER_TIMEOUT_MS", "1000"); });
+        TablePrinter printer(transport, fault, line.station.logDir.path());
+        if (!printer.skipped.isEmpty())
+            QSKIP(qPrintable(printer.skipped));
+        QVERIFY2(!printer.port.isEmpty(), "no printer for the row");
+        line.usePrinter(printer.port);
+        QVERIFY(line.start());
+
+        line.send(reading(7003101, 12.0));
+        const QByteArray answers = printed ? Accepted : Accepted + rejected(ERROR_9992);
+        QTRY_COMPARE(line.replies, answers);
+        const qint64 entrada = entryOf(7003101);
+        QVERIFY(entrada > 0);
+        const QString box = text(QStringLiteral("SELECT numero_caixa FROM kavro_pcp.lote_entrada WHERE id_lote_entrada = %1").arg(entrada));
+        QVERIFY(!box.isEmpty());
+        const auto labelsOut = [&] { return printer.output().count((QStringLiteral("CAIXA: ") + box).toUtf8()); };
+        const QString failureRows = QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_lote_entrada = %1 "
+                                                   "AND mensagem_erro = '%2'")
+                                        .arg(entrada)
+                                        .arg(ERROR_9992);
+        // The label's row and the package's rejection row, or none.
+        QCOMPARE(number(failureRows), printed ? 0 : 2);
+        QCOMPARE(owedLabels(entrada), printed ? 0 : 1);
+        if (!printed)
+            QCOMPARE(labelsOut(), 0);
+
+        // The fault mended: what the printer still holds may come out now, and nothing of a
+        // label that failed may.
+        printer.mend();
+        if (printed)
+            QTRY_COMPARE_WITH_TIMEOUT(labelsOut(), 1, 10000);
+        QTest::qWait(1000);
+        QCOMPARE(labelsOut(), printed ? 1 : 0);
+        QCOMPARE(line.replies, answers);
+        QCOMPARE(number(failureRows), printed ? 0 : 2);
+    }
+
     // A box's label printed again from the station's screen: the printer gets the very
     // label it got, the box is marked and the second copy recorded with its entry and
     // workstation; nothing else of the box changes and no entry or journal row is made. A
@@ -854,6 +1161,10 @@ private Q_SLOTS:
     void reprintedAsSecondCopy()
     {
         QFETCH(int, layout);
+        // A spooled label counts once the scheduler has printed it: a busy machine's scheduler
+        // gets longer than a printer of the line.
+        qputenv("PRODAUTO_PRINTER_TIMEOUT_MS", "5000");
+        const auto restoreTimeout = qScopeGuard([] { qputenv("PRODAUTO_PRINTER_TIMEOUT_MS", "1000"); });
         RoadLine line;
         line.usePrinter(QStringLiteral("GENERIC"));
         line.station.db->exec(

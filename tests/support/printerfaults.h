@@ -28,6 +28,8 @@ enum class PrinterFault {
     Stalled,      // the printer accepts the connection and never reads
     ConnectHang,  // the printer's connection queue is full: the connect waits
     PaperOut,     // the printer holds the label: no paper
+    HeadOpen,     // the printer holds the label: its head is open
+    ReceiveOnly,  // a ready printer (or print server) that never answers the host status
     NotWritable,  // the device path does not exist
     DeviceFull,   // the device takes no data (/dev/full)
     BlockingFifo, // a FIFO whose reader does not read: its buffer is full
@@ -44,10 +46,14 @@ public:
         case PrinterFault::None:
         case PrinterFault::Stalled:
         case PrinterFault::PaperOut:
+        case PrinterFault::HeadOpen:
+        case PrinterFault::ReceiveOnly:
             simulator.listen(0);
             simulator.setState(fault == PrinterFault::Stalled    ? sim::PrinterSimulator::State::Stalled
                                : fault == PrinterFault::PaperOut ? sim::PrinterSimulator::State::PaperOut
+                               : fault == PrinterFault::HeadOpen ? sim::PrinterSimulator::State::HeadOpen
                                                                  : sim::PrinterSimulator::State::Ready);
+            simulator.setReceiveOnly(fault == PrinterFault::ReceiveOnly);
             m_port = socketAddress(simulator.port());
             break;
         case PrinterFault::Refused: {

@@ -208,7 +208,7 @@ int main(int argc, char *argv[])
         log(QStringLiteral("serving ") + asuan->endpoint());
     } else if (kind == QLatin1String("printer")) {
         // A raw TCP label printer; typed or piped lines change its state (ready, paper-out,
-        // head-open, stall).
+        // head-open, stall) or make it one that only receives (receive-only, answer-status).
         const int n = portNumber();
         if (n < 0)
             return fail(QStringLiteral("give --port"));

@@ -483,6 +483,15 @@ void PrinterSimulator::setState(State state)
     }
 }
 
+void PrinterSimulator::restart()
+{
+    for (QTcpSocket *socket : m_buffers.keys())
+        socket->abort();
+    m_buffers.clear();
+    m_held.clear();
+    m_state = State::Ready;
+}
+
 bool PrinterSimulator::command(const QString &text)
 {
     const QString c = text.trimmed().toLower();
@@ -494,6 +503,12 @@ bool PrinterSimulator::command(const QString &text)
         setState(State::HeadOpen);
     else if (c == QLatin1String("stall"))
         setState(State::Stalled);
+    else if (c == QLatin1String("restart"))
+        restart();
+    else if (c == QLatin1String("receive-only"))
+        setReceiveOnly(true);
+    else if (c == QLatin1String("answer-status"))
+        setReceiveOnly(false);
     else
         return false;
     m_log(QStringLiteral("state: ") + c);
@@ -532,7 +547,8 @@ void PrinterSimulator::readFrom(QTcpSocket *socket)
         QByteArray before = buffer.left(query);
         takeLabels(before, false);
         buffer = before + buffer.mid(query + 3);
-        socket->write(hostStatus());
+        if (!m_receiveOnly)
+            socket->write(hostStatus());
     }
     // A connection closed by the station ends a job of any other language.
     // ~JA cancels every label the printer holds.

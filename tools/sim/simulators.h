@@ -210,7 +210,15 @@ public:
 
     void setState(State state);
     State state() const { return m_state; }
-    // "ready", "paper-out", "head-open", "stall"; false for an unknown command.
+    // A printer (or a print server before one) that only receives: it prints what it gets
+    // and closes its side when the sender has closed its own, but never answers the host
+    // status query.
+    void setReceiveOnly(bool receiveOnly) { m_receiveOnly = receiveOnly; }
+    // Switched off and on again: its connections dropped, what it held or had not read yet
+    // gone, ready.
+    void restart();
+    // "ready", "paper-out", "head-open", "stall", "restart", "receive-only", "answer-status";
+    // false for an unknown command.
     bool command(const QString &text);
     // The labels printed so far, each as the printer received it.
     QList<QByteArray> printed() const { return m_printed; }
@@ -234,6 +242,7 @@ private:
     Logger m_log;
     QTcpServer *m_server;
     State m_state = State::Ready;
+    bool m_receiveOnly = false;
     QList<QByteArray> m_printed;
     // Labels the printer holds (paper out, head open): printed once it is ready again.
     QList<QByteArray> m_held;
