@@ -359,8 +359,11 @@ void checkRemainingPieces(TThreadLeitura &thread)
 
 void ValidarPacote(TThreadLeitura &thread)
 {
-    // A box that only owes its label needs no further checks.
-    const auto clear = [&thread] { return thread.vERRO.isEmpty() && thread.owedLabelEntry == 0; };
+    // A box that only owes its label, or was resent after its production, needs no
+    // further checks.
+    const auto clear = [&thread] {
+        return thread.vERRO.isEmpty() && thread.owedLabelEntry == 0 && thread.resentEntry == 0;
+    };
 
     if (clear()) {
         thread.FCodigoProduto = QString::number(numberOrThrow(thread.FRetorno.left(9)), 'g', 15);

@@ -45,13 +45,21 @@ int socketOption(qintptr fd, int level, int name)
 // link reports the peer gone within 10 s.
 int vanishedPeer()
 {
-    if (QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
-                                                 QStringLiteral("up")})
-        != 0)
+    QTextStream out(stdout);
+    const auto cannot = [&out](const char *why) {
+        out << "cannot run: " << why << Qt::endl;
         return childCannotRun;
+    };
+    const QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    const auto setLoopback = [&ip](const char *state) {
+        return !ip.isEmpty()
+            && QProcess::execute(ip, {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QLatin1String(state)}) == 0;
+    };
+    if (!setLoopback("up"))
+        return cannot("the loopback link cannot be brought up");
     QTcpServer peer;
     if (!peer.listen(QHostAddress::LocalHost))
-        return childCannotRun;
+        return cannot("no listening socket");
     ClientSocket link;
     LinkSettings bounds;
     bounds.keepAliveSeconds = 1;
@@ -63,18 +71,18 @@ int vanishedPeer()
     QSignalSpy gone(&link, &ClientSocket::disconnected);
     QSignalSpy failed(&link, &ClientSocket::errorOccurred);
     if (!link.open() || !QTest::qWaitFor([&] { return link.isConnected(); }, 5000))
-        return childCannotRun;
-    std::unique_ptr<QTcpSocket> accepted(peer.waitForNewConnection(5000) ? peer.nextPendingConnection() : nullptr);
+        return cannot("no connection");
+    std::unique_ptr<QTcpSocket> accepted(peer.hasPendingConnections() || peer.waitForNewConnection(5000)
+                                             ? peer.nextPendingConnection()
+                                             : nullptr);
     if (!accepted)
-        return childCannotRun;
-    if (QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
-                                                 QStringLiteral("down")})
-        != 0)
-        return childCannotRun;
+        return cannot("no connection accepted");
+    if (!setLoopback("down"))
+        return cannot("the loopback link cannot be taken down");
     QElapsedTimer waited;
     waited.start();
     const bool noticed = QTest::qWaitFor([&] { return !gone.isEmpty() || !failed.isEmpty(); }, 10000);
-    QTextStream(stdout) << (noticed ? "noticed after " : "not noticed after ") << waited.elapsed() << " ms\n";
+    out << (noticed ? "noticed after " : "not noticed after ") << waited.elapsed() << " ms" << Qt::endl;
     return noticed ? 0 : 1;
 }
 

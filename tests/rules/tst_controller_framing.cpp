@@ -28,7 +28,7 @@ struct Piece
 };
 
 // Stands for the connection closing after the pieces.
-const QByteArray disconnect = QByteArrayLiteral("<disconnect>");
+const QByteArray connectionLost = QByteArrayLiteral("<connection lost>");
 
 } // namespace
 
@@ -99,9 +99,9 @@ private Q_SLOTS:
             << t << QList<Piece>{{b1.chopped(2), 400}, {b1.right(2) + "\r\n", 100}} << QList<QByteArray>{b1} << 0;
         // Cut by the connection: the part is dropped, the resend is the message.
         QTest::newRow("cut in the weight by a disconnect")
-            << t << QList<Piece>{{b1.chopped(3), 100}, {disconnect, 0}} << QList<QByteArray>{} << 1;
+            << t << QList<Piece>{{b1.chopped(3), 100}, {connectionLost, 0}} << QList<QByteArray>{} << 1;
         QTest::newRow("cut before its line end by a disconnect")
-            << t << QList<Piece>{{b2 + "\r\n", 100}, {b1, 100}, {disconnect, 0}} << QList<QByteArray>{b2} << 1;
+            << t << QList<Piece>{{b2 + "\r\n", 100}, {b1, 100}, {connectionLost, 0}} << QList<QByteArray>{b2} << 1;
         // The rest never comes: dropped at the bound, and the next message is whole.
         QTest::newRow("rest never comes") << t << QList<Piece>{{b1.chopped(2), 1700}, {b2, 400}}
                                           << QList<QByteArray>{b2} << 1;
@@ -140,7 +140,7 @@ private Q_SLOTS:
                 [&](const QByteArray &message, bool) { received << message; });
         QSignalSpy drops(&framer, &MessageFramer::messageDropped);
         for (const Piece &piece : pieces) {
-            if (piece.bytes == disconnect)
+            if (piece.bytes == connectionLost)
                 framer.flush();
             else
                 framer.feed(piece.bytes);

@@ -414,7 +414,8 @@ private Q_SLOTS:
         controller.send(line(box(3, 1)));
         QVERIFY(road.waitForRows(before + 2));
         QTRY_VERIFY_WITH_TIMEOUT(road.replies.at(0).size() > heardBefore.size(), 10000);
-        QCOMPARE(road.replies.at(0).mid(heardBefore.size()), QStringLiteral("200: Transação OK").toLatin1());
+        QVERIFY2(road.replies.at(0).mid(heardBefore.size()) == QStringLiteral("200: Transação OK").toLatin1(),
+                 qPrintable(journalMessages(3)));
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101 "
                                        "AND mensagem_erro LIKE 'Reenvio de caixa já produzida%' AND id_lote_entrada IS NULL")),
                  qint64(1));
@@ -424,7 +425,7 @@ private Q_SLOTS:
         controller.send(line(otherReading));
         QVERIFY(road.waitForRows(before + 3));
         QTRY_VERIFY_WITH_TIMEOUT(road.replies.at(0).size() > heardAfterResend.size(), 10000);
-        QVERIFY(road.replies.at(0).mid(heardAfterResend.size()).startsWith(QByteArray("400: ") + ERROR_0005.toLatin1()));
+        QVERIFY(road.replies.at(0).mid(heardAfterResend.size()).startsWith(QByteArray(QByteArray("400: ") + ERROR_0005.toLatin1())));
         // One box, one entry.
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101 "
                                        "AND id_lote_entrada IS NOT NULL")),
