@@ -1,9 +1,14 @@
 #include "sockets.h"
 
+#include <QSignalBlocker>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <atomic>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace prodauto::peripherals {
 
@@ -23,19 +28,29 @@ ClientSocket::ClientSocket(QObject *parent)
     : QObject(parent)
     , m_socket(new QTcpSocket(this))
     , m_framer(new MessageFramer(this))
+    , m_connectTimer(new QTimer(this))
 {
-    connect(m_socket, &QTcpSocket::connected, this, &ClientSocket::connected);
+    m_connectTimer->setSingleShot(true);
+    connect(m_connectTimer, &QTimer::timeout, this, &ClientSocket::connectTimedOut);
+    connect(m_socket, &QTcpSocket::connected, this, [this] {
+        m_connectTimer->stop();
+        applyKeepAlive();
+        Q_EMIT connected();
+    });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         m_framer->flush();
         Q_EMIT disconnected();
     });
     connect(m_framer, &MessageFramer::messageReceived, this, &ClientSocket::messageReceived);
+    connect(m_framer, &MessageFramer::messageDropped, this, &ClientSocket::messageDropped);
     connect(m_socket, &QTcpSocket::readyRead, this, [this] {
         const QByteArray data = m_socket->readAll();
         Q_EMIT dataReceived(data);
         m_framer->feed(data);
     });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            m_connectTimer->stop();
         m_error = m_socket->errorString();
         Q_EMIT errorOccurred(m_error);
     });
@@ -53,14 +68,61 @@ bool ClientSocket::open()
         return false;
     }
     m_socket->abort();
+    m_connectTimer->start(m_bounds.connectTimeoutMs);
     m_socket->connectToHost(m_host.trimmed(), quint16(m_port));
     return true;
 }
 
+void ClientSocket::connectTimedOut()
+{
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        return;
+    {
+        const QSignalBlocker quiet(m_socket);
+        m_socket->abort();
+    }
+    m_error = QStringLiteral("tempo de conexão esgotado (%1 ms)").arg(m_bounds.connectTimeoutMs);
+    Q_EMIT errorOccurred(m_error);
+}
+
+void ClientSocket::applyKeepAlive()
+{
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const int fd = int(m_socket->socketDescriptor());
+    if (fd < 0)
+        return;
+    const int idle = m_bounds.keepAliveSeconds;
+    const int interval = m_bounds.keepAliveIntervalSeconds;
+    const int probes = m_bounds.keepAliveProbes;
+    // Unacknowledged data fails the link as late as an unanswered keepalive would.
+    const unsigned int userTimeoutMs = unsigned((idle + interval * probes) * 1000);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+}
+
+qintptr ClientSocket::socketDescriptor() const
+{
+    return m_socket->socketDescriptor();
+}
+
 void ClientSocket::close()
 {
+    m_connectTimer->stop();
+    m_framer->discard();
+    const QSignalBlocker quiet(m_socket);
     m_socket->abort();
-    m_framer->flush();
+}
+
+void ClientSocket::setMessageRule(MessageFramer::CompletenessRule rule)
+{
+    m_framer->setCompletenessRule(std::move(rule));
+}
+
+void ClientSocket::setIncompleteLimitMs(int milliseconds)
+{
+    m_framer->setIncompleteLimitMs(milliseconds);
 }
 
 bool ClientSocket::isActive() const
@@ -171,8 +233,12 @@ void ServerSocket::acceptPending()
         const quint64 id = nextConnectionId();
         m_connections << Peer{id, client};
         auto *framer = new MessageFramer(client);
+        framer->setCompletenessRule(m_rule);
+        framer->setIncompleteLimitMs(m_incompleteLimitMs);
         connect(framer, &MessageFramer::messageReceived, this,
                 [this, id](const QByteArray &message, bool oversized) { Q_EMIT messageReceived(id, message, oversized); });
+        connect(framer, &MessageFramer::messageDropped, this,
+                [this, id](const QByteArray &text, const QString &reason) { Q_EMIT messageDropped(id, text, reason); });
         connect(client, &QTcpSocket::readyRead, this, [this, client, framer] {
             const QByteArray data = client->readAll();
             Q_EMIT clientRead(client, data);

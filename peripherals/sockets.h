@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
+#include "linksettings.h"
 #include "messageframer.h"
 
 class QTcpServer;
@@ -15,8 +17,8 @@ namespace prodauto::peripherals {
 
 // The station's TCP client link to a peripheral (a TCP/IP scale, a conveyor controller):
 // a host and a port, opened without blocking. What arrives is handed on as it came
-// (dataReceived) and cut into messages (messageReceived, see MessageFramer). Lives on the
-// thread that created it.
+// (dataReceived) and cut into messages (messageReceived, see MessageFramer; what the
+// framer drops is reported by messageDropped). Lives on the thread that created it.
 class ClientSocket : public QObject
 {
     Q_OBJECT
@@ -33,8 +35,19 @@ public:
     // peer (no host, a port outside 1 to 65535); a refused or unreachable peer is
     // reported later through errorOccurred() and leaves the socket unconnected.
     bool open();
-    // Drops the connection, or the attempt to make one.
+    // Drops the connection, or the attempt to make one. The station's own close: no
+    // disconnected(), and what the peer left half-sent is no message.
     void close();
+    // How a text of this link's peer is a message (see MessageFramer).
+    void setMessageRule(MessageFramer::CompletenessRule rule);
+    // The bounds of the link: an attempt to connect that has not succeeded within
+    // connectTimeoutMs fails (errorOccurred); a connected link asks a silent peer whether
+    // it is still there (TCP keepalive) and fails when it stops answering, and data it
+    // sent that the peer never acknowledges fails it within the same time.
+    void setLinkBounds(const LinkSettings &bounds) { m_bounds = bounds; }
+    // The connected socket's descriptor, -1 when none (for inspection).
+    qintptr socketDescriptor() const;
+    void setIncompleteLimitMs(int milliseconds);
     // Connecting or connected.
     bool isActive() const;
     bool isConnected() const;
@@ -47,11 +60,17 @@ Q_SIGNALS:
     void disconnected();
     void dataReceived(const QByteArray &data);
     void messageReceived(const QByteArray &message, bool oversized);
+    void messageDropped(const QByteArray &text, const QString &reason);
     void errorOccurred(const QString &message);
 
 private:
+    void applyKeepAlive();
+    void connectTimedOut();
+
     QTcpSocket *m_socket;
     MessageFramer *m_framer;
+    QTimer *m_connectTimer;
+    LinkSettings m_bounds;
     QString m_host;
     int m_port = 0;
     QString m_error;
@@ -75,6 +94,11 @@ public:
     // The port listened on while active.
     quint16 serverPort() const;
 
+    // How a text of a peer is a message (see MessageFramer); for the connections made
+    // after the call.
+    void setMessageRule(MessageFramer::CompletenessRule rule) { m_rule = std::move(rule); }
+    void setIncompleteLimitMs(int milliseconds) { m_incompleteLimitMs = milliseconds; }
+
     // Starts listening on every address; false, with errorString(), when that fails.
     bool open();
     // Drops every peer and stops listening.
@@ -91,6 +115,7 @@ Q_SIGNALS:
     void clientRead(QTcpSocket *client, const QByteArray &data);
     void clientError(QTcpSocket *client, const QString &message);
     void messageReceived(quint64 connection, const QByteArray &message, bool oversized);
+    void messageDropped(quint64 connection, const QByteArray &text, const QString &reason);
 
 private:
     void acceptPending();
@@ -103,6 +128,8 @@ private:
 
     QTcpServer *m_server;
     QList<Peer> m_connections;
+    MessageFramer::CompletenessRule m_rule;
+    int m_incompleteLimitMs = MessageFramer::defaultIncompleteLimitMs;
     int m_port = 0;
     QString m_error;
 };

@@ -1,6 +1,7 @@
 #include "configuracaoperifericos.h"
 
 #include "clienteopc.h"
+#include "leiturapacote.h"
 
 #include "station/errortexts.h"
 #include "station/mailbox.h"
@@ -10,6 +11,7 @@
 #include "common/apperror.h"
 #include "common/kavroutils.h"
 #include "common/operatormessages.h"
+#include "peripherals/linksettings.h"
 #include "peripherals/peripheralports.h"
 #include "peripherals/sockets.h"
 #include "platform/db/dialect.h"
@@ -329,7 +331,7 @@ bool StationLineEquipment::VerificarPerifericos(TThreadLeitura &thread)
         return openControllerClient(setting(QStringLiteral("HOST_AUTOMATIZACAO")).toString(),
                                     setting(QStringLiteral("PORT_AUTOMATIZACAO")).toInt());
     if (thread.vEsteira == station::vendor::Torfresma || thread.vEsteira == station::vendor::WRAutomacao)
-        return openControllerServer(setting(QStringLiteral("PORT_AUTOMATIZACAO")).toInt());
+        return openControllerServer(thread.vEsteira, setting(QStringLiteral("PORT_AUTOMATIZACAO")).toInt());
 
     // A scale station: the barcode reader and the scale of the workstation.
     ComPortLeitor = new SerialPort(m_devices.get());
@@ -367,10 +369,17 @@ bool StationLineEquipment::VerificarPerifericos(TThreadLeitura &thread)
 bool StationLineEquipment::openControllerClient(const QString &host, int port)
 {
     ssClientAutomatizacao = new ClientSocket(m_devices.get());
+    ssClientAutomatizacao->setLinkBounds(peripherals::LinkSettings::standard());
+    ssClientAutomatizacao->setMessageRule([](const QByteArray &text) {
+        return LeituraPacote::messageCompleteness(station::vendor::Aplipack, text);
+    });
+    ssClientAutomatizacao->setIncompleteLimitMs(peripherals::LinkSettings::standard().incompleteMessageMs);
     QObject::connect(ssClientAutomatizacao, &ClientSocket::messageReceived, m_devices.get(),
                      [mailboxes = m_mailboxes](const QByteArray &message, bool oversized) {
                          mailboxes->vRetornossClientAutomatizacao.push({QString::fromLatin1(message), 0, oversized});
                      });
+    QObject::connect(ssClientAutomatizacao, &ClientSocket::messageDropped, m_devices.get(),
+                     [this](const QByteArray &text, const QString &reason) { logDroppedText(0, text, reason); });
     if (!ssClientAutomatizacao->isActive()) {
         ssClientAutomatizacao->close();
         QThread::msleep(250);
@@ -458,12 +467,36 @@ QList<peripherals::LinkWatch *> StationLineEquipment::linkWatches() const
     return m_devices->findChildren<peripherals::LinkWatch *>();
 }
 
-bool StationLineEquipment::openControllerServer(int port)
+void StationLineEquipment::logDroppedText(quint64 connection, const QByteArray &text, const QString &reason)
+{
+    // Shown as received, control characters as codes, and not beyond what a log line holds.
+    QString shown;
+    for (const char c : text.left(200))
+        shown += quint8(c) < 0x20 || quint8(c) == 0x7f ? QStringLiteral("<%1>").arg(quint8(c), 2, 16, QLatin1Char('0'))
+                                                       : QString(QLatin1Char(c));
+    if (text.size() > 200)
+        shown += QStringLiteral("... (%1 bytes)").arg(text.size());
+    const QString line = connection > 0
+        ? QStringLiteral("Mensagem descartada (%1), conexão %2: %3").arg(reason).arg(connection).arg(shown)
+        : QStringLiteral("Mensagem descartada (%1): %2").arg(reason, shown);
+    qCWarning(lcLineEquipment).noquote() << line;
+    if (m_thread)
+        m_thread->Monitoragem(line);
+}
+
+bool StationLineEquipment::openControllerServer(const QString &vendor, int port)
 {
     ssServerAutomatizacao = new ServerSocket(m_devices.get());
+    ssServerAutomatizacao->setMessageRule(
+        [vendor](const QByteArray &text) { return LeituraPacote::messageCompleteness(vendor, text); });
+    ssServerAutomatizacao->setIncompleteLimitMs(peripherals::LinkSettings::standard().incompleteMessageMs);
     QObject::connect(ssServerAutomatizacao, &ServerSocket::messageReceived, m_devices.get(),
                      [mailboxes = m_mailboxes](quint64 connection, const QByteArray &message, bool oversized) {
                          mailboxes->vRetornossServerAutomatizacao.push({QString::fromLatin1(message), connection, oversized});
+                     });
+    QObject::connect(ssServerAutomatizacao, &ServerSocket::messageDropped, m_devices.get(),
+                     [this](quint64 connection, const QByteArray &text, const QString &reason) {
+                         logDroppedText(connection, text, reason);
                      });
     // The controller connects to the station: its connection is the conveyor seen working.
     const QPointer<TThreadLeitura> thread = m_thread;
@@ -492,6 +525,7 @@ void StationLineEquipment::makeScaleDevices()
                          mailboxes->vRetornoComPortBalanca.put(station::trimmedText(packet));
                      });
     ssClientBalanca = new ClientSocket(m_devices.get());
+    ssClientBalanca->setLinkBounds(peripherals::LinkSettings::standard());
     QObject::connect(ssClientBalanca, &ClientSocket::dataReceived, m_devices.get(),
                      [mailboxes = m_mailboxes](const QByteArray &data) {
                          mailboxes->vRetornossClientBalanca.append(QString::fromLatin1(data));
@@ -590,6 +624,21 @@ void StationLineEquipment::close(TThreadLeitura &)
         peripherals::FecharPeriferico(entry);
     if (m_resources->clienteOPC)
         m_resources->clienteOPC->DesconectarOPC();
+    // Messages still waiting came on connections that are gone now: the next reading
+    // thread must not take them (nobody would hear their answers). Their controllers send
+    // them again.
+    if (m_mailboxes) {
+        const qsizetype left = m_mailboxes->vRetornossServerAutomatizacao.size()
+            + m_mailboxes->vRetornossClientAutomatizacao.size();
+        m_mailboxes->vRetornossServerAutomatizacao.clear();
+        m_mailboxes->vRetornossClientAutomatizacao.clear();
+        if (left > 0) {
+            const QString line = QStringLiteral("%1 mensagens do controlador descartadas ao parar: serão reenviadas").arg(left);
+            qCInfo(lcLineEquipment).noquote() << line;
+            if (m_thread)
+                m_thread->Monitoragem(line);
+        }
+    }
     LiberaQuerys();
 }
 

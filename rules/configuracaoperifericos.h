@@ -124,7 +124,9 @@ public:
 
 private:
     bool openControllerClient(const QString &host, int port);
-    bool openControllerServer(int port);
+    bool openControllerServer(const QString &vendor, int port);
+    // What a controller sent that is no message goes to the log, never to the journal.
+    void logDroppedText(quint64 connection, const QByteArray &text, const QString &reason);
     void makeScaleDevices();
     // Watches a client socket: reconnects it after an outage.
     void watchSocket(peripherals::ClientSocket *socket, station::Equipment equipment, const QString &name);

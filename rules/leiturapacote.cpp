@@ -98,6 +98,12 @@ QString LeituraPacote::readScaleStation(TThreadLeitura &thread)
         clearReadBuffers(thread);
         return {};
     }
+    // The box's reading starts here. What the scale sent before it is no weight of this
+    // box (a scale gone silent must not weigh it with an old frame or the box's before);
+    // what it sends from now on is, also while the pre-label is looked up: a scale that
+    // sends its weight once, as the box arrives, weighs it.
+    thread.mailboxes().vRetornossClientBalanca.clear();
+    thread.mailboxes().vRetornoComPortBalanca.clear();
     thread.reportEquipment(station::Equipment::Reader, station::EquipmentHealth::Working);
 
     if (reading.size() != 25) {
@@ -160,13 +166,6 @@ QString LeituraPacote::weigh(TThreadLeitura &thread)
     const bool tcpScale = r.parametroPeriferico.balancaComunicacao == QLatin1String("I");
     thread.pesagemAtiva = true;
     QMetaObject::invokeMethod(&thread, [&thread] { thread.Sincronizar(); }, Qt::QueuedConnection);
-    // What the scale sent before this box was read is no weight of this one: a scale
-    // that has gone silent, or whose frames cannot be read, must not weigh it with an old
-    // frame or the box's before.
-    if (tcpScale)
-        slots.vRetornossClientBalanca.clear();
-    else
-        slots.vRetornoComPortBalanca.clear();
     r.objBalanca.startWeighing();
 
     QString weight;
@@ -247,6 +246,52 @@ bool LeituraPacote::hasPackageLayout(const QString &package)
     bool preLabel = false;
     package.mid(9, 10).trimmed().toLongLong(&preLabel);
     return isNumber(package.left(9)) && preLabel && isNumber(package.mid(22, 2));
+}
+
+peripherals::Completeness LeituraPacote::messageCompleteness(const QString &vendor, const QByteArray &text)
+{
+    using peripherals::Completeness;
+    const auto isBlank = [](char c) { return quint8(c) <= 0x20; };
+    const auto first = std::find_if_not(text.cbegin(), text.cend(), isBlank);
+    const auto last = std::find_if_not(text.crbegin(), text.crend(), isBlank).base();
+    if (first >= last)
+        return Completeness::Incomplete;
+    const QByteArrayView message(first, last);
+
+    if (vendor == station::vendor::Aplipack) {
+        return message.size() >= 25 || message.contains("NO LEIDO") ? Completeness::Complete : Completeness::Incomplete;
+    }
+    if (vendor != station::vendor::Torfresma && vendor != station::vendor::WRAutomacao)
+        return Completeness::Complete;
+    // A controller's fault text is a message as it is; what it means on this line is the
+    // reading's business.
+    for (const char *fault : {"ERRO1", "ERRO2", "ERRO3", "ERRO4", "NO READ"}) {
+        if (message.contains(fault))
+            return Completeness::Complete;
+    }
+
+    // The weight field: "%", the grams (digits, perhaps a decimal part), "g".
+    if (!message.endsWith('g'))
+        return Completeness::Incomplete;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    qsizetype at = message.size() - 1;
+    qsizetype digits = 0;
+    while (at > 0 && isDigit(message.at(at - 1))) {
+        --at;
+        ++digits;
+    }
+    if (at > 0 && (message.at(at - 1) == '.' || message.at(at - 1) == ',') && digits > 0) {
+        --at;
+        digits = 0;
+        while (at > 0 && isDigit(message.at(at - 1))) {
+            --at;
+            ++digits;
+        }
+    }
+    if (digits == 0 || at == 0 || message.at(at - 1) != '%')
+        return Completeness::Incomplete;
+    constexpr qsizetype weightFieldAt = 24;
+    return at - 1 == weightFieldAt ? Completeness::Whole : Completeness::Complete;
 }
 
 QString LeituraPacote::readAplipack(TThreadLeitura &thread)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "peripherals/messageframer.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -45,6 +48,14 @@ public:
     // True when the fields the station reads as numbers (product code, pre-label id,
     // pieces) hold numbers: anything else is no package of the layout.
     static bool hasPackageLayout(const QString &package);
+    // How far a text a conveyor controller of `vendor` sent is one of its messages. A
+    // Torfresma or WR Automação package ends with its weight field, the grams and "g";
+    // it is whole when its "%" stands where the layout puts it, after the 24 characters of
+    // product, pre-label, line characters and pieces. A controller's fault text (ERRO1 to
+    // ERRO4, NO READ, whichever the vendor) is complete as it is. An Aplipack message is complete with its
+    // weight, characters 21 to 25, or as its "NO LEIDO". Blanks and control characters
+    // around the text do not count.
+    static peripherals::Completeness messageCompleteness(const QString &vendor, const QByteArray &text);
 
 private:
     QString readScaleStation(station::TThreadLeitura &thread);

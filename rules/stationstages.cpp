@@ -30,7 +30,8 @@ void StationPackageStages::validatePackage(station::TThreadLeitura &thread)
 {
     m_layout.reset();
     ValidarPacote(thread);
-    if (!thread.vERRO.isEmpty() || thread.owedLabelEntry > 0 || thread.FCodigoProduto.trimmed().isEmpty())
+    if (!thread.vERRO.isEmpty() || thread.owedLabelEntry > 0 || thread.resentEntry > 0
+        || thread.FCodigoProduto.trimmed().isEmpty())
         return;
     try {
         m_layout = BuscaLayoutImpressao(thread);

@@ -41,6 +41,16 @@ QString PreEtiquetaLinha()
                           "         ON pe.id_pre_etiqueta = :id_pre_etiqueta");
 }
 
+QString ProducaoRecenteDaLeitura()
+{
+    return QStringLiteral("SELECT COUNT(*) AS vezes\n"
+                          "  FROM kavro_pcp.producao_automatica pa\n"
+                          " WHERE pa.id_lote_entrada = :id_lote_entrada\n"
+                          "   AND pa.id_linha_producao = :id_linha_producao\n"
+                          "   AND pa.string_plc = :string_plc\n"
+                          "   AND pa.data_criacao >= :desde");
+}
+
 QString Q_ValidarEtiqueta()
 {
     // Raw material that entered the order (deboning weighings of the order's deboning
@@ -179,6 +189,24 @@ bool lineIsOpen(const TThreadLeitura &thread)
     return !thread.Q_LinhaProducao.sql().isEmpty() && !thread.Q_LinhaProducao.atEnd();
 }
 
+// True when entry `entrada` was produced from this very reading on line `linha` within the
+// last minutes, on a line whose controller sends a box again when it misses the answer.
+bool isRecentResend(const TThreadLeitura &thread, qint64 entrada, qint64 linha)
+{
+    const bool resendingController = thread.vEsteira == station::vendor::Torfresma
+        || thread.vEsteira == station::vendor::WRAutomacao || thread.vEsteira == station::vendor::Asuan
+        || thread.vEsteira == station::vendor::Aplipack;
+    if (!resendingController || thread.FRetorno.isEmpty())
+        return false;
+    SqlQuery produced(QStringLiteral("Data_Base"), statements::ProducaoRecenteDaLeitura());
+    produced.bind(QStringLiteral("id_lote_entrada"), entrada)
+        .bind(QStringLiteral("id_linha_producao"), linha)
+        .bind(QStringLiteral("string_plc"), thread.FRetorno)
+        .bind(QStringLiteral("desde"), kavro::DataHoraServidor().addSecs(-60 * resendWindowMinutes))
+        .exec();
+    return produced.toInt(QStringLiteral("vezes")) > 0;
+}
+
 // Returns the SIF of the pre-label's company (0 when it has none).
 int checkPreLabel(TThreadLeitura &thread)
 {
@@ -203,6 +231,16 @@ int checkPreLabel(TThreadLeitura &thread)
         if (const std::optional<OwedLabel> owed = owedLabelOf(entrada)) {
             thread.owedLabelEntry = entrada;
             thread.vLinhaProducao = qint32(owed->idLinhaProducao);
+            return 0;
+        }
+        // The controller sends a box again when it did not hear its answer (the station
+        // restarted in between): the same reading on the same line, shortly after the box
+        // was produced and labelled, is that box, answered as produced. Read again with
+        // another reading, or later, it is a box used twice.
+        const qint64 linha = aux.toInt(QStringLiteral("id_linha_producao"));
+        if (linha != 0 && isRecentResend(thread, entrada, linha)) {
+            thread.resentEntry = entrada;
+            thread.vLinhaProducao = qint32(linha);
             return 0;
         }
         thread.vERRO = station::ERROR_0005;
@@ -321,8 +359,11 @@ void checkRemainingPieces(TThreadLeitura &thread)
 
 void ValidarPacote(TThreadLeitura &thread)
 {
-    // A box that only owes its label needs no further checks.
-    const auto clear = [&thread] { return thread.vERRO.isEmpty() && thread.owedLabelEntry == 0; };
+    // A box that only owes its label, or was resent after its production, needs no
+    // further checks.
+    const auto clear = [&thread] {
+        return thread.vERRO.isEmpty() && thread.owedLabelEntry == 0 && thread.resentEntry == 0;
+    };
 
     if (clear()) {
         thread.FCodigoProduto = QString::number(numberOrThrow(thread.FRetorno.left(9)), 'g', 15);

@@ -15,8 +15,15 @@ namespace prodauto::rules {
 // piece count that is not a number raises.
 void ValidarPacote(station::TThreadLeitura &thread);
 
+// How long after its production a box its controller sends again with the same reading
+// is taken as that box resent (answered as produced) instead of a box used twice.
+constexpr int resendWindowMinutes = 10;
+
 namespace statements {
 QString PreEtiquetaLinha();
+// How often entry :id_lote_entrada was journaled from reading :string_plc on line
+// :id_linha_producao since :desde.
+QString ProducaoRecenteDaLeitura();
 // The pieces the order item may still produce (:ID_ITEM_TABELA_PCP, :CODIGO_PRODUTO).
 QString Q_ValidarEtiqueta();
 } // namespace statements

@@ -11,6 +11,7 @@
 #include "platform/db/databaseerror.h"
 #include "platform/db/transaction.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -53,7 +54,9 @@ TThreadLeitura::TThreadLeitura(QLineEdit *AEdit, ReadingThreadParts parts, QObje
     , FEdit(AEdit)
     , m_stages(parts.stages ? std::move(parts.stages) : std::make_unique<IdlePackageStages>())
     , m_equipment(parts.equipment ? std::move(parts.equipment) : std::make_unique<NoLineEquipment>())
+    , m_eventJournal(std::make_unique<QThreadPool>())
 {
+    m_eventJournal->setMaxThreadCount(1);
     TF_ProducaoAutomatizada *station = F_ProducaoAutomatizada;
     if (station) {
         m_mailboxes = station->mailboxes();
@@ -158,6 +161,10 @@ void TThreadLeitura::processPackage()
         m_stages->printOwedLabel(*this);
         return;
     }
+    if (resentEntry > 0) {
+        answerResend();
+        return;
+    }
     {
         // The lot, the pre-label, the entry, the order item and the journal row of a package
         // are written together or not at all, before its label is asked for: a failure
@@ -175,6 +182,23 @@ void TThreadLeitura::processPackage()
     }
     if (vERRO.isEmpty())
         m_stages->requestLabel(*this);
+}
+
+void TThreadLeitura::answerResend()
+{
+    // Produced and labelled before: no second entry, only the row that says it came again.
+    const QString text = QStringLiteral("Reenvio de caixa já produzida e etiquetada (lote entrada %1)").arg(resentEntry);
+    Monitoragem(text);
+    JournalEntry entry;
+    entry.id_linha_producao = vLinhaProducao != 0 ? qint64(vLinhaProducao) : stationLine();
+    entry.string_plc = db::textOrNull(FRetorno);
+    if (!FNumeroCaixa.isEmpty())
+        entry.id_pre_etiqueta = numberFromText(FNumeroCaixa);
+    entry.mensagem_erro = text;
+    GravarProducaoAutomatica(entry);
+    if (vEsteira == vendor::Torfresma)
+        replyToController(QStringLiteral("200: Transação OK"));
+    queueWaitingAndRefresh();
 }
 
 void TThreadLeitura::writeRejection()
@@ -252,7 +276,7 @@ void TThreadLeitura::reportLinkOutage(const QString &device, const QString &reas
     qCWarning(lcReadingThread).noquote() << text;
     Monitoragem(text);
     showMissingDevices();
-    journalStationEvent(text);
+    journalLinkEvent(text);
 }
 
 void TThreadLeitura::reportLinkRestored(const QString &device)
@@ -265,7 +289,7 @@ void TThreadLeitura::reportLinkRestored(const QString &device)
         showMissingDevices();
     else if (isRunning())
         Aguardando();
-    journalStationEvent(text);
+    journalLinkEvent(text);
 }
 
 void TThreadLeitura::showMissingDevices()
@@ -287,6 +311,30 @@ void TThreadLeitura::journalStationEvent(const QString &text)
         Monitoragem(kept);
         reportEquipment(Equipment::Database, EquipmentHealth::Failed, kept);
     }
+}
+
+void TThreadLeitura::journalLinkEvent(const QString &text)
+{
+    const std::shared_ptr<PendingJournal> journal = m_pendingJournal;
+    const qint64 line = stationLine();
+    const QPointer<TThreadLeitura> self(this);
+    m_eventJournal->start([journal, line, text, self] {
+        QString kept;
+        const bool written = journal->writeEvent(line, text, &kept);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, written, kept] {
+                if (!self)
+                    return;
+                if (written) {
+                    self->ExecutaBotaoAtualizar();
+                } else {
+                    self->Monitoragem(kept);
+                    self->reportEquipment(Equipment::Database, EquipmentHealth::Failed, kept);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TThreadLeitura::reportEquipment(Equipment equipment, EquipmentHealth health, const QString &detail)
@@ -490,6 +538,7 @@ void TThreadLeitura::LimparVariaveisLeitura()
     data_abate = QVariant();
     vIdLoteEntrada = 0;
     owedLabelEntry = 0;
+    resentEntry = 0;
     vPesoPadraoReal = 0;
     vIdProcesso = 0;
     vEmpresa = 0;

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QString>
 #include <QThread>
+#include <QThreadPool>
 #include <QVariant>
 #include <QWaitCondition>
 
@@ -158,6 +159,8 @@ public:
     // A journal row of the station itself (set-up, links) on the station's line; kept
     // for later when the database does not take it. Refreshes the grid.
     void journalStationEvent(const QString &text);
+    // The same for a link's outage or its end, written off the screen's thread.
+    void journalLinkEvent(const QString &text);
     // What the thread, its stages or its equipment learnt of a piece of equipment, from
     // any thread: stamped now and handed to the screen's status strip (equipmentReported).
     void reportEquipment(Equipment equipment, EquipmentHealth health, const QString &detail = QString());
@@ -251,6 +254,10 @@ public:
     // Entries whose label reached the printer while their owed-label mark could not be
     // cleared (the database was away): read again, the mark goes and nothing is printed.
     QSet<qint64> labelledWhileMarked;
+    // A box the controller sent again, with the same reading, after it was produced and
+    // labelled a short while ago (the station restarted before the controller heard its
+    // answer): that entry's id. It is answered as produced and journaled as a resend.
+    qint64 resentEntry = 0;
     // The last label job started, until the next one.
     std::shared_ptr<labels::LabelJobHandle> v_gera_etiqueta;
     // Box number and movement species of the package's production entry.
@@ -316,6 +323,8 @@ private:
     void showMissingDevices();
     void reportThreadError();
     void processPackage();
+    // Journals and answers a box resent after its production (resentEntry).
+    void answerResend();
     bool isConveyorWithRepeatCheck() const;
 
     template<typename Function>
@@ -340,6 +349,10 @@ private:
     QString m_lastReplyTo;  // the reading it answered
     // The devices whose link is down now (user-interface thread).
     QStringList m_missingDevices;
+    // Writes the link events to the journal, one at a time and in their order, off the
+    // screen's thread: a database that does not answer must not freeze the screen. Last
+    // member, so it goes first: its end waits for the writes, which use the ones above.
+    std::unique_ptr<QThreadPool> m_eventJournal;
 };
 
 } // namespace prodauto::station

@@ -54,6 +54,10 @@ private Q_SLOTS:
         QCOMPARE(station.log->at(3).error, ERROR_0002);
         // The "NO LEIDO" was taken once, not on every cycle after it.
         QCOMPARE(station.log->count(), 4);
+
+        // The station's own stop is no outage of the controller.
+        station.stop();
+        QCOMPARE(test::journalRows(QStringLiteral("Falha de comunicação com%")), 0);
     }
 
     // The Aplipack controller restarts (3 s away): the station connects again by itself,

@@ -2,10 +2,11 @@
 // road of a running station on the demo plant's Torfresma (3) and WR Automação (4) lines:
 // messages in pieces, several in one segment, a flood without waiting for answers, an
 // oversized message, binary noise, bad bytes, a fault reported twice, a package sent again
-// after its answer was lost, and several controllers connected at once. Every message
-// must end as exactly one journal row (a produced box once, a rejection once), the line
-// must keep running, and each Torfresma controller must get the answers of its own
-// packages.
+// after its answer was lost, a message cut by its connection, a stray line end, and
+// several controllers connected at once. Every message must end as exactly one journal
+// row (a produced box once, a rejection once), what is no message (noise, a part of one)
+// as none, the line must keep running, and each Torfresma controller must get the
+// answers of its own packages.
 
 #include "linefixture.h"
 
@@ -21,13 +22,16 @@ using namespace prodauto::station;
 namespace {
 
 // One write of a controller: `sender` is the index of its connection; before it is sent
-// the test waits until the journal holds `afterRows` new rows.
+// the test waits until the journal holds `afterRows` new rows (and until the controller is
+// connected again after a disconnect); after it the controller drops its connection when
+// `disconnectAfter`.
 struct Write
 {
     int sender = 0;
     QByteArray bytes;
     int pauseAfterMs = 0;
     int afterRows = 0;
+    bool disconnectAfter = false;
 };
 
 qint64 number(const QString &sql)
@@ -167,7 +171,8 @@ private Q_SLOTS:
         // The reading of every journal row the writes must leave, once each (a text twice:
         // two rows).
         QTest::addColumn<QStringList>("readings");
-        // Rows for input that is no package (cut, noise): ERROR_0019 each.
+        // Rows for input that is complete but no package of the layout: ERROR_0019 each.
+        // What is no message at all (noise, a part of a message) leaves no row.
         QTest::addColumn<int>("noPackageRows");
         // Answers each Torfresma controller must get; the same answer twice when asked.
         QTest::addColumn<QList<int>>("answers");
@@ -224,14 +229,47 @@ private Q_SLOTS:
                 QTest::newRow(qPrintable(tag + QStringLiteral("flood"))) << l << 1 << writes << readings << 0
                                                                        << answers({40}) << false;
             }
-            // An oversized message, then a box.
+            // An oversized message, then a box: the first is no message.
             QTest::newRow(qPrintable(tag + QStringLiteral("oversized")))
-                << l << 1 << QList<Write>{{0, oversized}, {0, line(box(l, 3))}} << QStringList{box(l, 3)} << 1
-                << answers({2}) << false;
+                << l << 1 << QList<Write>{{0, oversized}, {0, line(box(l, 3))}} << QStringList{box(l, 3)} << 0
+                << answers({1}) << false;
             // 64 KB of binary noise without a line end (it ends by the pause), then a box.
             QTest::newRow(qPrintable(tag + QStringLiteral("binary")))
-                << l << 1 << QList<Write>{{0, noise, 600}, {0, line(box(l, 4))}} << QStringList{box(l, 4)} << 1
-                << answers({2}) << false;
+                << l << 1 << QList<Write>{{0, noise, 600}, {0, line(box(l, 4))}} << QStringList{box(l, 4)} << 0
+                << answers({1}) << false;
+            // A controller without line ends writes a box in two calls 400 ms apart, the
+            // pause beyond the gap that ends its messages, the cut in the weight: one box,
+            // of its whole weight.
+            {
+                const QByteArray cut = box(l, 13).toLatin1();
+                QTest::newRow(qPrintable(tag + QStringLiteral("weight in two pieces")))
+                    << l << 1 << QList<Write>{{0, cut.chopped(2), 400}, {0, cut.right(2)}} << QStringList{box(l, 13)}
+                    << 0 << answers({1}) << false;
+            }
+            // The same on a new connection of a controller that ends its messages with line ends.
+            {
+                const QByteArray cut = line(box(l, 14));
+                QTest::newRow(qPrintable(tag + QStringLiteral("weight in two pieces, line ends")))
+                    << l << 1 << QList<Write>{{0, cut.chopped(4), 400}, {0, cut.right(4)}} << QStringList{box(l, 14)}
+                    << 0 << answers({1}) << false;
+            }
+            // The link is cut in the middle of the weight, and the controller sends the whole
+            // box again on its new connection: the part is no package.
+            {
+                const QByteArray cut = line(box(l, 15));
+                QTest::newRow(qPrintable(tag + QStringLiteral("cut by a disconnect")))
+                    << l << 1 << QList<Write>{{0, cut.chopped(5), 200, 0, true}, {0, cut}} << QStringList{box(l, 15)}
+                    << 0 << answers({1}) << false;
+            }
+            // A controller without line ends, and one line end in line noise between its
+            // messages: its later messages are still taken.
+            QTest::newRow(qPrintable(tag + QStringLiteral("stray line end")))
+                << l << 1
+                << QList<Write>{{0, box(l, 16).toLatin1(), 600},
+                                {0, QByteArray("\x15#\n", 3), 600},
+                                {0, box(l, 17).toLatin1(), 600},
+                                {0, box(l, 18).toLatin1()}}
+                << QStringList{box(l, 16), box(l, 17), box(l, 18)} << 0 << answers({3}) << false;
             // Bad bytes in the pre-label field, then a box.
             QTest::newRow(qPrintable(tag + QStringLiteral("bad bytes")))
                 << l << 1 << QList<Write>{{0, badPreLabel}, {0, line(box(l, 5))}} << QStringList{box(l, 5)} << 1
@@ -272,9 +310,15 @@ private Q_SLOTS:
         for (const Write &write : writes) {
             if (write.afterRows > 0)
                 QVERIFY(line.waitForRows(before + write.afterRows));
-            line.controllers.at(write.sender)->send(write.bytes);
+            sim::TcpClientEndpoint &controller = *line.controllers.at(write.sender);
+            QTRY_VERIFY_WITH_TIMEOUT(controller.isReady(), 10000);
+            controller.send(write.bytes);
             if (write.pauseAfterMs > 0)
                 QTest::qWait(write.pauseAfterMs);
+            if (write.disconnectAfter) {
+                controller.dropConnection();
+                QTRY_VERIFY_WITH_TIMEOUT(!controller.isReady(), 5000);
+            }
         }
 
         const qint64 expected = readings.size() + noPackageRows;
@@ -317,6 +361,75 @@ private Q_SLOTS:
             const QByteArray &all = line.replies.at(0);
             QCOMPARE(all.left(all.size() / 2), all.mid(all.size() / 2));
         }
+    }
+
+    // The station is stopped while boxes still wait in its queue: they came on a
+    // connection that is closed now, so the next start does not take them (their answers
+    // would reach nobody); the controller sends them again.
+    void stopEmptiesTheQueue()
+    {
+        ControllerLine road(3);
+        const qint64 before = road.rows();
+        QVERIFY(road.start(1));
+        QByteArray flood;
+        for (int i = 1; i <= 40; ++i)
+            flood += line(box(3, i));
+        road.controllers.at(0)->send(flood);
+        QVERIFY(road.waitForRows(before + 1));
+        road.station.stop();
+        const qint64 atStop = road.rows();
+        QVERIFY2(atStop < before + 40, "every box was taken before the stop");
+
+        QVERIFY(road.station.start(3));
+        QTRY_VERIFY_WITH_TIMEOUT(road.controllers.at(0)->isReady(), 10000);
+        QTest::qWait(1500);
+        QCOMPARE(road.rows(), atStop);
+        QVERIFY(replyCount(road.replies.at(0)) <= atStop - before);
+
+        // What the controller sends again is taken.
+        road.controllers.at(0)->send(line(box(3, 40)));
+        QVERIFY(road.waitForRows(atStop + 1));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003140 "
+                                       "AND id_lote_entrada IS NOT NULL")),
+                 qint64(1));
+    }
+
+    // The station restarts before the controller heard the answer of a box it produced
+    // and labelled: the controller's resend, the same reading, is answered as produced
+    // and journaled as a resend. The same pre-label read with another reading is a box
+    // used twice.
+    void resendAfterARestart()
+    {
+        ControllerLine road(3);
+        const qint64 before = road.rows();
+        QVERIFY(road.start(1));
+        sim::TcpClientEndpoint &controller = *road.controllers.at(0);
+        controller.send(line(box(3, 1)));
+        QVERIFY(road.waitForRows(before + 1));
+        road.station.stop();
+        QVERIFY(road.station.start(3));
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isReady(), 10000);
+        const QByteArray heardBefore = road.replies.at(0);
+
+        controller.send(line(box(3, 1)));
+        QVERIFY(road.waitForRows(before + 2));
+        QTRY_VERIFY_WITH_TIMEOUT(road.replies.at(0).size() > heardBefore.size(), 10000);
+        QVERIFY2(road.replies.at(0).mid(heardBefore.size()) == QStringLiteral("200: Transação OK").toLatin1(),
+                 qPrintable(journalMessages(3)));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101 "
+                                       "AND mensagem_erro LIKE 'Reenvio de caixa já produzida%' AND id_lote_entrada IS NULL")),
+                 qint64(1));
+
+        const QString otherReading = box(3, 1).replace(QStringLiteral("%12600g"), QStringLiteral("%12650g"));
+        const QByteArray heardAfterResend = road.replies.at(0);
+        controller.send(line(otherReading));
+        QVERIFY(road.waitForRows(before + 3));
+        QTRY_VERIFY_WITH_TIMEOUT(road.replies.at(0).size() > heardAfterResend.size(), 10000);
+        QVERIFY(road.replies.at(0).mid(heardAfterResend.size()).startsWith(QByteArray(QByteArray("400: ") + ERROR_0005.toLatin1())));
+        // One box, one entry.
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101 "
+                                       "AND id_lote_entrada IS NOT NULL")),
+                 qint64(1));
     }
 };
 

@@ -7,6 +7,12 @@
 #include "station/errortexts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThread>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 
 using namespace prodauto;
@@ -155,6 +161,10 @@ private Q_SLOTS:
         scale.setSilent();
         QCOMPARE(line.weighBox(1, QStringLiteral("0007006002")), QString());
         QCOMPARE(line.station.log->at(1).error, ERROR_0002);
+
+        // The station's own stop is no outage of the scale.
+        line.station.stop();
+        QCOMPARE(test::journalRows(QStringLiteral("Falha de comunicação com%")), 0);
     }
 
     // A TCP scale that writes its frames in pieces: every piece reaches the frame reader
@@ -192,6 +202,119 @@ private Q_SLOTS:
         frame = QByteArray("\x02" "00X2.345E" "\x03");
         QCOMPARE(line.weighBox(1, QStringLiteral("0007006002")), QString());
         QCOMPARE(line.station.log->at(1).error, ERROR_0002);
+    }
+
+    // The database is slow to answer the pre-label lookup (another connection holds the
+    // pre-labels), and the scale sends its weight once, as the box arrives, while the
+    // lookup runs: the box is weighed with it.
+    void weightSentDuringThePreLabelLookup_data()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::newRow("TCP scale") << true;
+        QTest::newRow("serial scale") << false;
+    }
+
+    void weightSentDuringThePreLabelLookup()
+    {
+        QFETCH(bool, tcp);
+        std::unique_ptr<TcpScaleLine> tcpLine;
+        std::unique_ptr<SerialScaleLine> serialLine;
+        test::LineStation *station = nullptr;
+        sim::Endpoint *scale = nullptr;
+        sim::SerialEndpoint *readerPort = nullptr;
+        QString sent;
+        if (tcp) {
+            tcpLine = std::make_unique<TcpScaleLine>();
+            QVERIFY(tcpLine->start());
+            station = &tcpLine->station;
+            scale = &tcpLine->scaleServer;
+            readerPort = &tcpLine->readerPort;
+            sent = QStringLiteral("000010070") + QStringLiteral("0007006001") + QStringLiteral("R1003%");
+        } else {
+            serialLine = std::make_unique<SerialScaleLine>();
+            QVERIFY2(serialLine->plugIn(), qPrintable(serialLine->errorString()));
+            station = &serialLine->station;
+            QVERIFY(station->start(1));
+            scale = serialLine->scalePort.get();
+            readerPort = &serialLine->readerPort;
+            sent = reading(QStringLiteral("0007001001"));
+        }
+        QVERIFY(station->waitUntilWaitingFor(0));
+        {
+            QSqlDatabase other = station->db->openAnother(QStringLiteral("pre-label-holder"));
+            QSqlQuery hold(other);
+            if (station->db->engine() == db::Engine::PostgreSQL) {
+                QVERIFY(other.transaction());
+                QVERIFY2(hold.exec(QStringLiteral("LOCK TABLE kavro_pcp.pre_etiqueta IN ACCESS EXCLUSIVE MODE")),
+                         qPrintable(hold.lastError().text()));
+            } else {
+                QVERIFY2(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(hold.lastError().text()));
+            }
+            readerPort->send(sent.toLatin1() + "\n");
+            QTest::qWait(300);
+            scale->send(sim::scaleFrame(25.0, true));
+            QTest::qWait(300);
+            if (station->db->engine() == db::Engine::PostgreSQL)
+                QVERIFY2(other.commit(), qPrintable(other.lastError().text()));
+            else
+                QVERIFY2(hold.exec(QStringLiteral("COMMIT")), qPrintable(hold.lastError().text()));
+            hold.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pre-label-holder"));
+        QVERIFY(station->waitForOutcomes(1));
+        QCOMPARE(station->log->at(0).reading, sent + QStringLiteral("25000g"));
+        QCOMPARE(station->log->at(0).error, QString());
+    }
+
+    // Another connection holds the journal for a while (a long write) when the scale's
+    // link fails: the outage waits for the database off the screen's thread, the screen
+    // keeps running meanwhile, and the row is written once the database takes it.
+    void linkEventsDoNotFreezeTheScreen()
+    {
+        TcpScaleLine line;
+        QVERIFY(line.start());
+        const bool postgres = line.station.db->engine() == db::Engine::PostgreSQL;
+        QSemaphore holding;
+        std::unique_ptr<QThread> holder(QThread::create([&] {
+            {
+                QSqlDatabase other = line.station.db->openAnother(QStringLiteral("journal-holder"));
+                QSqlQuery hold(other);
+                if (postgres) {
+                    other.transaction();
+                    hold.exec(QStringLiteral("LOCK TABLE kavro_pcp.producao_automatica IN EXCLUSIVE MODE"));
+                } else {
+                    hold.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                }
+                holding.release();
+                QThread::msleep(3000);
+                if (postgres)
+                    other.commit();
+                else
+                    hold.exec(QStringLiteral("COMMIT"));
+                hold.finish();
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("journal-holder"));
+        }));
+        holder->start();
+        QVERIFY(holding.tryAcquire(1, 10000));
+
+        line.scaleServer.dropConnection();
+        const QString device = QStringLiteral("balança 127.0.0.1:");
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longestGap = 0;
+        while (clock.elapsed() < 2500) {
+            QTest::qWait(20);
+            longestGap = qMax(longestGap, clock.elapsed() - last);
+            last = clock.elapsed();
+        }
+        QVERIFY2(longestGap < 1000, qPrintable(QStringLiteral("the screen stood still for %1 ms").arg(longestGap)));
+        QVERIFY(holder->wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(test::journalRows(QStringLiteral("Falha de comunicação com ") + device + QLatin1Char('%')), 1,
+                                  15000);
     }
 
     // The TCP scale goes away and comes back: the station connects again by itself, the
