@@ -344,9 +344,13 @@ QString LeituraPacote::readServerController(TThreadLeitura &thread, bool torfres
         return {};
     }
     slots.vControleValor.put(message);
-    // A message too long for any package; what a shorter one holds is for the validation
-    // to judge, check by check (a message cut after its pre-label lacks its weight).
-    if (received->oversized)
+    // A message too long for any package, or one whose product code (the first thing the
+    // validation reads) is no number, is no package of the layout. What else a message
+    // holds is for the validation to judge, check by check: a message cut after its
+    // pre-label lacks its weight (ERROR_0002).
+    bool productCode = false;
+    message.left(9).trimmed().toDouble(&productCode);
+    if (received->oversized || !productCode)
         thread.vERRO = station::ERROR_0019 + QStringLiteral(": ") + message;
     return message;
 }
