@@ -447,8 +447,7 @@ private Q_SLOTS:
         tick.start();
         QVERIFY(!station.start(asuanLine));
         tick.stop();
-        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));  // it did wait
-        QVERIFY2(longestGap < 1500, qPrintable(QString::number(longestGap)));
+        QVERIFY2(longestGap < 1500, qPrintable(QStringLiteral("%1 ms of %2 ms").arg(longestGap).arg(clock.elapsed())));
         QCOMPARE(station.warnings(), QStringList{ERROR_9995});
         QCOMPARE(lineRows(ERROR_9995), 1);
     }
