@@ -4,7 +4,11 @@
 #include "platform/db/sqlquery.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
+
+#include <optional>
 
 namespace prodauto::dialogs {
 
@@ -22,6 +26,21 @@ bool isNumber(const QVariant &value)
     default:
         return false;
     }
+}
+
+// The number a value holds: a number type, or the text a server gives its exact numbers
+// in ("12.500").
+std::optional<double> numberOf(const QVariant &value)
+{
+    if (isNumber(value))
+        return value.toDouble();
+    if (value.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    static const QRegularExpression plain(QStringLiteral("^\\s*-?[0-9]+(\\.[0-9]+)?\\s*$"));
+    const QString text = value.toString();
+    if (!plain.match(text).hasMatch())
+        return std::nullopt;
+    return QLocale::c().toDouble(text.trimmed());
 }
 
 QString displayText(const QVariant &value)
@@ -60,9 +79,22 @@ void QueryTableModel::load(db::SqlQuery &query)
         values.push_back(std::move(row));
     }
     query.first();
+    QList<bool> numberFields;
+    for (int c = 0; c < fields.size(); ++c) {
+        bool numbers = false;
+        bool others = false;
+        for (const QVariantList &row : values) {
+            const QVariant &cell = row.at(c);
+            if (cell.isNull())
+                continue;
+            (numberOf(cell) ? numbers : others) = true;
+        }
+        numberFields << (numbers && !others);
+    }
     beginResetModel();
     m_fields = fields;
     m_rows = std::move(values);
+    m_numberFields = numberFields;
     endResetModel();
 }
 
@@ -71,6 +103,7 @@ void QueryTableModel::clear()
     beginResetModel();
     m_fields.clear();
     m_rows.clear();
+    m_numberFields.clear();
     endResetModel();
 }
 
@@ -79,6 +112,11 @@ QVariant QueryTableModel::value(int row, int field) const
     if (row < 0 || size_t(row) >= m_rows.size() || field < 0 || field >= m_fields.size())
         return {};
     return m_rows[size_t(row)].at(field);
+}
+
+bool QueryTableModel::isNumberField(int field) const
+{
+    return m_numberFields.value(field, false);
 }
 
 QVariantList QueryTableModel::rowValues(int row) const
@@ -150,6 +188,16 @@ QVariant QueryTableModel::data(const QModelIndex &index, int role) const
         return checkColumn ? QVariant() : QVariant(displayText(cell));
     case Qt::CheckStateRole:
         return checkColumn ? QVariant(cell.toInt() == 1 ? Qt::Checked : Qt::Unchecked) : QVariant();
+    case SortRole:
+        if (cell.isNull())
+            return {};
+        if (isNumberField(index.column()))
+            return numberOf(cell).value_or(0.0);
+        if (cell.metaType().id() == QMetaType::QDateTime)
+            return db::dateTimeFromDatabase(cell);
+        if (cell.metaType().id() == QMetaType::QDate)
+            return cell.toDate();
+        return displayText(cell);
     case Qt::TextAlignmentRole:
         if (checkColumn)
             return QVariant(Qt::AlignCenter);

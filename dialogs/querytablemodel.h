@@ -21,6 +21,9 @@ class QueryTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // The value a column sorts by: numbers as numbers, dates as dates, the rest as text.
+    static constexpr int SortRole = Qt::UserRole + 1;
+
     explicit QueryTableModel(QObject *parent = nullptr);
 
     // Replaces columns and rows by those of an executed query (left on its first row).
@@ -31,6 +34,9 @@ public:
     int fieldIndex(const QString &name) const { return int(m_fields.indexOf(name)); }
     QVariant value(int row, int field) const;
     QVariantList rowValues(int row) const;
+    // True when every value of the column is a number (or null), with at least one number:
+    // a number column, whatever type the engine gives its values.
+    bool isNumberField(int field) const;
 
     // The selection column (-1: none) and its values.
     void setCheckField(int field);
@@ -55,6 +61,7 @@ public:
 private:
     QStringList m_fields;
     std::vector<QVariantList> m_rows;
+    QList<bool> m_numberFields;
     int m_checkField = -1;
     int m_activeField = -1;
     QList<int> m_untitled;

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -277,6 +278,7 @@ bool SearchDialog::columnHidden(int) const
 
 void SearchDialog::sortInGrid()
 {
+    m_displayOrder->setSortRole(QueryTableModel::SortRole);
     DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     DBGrid1->setSortingEnabled(true);
 }
@@ -342,7 +344,33 @@ void WordSearchDialog::openStatement()
 {
     Query.setSql(m_statement.text());
     Query.exec();
+    m_columns = Query.columns();
     showRows(Query);
+    if (DataSource1->rowCount() > 0) {
+        m_numberColumns.clear();
+        for (int c = 0; c < DataSource1->columnCount(); ++c) {
+            if (DataSource1->isNumberField(c))
+                m_numberColumns << DataSource1->fieldNames().at(c);
+        }
+    }
+}
+
+WordSearchDialog::StatementState WordSearchDialog::statementState() const
+{
+    return {m_statement, Query.boundValue(SearchValueParameter)};
+}
+
+void WordSearchDialog::reopenOrRestore(const StatementState &previous, const std::function<void()> &change)
+{
+    try {
+        change();
+        openStatement();
+    } catch (...) {
+        m_statement = previous.statement;
+        Query.bind(SearchValueParameter, previous.value);
+        Query.setSql(m_statement.text());
+        throw;
+    }
 }
 
 void WordSearchDialog::fillColumnList(const QStringList &columns, int defaultField)
@@ -391,8 +419,22 @@ bool WordSearchDialog::columnHidden(int column) const
 
 QString WordSearchDialog::conditionFor(const QString &word)
 {
-    const QString column = quotedColumn(ComboBox1->currentText(), Query.columns());
+    const QString column = quotedColumn(ComboBox1->currentText(), m_columns);
     const QString operador = ComboBox2->currentData().toString();
+    // A number column compared with a number typed as the plant writes it ("9,5", or
+    // "9.5"): compared as numbers, whatever the case option.
+    const SearchPredicate asWord = Predicado(operador, word);
+    if (!asWord.usesPattern && m_numberColumns.contains(ComboBox1->currentText())) {
+        bool isNumber = false;
+        double number = QLocale().toDouble(word.trimmed(), &isNumber);
+        if (!isNumber)
+            number = QLocale::c().toDouble(word.trimmed(), &isNumber);
+        if (isNumber) {
+            Query.bind(SearchValueParameter, number);
+            return column + QLatin1Char(' ') + operador + QStringLiteral(" CAST(:") + SearchValueParameter
+                + QStringLiteral(" AS NUMERIC)");
+        }
+    }
     // Upper and Lower read any column as text; so does a pattern on the exact column.
     const QString asText = QStringLiteral("CAST(%1 AS VARCHAR)").arg(column);
     QString expression;
@@ -421,6 +463,7 @@ void WordSearchDialog::search()
 void WordSearchDialog::runSearch()
 {
     WaitCursor wait;
+    const StatementState previous = statementState();
     if (!beforeSearch())
         return;
     // An empty word sets no filter: every row of the statement shows.
@@ -432,8 +475,7 @@ void WordSearchDialog::runSearch()
     QStringList lines;
     for (qsizetype i = 0; i < conditions.size(); ++i)
         lines << (i == 0 ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + conditions.at(i);
-    m_statement.setFilter(lines);
-    openStatement();
+    reopenOrRestore(previous, [&] { m_statement.setFilter(lines); });
 
     const int rows = DataSource1->rowCount();
     if (rows == 1 && m_behaviour.confirmsSingleRow) {
@@ -447,9 +489,10 @@ void WordSearchDialog::runSearch()
 void WordSearchDialog::titleClick(int column)
 {
     WaitCursor wait;
+    const StatementState previous = statementState();
     const QString field = DataSource1->fieldNames().value(column);
-    m_statement.setOrder({QStringLiteral("ORDER BY ") + quotedColumn(field, Query.columns())});
-    openStatement();
+    const QString order = QStringLiteral("ORDER BY ") + quotedColumn(field, m_columns);
+    reopenOrRestore(previous, [&] { m_statement.setOrder({order}); });
     DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
     DBGrid1->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
 }

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QFrame;
@@ -126,6 +128,8 @@ public:
     // The statement the dialog runs, as it stands now.
     db::SqlQuery Query;
     QString queryText() const { return m_statement.text(); }
+    // The columns the statement returned when it last ran; a search that fails keeps them.
+    QStringList statementColumns() const { return m_columns; }
 
     // The comparison that follows a column in the filter, with the value to bind.
     SearchPredicate Predicado(const QString &operador, const QString &valor) const;
@@ -176,6 +180,20 @@ protected:
 private:
     // Column expression and value for the chosen case option.
     QString conditionFor(const QString &word);
+    // The statement and its search value, as they stand.
+    struct StatementState
+    {
+        SearchStatement statement;
+        QVariant value;
+    };
+    StatementState statementState() const;
+    // Runs a change of the statement; when the statement then fails, the statement and
+    // its value go back to `previous` (the error goes on to the caller).
+    void reopenOrRestore(const StatementState &previous, const std::function<void()> &change);
+
+    QStringList m_columns;
+    // The columns whose values are all numbers, as the last rows read showed them.
+    QStringList m_numberColumns;
 };
 
 } // namespace prodauto::dialogs

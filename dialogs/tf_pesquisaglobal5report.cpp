@@ -214,7 +214,7 @@ QStringList TF_PesquisaGlobal5Report::extraConditions() const
 {
     if (!activeFilterShown() || chkAtivos->isChecked() == chkInativos->isChecked())
         return {};
-    return {quotedColumn(m_activeColumn, Query.columns()) + (chkAtivos->isChecked() ? QStringLiteral(" = 1") : QStringLiteral(" = 0"))};
+    return {quotedColumn(m_activeColumn, statementColumns()) + (chkAtivos->isChecked() ? QStringLiteral(" = 1") : QStringLiteral(" = 0"))};
 }
 
 void TF_PesquisaGlobal5Report::select(Selection selection)

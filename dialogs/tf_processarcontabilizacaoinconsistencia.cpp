@@ -208,7 +208,13 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 
 bool TF_ProcessarContabilizacaoInconsistencia::printOn(QPrinter &printer)
 {
-    return report::ReportDocument::generate(Relatorio)->print(printer);
+    if (report::ReportDocument::generate(Relatorio)->print(printer))
+        return true;
+    // The printer refused the job (gone, no paper path, a file that cannot be written).
+    qCWarning(lcAccounting).noquote() << "accounting inconsistencies not printed on" << printer.printerName()
+                                      << printer.outputFileName();
+    OperatorMessages::instance().warning(windowTitle(), tr("A impressão falhou."));
+    return false;
 }
 
 void mostrarInconsistenciasContabeis()

@@ -37,7 +37,7 @@ public:
 
     // Prints the list through the platform's print dialog.
     void B_ImprimeClick();
-    // Prints the list on a printer set up by the caller.
+    // Prints the list on a printer set up by the caller; a failure is told to the operator.
     bool printOn(QPrinter &printer);
 
 private:

@@ -168,9 +168,20 @@ bool TNumEdit::acceptCharacter(QChar &key)
 void TNumEdit::keyPressEvent(QKeyEvent *event)
 {
     const QString typed = event->text();
-    const bool character = event->key() == Qt::Key_Backspace
-                           || (typed.size() == 1 && typed.front().isPrint()
-                               && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    const bool printableKey = event->key() >= Qt::Key_Space && event->key() <= Qt::Key_AsciiTilde;
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        // Of the keys that make a character with Ctrl or Alt only copy, paste and cut pass;
+        // keys that move or select (Ctrl+arrows, Ctrl+Home) are no characters.
+        if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste)
+            || event->matches(QKeySequence::Cut) || !printableKey) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    const bool character = event->key() == Qt::Key_Backspace || (typed.size() == 1 && typed.front().isPrint());
     if (!character) {
         QLineEdit::keyPressEvent(event);
         return;

@@ -776,6 +776,10 @@
 <context>
     <name>prodauto::dialogs::TF_ProcessarContabilizacaoInconsistencia</name>
     <message>
+        <source>A impressão falhou.</source>
+        <translation>La impresión falló.</translation>
+    </message>
+    <message>
         <source>Inconsistências Contábeis</source>
         <translation>Inconsistencias Contables</translation>
     </message>

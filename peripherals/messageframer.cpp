@@ -20,6 +20,12 @@ MessageFramer::MessageFramer(QObject *parent, int idleGapMs, int maximumLength)
     connect(&m_incompleteLimit, &QTimer::timeout, this, &MessageFramer::incompleteOverdue);
 }
 
+bool MessageFramer::isComplete(const QByteArray &text) const
+{
+    const Completeness c = completeness(text);
+    return c == Completeness::Complete || c == Completeness::Whole;
+}
+
 Completeness MessageFramer::completeness(const QByteArray &text) const
 {
     if (m_rule)
@@ -53,7 +59,7 @@ void MessageFramer::feed(const QByteArray &data)
     if (!m_pending.isEmpty() || m_junk || m_justEnded)
         m_idle.start();
     // A complete message on a connection that sends line ends waits for its own, a while.
-    if (m_usesLineEnds && !m_pending.isEmpty() && completeness(m_pending) != Completeness::Incomplete)
+    if (m_usesLineEnds && !m_pending.isEmpty() && isComplete(m_pending))
         m_lineEndWait.start();
     else
         m_lineEndWait.stop();
@@ -82,7 +88,7 @@ void MessageFramer::appendPiece(const char *begin, const char *end)
         // Ended by pauses: a whole message ends with its last byte, so messages joined in
         // one write come apart.
         m_pending.append(*at++);
-        if (completeness(m_pending) != Completeness::Incomplete && wholeStart() >= 0)
+        if (isComplete(m_pending) && wholeStart() >= 0)
             endMessage();
     }
 }
@@ -116,7 +122,7 @@ void MessageFramer::pause()
     }
     if (m_pending.isEmpty())
         return;
-    if (completeness(m_pending) == Completeness::Incomplete || m_usesLineEnds) {
+    if (!isComplete(m_pending) || m_usesLineEnds) {
         markPiece();
         return;
     }
@@ -125,7 +131,7 @@ void MessageFramer::pause()
 
 void MessageFramer::lineEndOverdue()
 {
-    if (m_pending.isEmpty() || completeness(m_pending) == Completeness::Incomplete)
+    if (m_pending.isEmpty() || !isComplete(m_pending))
         return;
     // The line no longer ends its messages with line ends.
     m_usesLineEnds = false;
@@ -134,7 +140,7 @@ void MessageFramer::lineEndOverdue()
 
 void MessageFramer::incompleteOverdue()
 {
-    if (!m_pending.isEmpty() && completeness(m_pending) == Completeness::Incomplete)
+    if (!m_pending.isEmpty() && !isComplete(m_pending))
         drop(QStringLiteral("incompleta"));
 }
 
@@ -145,7 +151,7 @@ void MessageFramer::flush()
     m_justEnded = false;
     if (m_pending.isEmpty())
         return;
-    if (completeness(m_pending) == Completeness::Incomplete)
+    if (!isComplete(m_pending))
         drop(QStringLiteral("incompleta ao fechar a conexão"));
     else if (m_usesLineEnds)
         drop(QStringLiteral("sem fim de linha ao fechar a conexão"));

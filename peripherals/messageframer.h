@@ -13,6 +13,7 @@ namespace prodauto::peripherals {
 // How far a text received from a controller is a message of its layout.
 enum class Completeness {
     Incomplete,  // its last field has not come yet: it waits for the rest
+    AtLineEnd,   // a message of its own only when a line end follows it (else it waits)
     Complete,    // it ends the way a message ends (its last field, a fault text)
     Whole,       // complete, and begins where a message of the layout begins
 };
@@ -23,7 +24,8 @@ enum class Completeness {
 // message that arrives in pieces, whatever the pause between them, is one message. A
 // complete text ends at a line end (CR, LF or both; empty lines are skipped) or, on a
 // connection that ends its messages by pausing, after an idle gap of idleGapMs; a whole
-// text on such a connection ends at once, so messages joined in one write are cut apart.
+// text on such a connection ends at once, so messages joined in one write are cut apart. A
+// text complete only at a line end (AtLineEnd) ends there and never at a pause.
 // Whether the connection ends its messages with line ends follows what it keeps sending:
 // a line end right after a message says it does, a complete message left without one for
 // lineEndWaitMs says it does not (and that message ends then).
@@ -73,6 +75,8 @@ Q_SIGNALS:
 
 private:
     Completeness completeness(const QByteArray &text) const;
+    // Complete or whole: it ends at a line end or a pause.
+    bool isComplete(const QByteArray &text) const;
     // Where the whole message in the text begins (0, or a later piece), or -1.
     qsizetype wholeStart() const;
     void appendPiece(const char *begin, const char *end);

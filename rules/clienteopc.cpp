@@ -153,11 +153,20 @@ bool ClienteOPC::EscreveItemOPC(int classe, const QString &valor, QString *motiv
     return ok;
 }
 
-std::optional<QString> ClienteOPC::LerClasse(int classe, QString *motivo)
+std::optional<QString> ClienteOPC::LerClasse(int classe, QString *motivo, bool *sessaoPerdida)
 {
     QMutexLocker lock(&m_mutex);
+    if (sessaoPerdida)
+        *sessaoPerdida = false;
+    if (!m_lib || m_connection == -1) {
+        if (motivo)
+            *motivo = QStringLiteral("sem conexão com o servidor OPC");
+        if (sessaoPerdida)
+            *sessaoPerdida = true;
+        return std::nullopt;
+    }
     const auto table = m_handles.constFind(classe);
-    if (!m_lib || m_connection == -1 || table == m_handles.constEnd()) {
+    if (table == m_handles.constEnd()) {
         if (motivo)
             *motivo = QStringLiteral("tag não registrada");
         return std::nullopt;
@@ -172,6 +181,8 @@ std::optional<QString> ClienteOPC::LerClasse(int classe, QString *motivo)
         if (result != WT_OK) {
             if (motivo)
                 *motivo = motivoDe(result);
+            if (sessaoPerdida)
+                *sessaoPerdida = result == WT_E_COMMUNICATION;
             return std::nullopt;
         }
         double days = 0;

@@ -55,7 +55,9 @@ public:
     // write failed or the class has no item.
     bool EscreveItemOPC(int classe, const QString &valor, QString *motivo = nullptr);
     // Reads every item of the class; the text of its value, or nothing with the reason.
-    std::optional<QString> LerClasse(int classe, QString *motivo = nullptr);
+    // `sessaoPerdida` tells a lost session (server away) from a fault of the tag itself
+    // (missing, not registered, a value of a type not converted, a bad quality).
+    std::optional<QString> LerClasse(int classe, QString *motivo = nullptr, bool *sessaoPerdida = nullptr);
     // The connection end: every item, the group, the connection.
     void DesconectarOPC();
 

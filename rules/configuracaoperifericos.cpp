@@ -18,9 +18,12 @@
 #include "platform/serial/packetsplitter.h"
 #include "platform/serial/serialport.h"
 
+#include <QEventLoop>
+#include <QThreadPool>
 #include <QLoggingCategory>
 
 #include <memory>
+#include <optional>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -149,6 +152,21 @@ void LineResources::CriaQuerys()
 
 namespace {
 
+// Runs `work` on a thread of its own and returns its result; meanwhile the screen's events
+// go on (painting, timers, sockets), but no input of the operator.
+template<typename Work>
+auto awayFromTheScreen(Work work) -> decltype(work())
+{
+    std::optional<decltype(work())> result;
+    std::unique_ptr<QThread> worker(QThread::create([&result, &work] { result.emplace(work()); }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    return std::move(*result);
+}
+
 void warn(const QString &text)
 {
     OperatorMessages::instance().warning(QStringLiteral(".:: Advertência ::."), text);
@@ -218,7 +236,32 @@ bool StationLineEquipment::ConectarEsteiraAsuan(TThreadLeitura &thread)
         return true;
 
     r.clienteOPC = std::make_shared<ClienteOPC>(library);
-    const ClienteOPC::Conexao conexao = r.clienteOPC->ConectaServidorOPC(thread.TagServer);
+    // The connection, the server's item list and the 34 registrations wait on the network:
+    // they run on a worker while the screen goes on drawing; the outcome is handled here.
+    QStringList tags{thread.TagWrite, thread.TagIdent};
+    QList<int> classes{ClienteOPC::classeEscrita, ClienteOPC::classeIdentificador};
+    for (int i = 0; i <= QtdeTagLeitura; ++i) {
+        tags << thread.TagRead + QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
+        classes << i;
+    }
+    struct SetUp
+    {
+        ClienteOPC::Conexao conexao = ClienteOPC::Conexao::Falhou;
+        QList<bool> added;  // per tag, in order; the data tags end at the first refused
+    };
+    const SetUp setUp = awayFromTheScreen([client = r.clienteOPC, server = thread.TagServer, tags, classes] {
+        SetUp result;
+        result.conexao = client->ConectaServidorOPC(server);
+        if (result.conexao != ClienteOPC::Conexao::Conectado)
+            return result;
+        for (qsizetype i = 0; i < tags.size(); ++i) {
+            result.added << client->AdicionaItemOPC(tags.at(i), classes.at(i));
+            if (!result.added.constLast() && classes.at(i) <= QtdeTagLeitura)
+                break;
+        }
+        return result;
+    });
+    const ClienteOPC::Conexao conexao = setUp.conexao;
     if (conexao == ClienteOPC::Conexao::Recusada) {
         // No server at that address: the operator is told, and the station stays off.
         warn(station::ERROR_9995);
@@ -231,19 +274,12 @@ bool StationLineEquipment::ConectarEsteiraAsuan(TThreadLeitura &thread)
         return true;
     }
 
-    const auto adiciona = [&](const QString &tag, int classe) {
-        if (r.clienteOPC->AdicionaItemOPC(tag, classe))
-            return true;
-        setupError(thread, station::ERROR_9996, tag);
-        return false;
-    };
-    adiciona(thread.TagWrite, ClienteOPC::classeEscrita);
-    adiciona(thread.TagIdent, ClienteOPC::classeIdentificador);
-    for (int i = 0; i <= QtdeTagLeitura; ++i) {
-        if (!adiciona(thread.TagRead + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'), i)) {
+    for (qsizetype i = 0; i < setUp.added.size(); ++i) {
+        if (setUp.added.at(i))
+            continue;
+        setupError(thread, station::ERROR_9996, tags.at(i));
+        if (classes.at(i) <= QtdeTagLeitura)
             setupError(thread, station::ERROR_9993, QString());
-            break;
-        }
     }
     watchOpcLink();
     return true;
@@ -269,25 +305,55 @@ void StationLineEquipment::watchOpcLink()
 void StationLineEquipment::reconnectOpc()
 {
     LineResources &r = *m_resources;
-    if (!r.clienteOPC || !m_opcWatch)
+    if (!r.clienteOPC || !m_opcWatch || m_opcReconnecting)
         return;
-    // The library opens a new session on the first call that finds the old one gone.
-    QString motivo;
-    if (!r.clienteOPC->LerClasse(ClienteOPC::classeIdentificador, &motivo)) {
-        m_opcWatch->linkDown(station::ERROR_9996 + QStringLiteral(" - ") + motivo);
-        return;
-    }
-    // The handshake the controller missed, in its order, before the station reads again.
-    while (!m_opcPendingWrites.isEmpty()) {
-        const auto [classe, valor] = m_opcPendingWrites.constFirst();
-        if (!r.clienteOPC->EscreveItemOPC(classe, valor, &motivo)) {
-            m_opcWatch->linkDown(station::ERROR_9998 + QStringLiteral(" - ") + motivo);
-            return;
+    // Opening a session waits on the network (a server away answers after its time-out):
+    // the attempt runs on a worker, and its outcome comes back here.
+    m_opcReconnecting = true;
+    const std::shared_ptr<ClienteOPC> client = r.clienteOPC;
+    const QList<std::pair<int, QString>> writes = m_opcPendingWrites;
+    const QPointer<peripherals::LinkWatch> watch = m_opcWatch;
+    QThreadPool::globalInstance()->start([this, client, writes, watch] {
+        QString failure;
+        qsizetype written = 0;
+        // The library opens a new session on the first call that finds the old one gone;
+        // a tag that answers with a fault of its own still says the session is there.
+        QString motivo;
+        bool sessaoPerdida = false;
+        if (!client->LerClasse(ClienteOPC::classeIdentificador, &motivo, &sessaoPerdida) && sessaoPerdida) {
+            failure = station::ERROR_9996 + QStringLiteral(" - ") + motivo;
+        } else {
+            // The handshake the controller missed, in its order, before the station reads again.
+            for (const auto &[classe, valor] : writes) {
+                if (!client->EscreveItemOPC(classe, valor, &motivo)) {
+                    failure = station::ERROR_9998 + QStringLiteral(" - ") + motivo;
+                    break;
+                }
+                ++written;
+            }
         }
-        m_opcPendingWrites.removeFirst();
-    }
-    r.opcLinkDown = false;
-    m_opcWatch->linkUp();
+        // The watch goes with the equipment: when it is gone, so is the outcome's use.
+        QMetaObject::invokeMethod(
+            watch,
+            [this, watch, failure, written] {
+                m_opcReconnecting = false;
+                m_opcPendingWrites.remove(0, qMin(written, m_opcPendingWrites.size()));
+                if (!watch)
+                    return;
+                if (!failure.isEmpty()) {
+                    watch->linkDown(failure);
+                    return;
+                }
+                if (!m_opcPendingWrites.isEmpty()) {
+                    // Written while this attempt ran: the next attempt takes them at once.
+                    QMetaObject::invokeMethod(watch, [this] { reconnectOpc(); }, Qt::QueuedConnection);
+                    return;
+                }
+                m_resources->opcLinkDown = false;
+                watch->linkUp();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool StationLineEquipment::VerificarPerifericos(TThreadLeitura &thread)

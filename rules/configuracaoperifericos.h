@@ -74,6 +74,9 @@ struct LineResources
     std::atomic<bool> opcLinkDown = false;
     // Packages the reading thread took from the controller (each owes one handshake).
     std::atomic<int> opcPacotesTomados = 0;
+    // The identifier tag answered with a fault of its own (journaled once until it reads
+    // again). The reading thread's alone.
+    bool opcIdentificadorComFalha = false;
     // From any thread: the OPC link failed for this reason (the Part's error text first).
     std::function<void(const QString &reason)> opcLinkLost;
 };
@@ -159,6 +162,8 @@ private:
     QPointer<peripherals::LinkWatch> m_opcWatch;
     // Handshake writes the OPC server did not take, by class, in order.
     QList<std::pair<int, QString>> m_opcPendingWrites;
+    // An attempt to bring the OPC link back is running on a worker.
+    bool m_opcReconnecting = false;
 };
 
 } // namespace prodauto::rules

@@ -236,17 +236,23 @@ std::optional<station::ControllerMessage> LeituraPacote::waitForMessage(TThreadL
     return std::nullopt;
 }
 
-bool LeituraPacote::hasPackageLayout(const QString &package)
+namespace {
+
+// The characters of a package before its weight field: product code and pre-label (19
+// digits), "R", the line characters and the pieces (digits), 24 in all.
+bool isLayoutPrefix(QByteArrayView message)
 {
-    const auto isNumber = [](const QString &field) {
-        bool ok = false;
-        field.trimmed().toDouble(&ok);
-        return ok;
-    };
-    bool preLabel = false;
-    package.mid(9, 10).trimmed().toLongLong(&preLabel);
-    return isNumber(package.left(9)) && preLabel && isNumber(package.mid(22, 2));
+    if (message.size() > 24)
+        return false;
+    for (qsizetype i = 0; i < message.size(); ++i) {
+        const char c = message.at(i);
+        if (i == 19 ? c != 'R' : (c < '0' || c > '9'))
+            return false;
+    }
+    return true;
 }
+
+} // namespace
 
 peripherals::Completeness LeituraPacote::messageCompleteness(const QString &vendor, const QByteArray &text)
 {
@@ -269,6 +275,13 @@ peripherals::Completeness LeituraPacote::messageCompleteness(const QString &vend
         if (message.contains(fault))
             return Completeness::Complete;
     }
+
+    // The start of a package without its weight field (the product code alone, or product,
+    // pre-label and line characters): a message of its own when a line end ends it, which
+    // the validation refuses by the field it lacks; never the piece of a package whose
+    // weight was cut, which holds its "%".
+    if (isLayoutPrefix(message))
+        return Completeness::AtLineEnd;
 
     // The weight field: "%", the grams (digits, perhaps a decimal part), "g".
     if (!message.endsWith('g'))
@@ -403,7 +416,13 @@ QString LeituraPacote::readServerController(TThreadLeitura &thread, bool torfres
     // The same text after its label failed is the box read again once the printer is back:
     // it gets its owed label, whatever its text.
     slots.vControleValor.put(message);
-    if (received->oversized || !hasPackageLayout(message))
+    // A message too long for any package, or one whose product code (the first thing the
+    // validation reads) is no number, is no package of the layout. What else a message
+    // holds is for the validation to judge, check by check: a message cut after its
+    // pre-label lacks its weight (ERROR_0002).
+    bool productCode = false;
+    message.left(9).trimmed().toDouble(&productCode);
+    if (received->oversized || !productCode)
         thread.vERRO = station::ERROR_0019 + QStringLiteral(": ") + message;
     return message;
 }
@@ -412,9 +431,8 @@ QString LeituraPacote::readAsuan(TThreadLeitura &thread)
 {
     LineResources &r = *m_resources;
     ClienteOPC *opc = r.clienteOPC.get();
-    // A link that failed is watched and brought back by the equipment; a read that fails
-    // is the link's outage, not a package: nothing was taken, and the package waiting on
-    // the controller is read once the link is back.
+    // A lost session is the link's outage, not a package: nothing was taken, the equipment
+    // brings the link back, and the package waiting on the controller is read then.
     const auto lost = [&](const QString &erro, const QString &motivo) {
         if (opc->conectado() && !thread.isInterruptionRequested() && r.opcLinkLost)
             r.opcLinkLost(erro + QStringLiteral(" - ") + motivo);
@@ -430,32 +448,54 @@ QString LeituraPacote::readAsuan(TThreadLeitura &thread)
             continue;
         }
         QString motivo;
-        const std::optional<QString> identificador = opc->LerClasse(ClienteOPC::classeIdentificador, &motivo);
-        if (!identificador)
+        bool sessaoPerdida = false;
+        const std::optional<QString> identificador =
+            opc->LerClasse(ClienteOPC::classeIdentificador, &motivo, &sessaoPerdida);
+        if (!identificador && sessaoPerdida)
             return lost(station::ERROR_9996, motivo);
+        if (!identificador) {
+            // The tag itself is wrong (missing, a value not converted, a bad quality): the
+            // station says so once and goes on asking, slower, until it reads again.
+            if (r.opcIdentificadorComFalha)
+                thread.waitForStop(pollMs);
+            if (r.opcIdentificadorComFalha || thread.isInterruptionRequested())
+                continue;
+            r.opcIdentificadorComFalha = true;
+            thread.vERRO = station::ERROR_9996;
+            thread.Monitoragem(station::ERROR_9996 + QStringLiteral(" - ") + motivo);
+            return {};
+        }
+        r.opcIdentificadorComFalha = false;
         const QString valor = identificador->trimmed().isEmpty() ? QStringLiteral("0") : identificador->trimmed();
         if (valor == QLatin1String("1"))
             break;
         thread.waitForStop(asuanPollMs);
     }
 
+    // A package the station cannot read whole is the package's error: journaled once and
+    // acknowledged, so the controller goes on to the next one.
+    const auto unreadable = [&](const QString &motivo) {
+        thread.vERRO = station::ERROR_9997;
+        thread.Monitoragem(station::ERROR_9997 + QStringLiteral(" - ") + motivo);
+        ++r.opcPacotesTomados;
+        acknowledgeAsuan(thread);
+        return QString();
+    };
     QString package;
     for (int classe = 0; classe <= QtdeTagLeitura; ++classe) {
         QString motivo;
-        const std::optional<QString> valor = opc->LerClasse(classe, &motivo);
-        if (!valor)
+        bool sessaoPerdida = false;
+        const std::optional<QString> valor = opc->LerClasse(classe, &motivo, &sessaoPerdida);
+        if (!valor && sessaoPerdida)
             return lost(station::ERROR_9997, motivo);
+        if (!valor)
+            return unreadable(QStringLiteral("tag %1: %2").arg(classe).arg(motivo));
         if (valor->trimmed().isEmpty())
             continue;
         bool numeric = false;
         const double code = QLocale::c().toDouble(valor->trimmed(), &numeric);
-        if (!numeric || code < 0 || code > 0xFFFF || code != std::trunc(code)) {
-            thread.vERRO = station::ERROR_9997;
-            thread.Monitoragem(station::ERROR_9997 + QStringLiteral(" - caractere %1 inválido: %2").arg(classe).arg(*valor));
-            ++r.opcPacotesTomados;
-            acknowledgeAsuan(thread);
-            return {};
-        }
+        if (!numeric || code < 0 || code > 0xFFFF || code != std::trunc(code))
+            return unreadable(QStringLiteral("caractere %1 inválido: %2").arg(classe).arg(*valor));
         // A character code 0 is a position the controller left empty.
         if (code != 0)
             package += QChar(char16_t(code));
@@ -470,7 +510,7 @@ QString LeituraPacote::readAsuan(TThreadLeitura &thread)
         if (opc->identificadoresZerados() >= r.opcPacotesTomados) {
             ++r.opcPacotesTomados;
             thread.Monitoragem(QStringLiteral("Pacote repetido: confirmação reenviada"));
-            answerAgain(thread, *opc);
+            answerAgain(thread);
         } else {
             thread.waitForStop(asuanPollMs);
         }
@@ -485,15 +525,19 @@ QString LeituraPacote::readAsuan(TThreadLeitura &thread)
     return package;
 }
 
-void LeituraPacote::answerAgain(TThreadLeitura &thread, ClienteOPC &opc)
+void LeituraPacote::answerAgain(TThreadLeitura &thread)
 {
-    const auto write = [&](int classe, const QString &tag, const QString &prefix, const QString &valor) {
-        opc.EscreveItemOPC(classe, valor);
-        thread.Monitoragem(prefix + tag + QStringLiteral(" = ") + valor);
-    };
-    write(ClienteOPC::classeEscrita, thread.TagWrite, QStringLiteral("DSR: "), QStringLiteral("0"));
-    write(ClienteOPC::classeIdentificador, thread.TagRead, QStringLiteral("DTR: "), QStringLiteral("0"));
-    write(ClienteOPC::classeEscrita, thread.TagWrite, QStringLiteral("DSR: "), QStringLiteral("1"));
+    // The handshake of a package taken, then ready again, through the station's writes:
+    // a write the server does not take waits, in order, and is written again once it can
+    // be; its failure is journaled (ERROR_9998). Until the identifier is reset the package
+    // is not counted as answered.
+    QMetaObject::invokeMethod(
+        &thread,
+        [&thread] {
+            thread.Sincronizar();
+            thread.Aguardando();
+        },
+        Qt::QueuedConnection);
 }
 
 void LeituraPacote::acknowledgeAsuan(TThreadLeitura &thread)

@@ -45,9 +45,6 @@ public:
     // The grams a package's weight text holds, read in that same form whatever the locale
     // (a comma is taken as the decimal mark too); nothing when it is no such number.
     static std::optional<double> gramsOf(const QString &text);
-    // True when the fields the station reads as numbers (product code, pre-label id,
-    // pieces) hold numbers: anything else is no package of the layout.
-    static bool hasPackageLayout(const QString &package);
     // How far a text a conveyor controller of `vendor` sent is one of its messages. A
     // Torfresma or WR Automação package ends with its weight field, the grams and "g";
     // it is whole when its "%" stands where the layout puts it, after the 24 characters of
@@ -65,8 +62,8 @@ private:
     QString readAsuan(station::TThreadLeitura &thread);
     // Queues the station's handshake for a package taken with an error.
     static void acknowledgeAsuan(station::TThreadLeitura &thread);
-    // Answers a package the controller presented again, straight from the reading thread.
-    static void answerAgain(station::TThreadLeitura &thread, ClienteOPC &opc);
+    // Answers a package the controller presented again.
+    static void answerAgain(station::TThreadLeitura &thread);
     std::optional<station::ControllerMessage> waitForMessage(station::TThreadLeitura &thread,
                                                              station::MessageQueue &queue) const;
     bool lineIsAvailable(qint64 line);

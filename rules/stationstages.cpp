@@ -8,6 +8,7 @@
 #include "common/apperror.h"
 #include "labels/imprimirlayout.h"
 #include "platform/db/sqlquery.h"
+#include "station/errortexts.h"
 #include "station/packagenumbers.h"
 
 #include <utility>
@@ -29,7 +30,18 @@ QString StationPackageStages::GetValue(station::TThreadLeitura &thread)
 void StationPackageStages::validatePackage(station::TThreadLeitura &thread)
 {
     m_layout.reset();
-    ValidarPacote(thread);
+    try {
+        ValidarPacote(thread);
+    } catch (const PackageFieldNotANumber &) {
+        // Whatever the line sent, it is a package to journal, never a reason to stop:
+        // noise or letters where the validation reads a number are no package of the
+        // layout. A reading stopped by an earlier check keeps that check's error.
+        thread.vERRO = station::ERROR_0019 + QStringLiteral(": ") + thread.FRetorno;
+        // The journal row names the pre-label only when the reading held one.
+        if (!station::numberInField(thread.FNumeroCaixa))
+            thread.FNumeroCaixa.clear();
+        return;
+    }
     if (!thread.vERRO.isEmpty() || thread.owedLabelEntry > 0 || thread.resentEntry > 0
         || thread.FCodigoProduto.trimmed().isEmpty())
         return;

@@ -162,7 +162,7 @@ double numberOrThrow(const QString &text)
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok)
-        throw AppError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+        throw PackageFieldNotANumber(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
     return value;
 }
 

@@ -591,7 +591,15 @@ bool TF_ProducaoAutomatizada::startReadingThread(const QString &startEvent)
 {
     ReadingThreadParts parts = m_partsFactory ? m_partsFactory() : ReadingThreadParts{};
     pnEquipamentos->restart();
+    // The set-up of a conveyor's link may wait on the network while the screen goes on;
+    // a stop asked for meanwhile is taken once it is done, and the screen stays.
+    m_preparing = true;
     auto *thread = new TThreadLeitura(edtprogresso, std::move(parts), this);
+    m_preparing = false;
+    if (m_stopAfterPreparing) {
+        m_stopAfterPreparing = false;
+        QMetaObject::invokeMethod(this, [this] { stopStation(); }, Qt::QueuedConnection);
+    }
     if (!thread->isPrepared()) {
         delete thread;
         return false;
@@ -641,8 +649,13 @@ void TF_ProducaoAutomatizada::scheduleRestart()
 
 void TF_ProducaoAutomatizada::restartAfterError()
 {
-    if (isRunning() || ThreadLeitura || !cbReiniciaThread->isChecked())
+    if (isRunning() || !cbReiniciaThread->isChecked())
         return;
+    if (ThreadLeitura) {
+        // The thread that ended is still finishing its package: a little later.
+        m_restartTimer->start(firstRestartDelayMs);
+        return;
+    }
     ++m_restarts;
     const QString event = QStringLiteral("Reinício automático da estação após erro (%1º)").arg(m_restarts);
     qCWarning(lcStation).noquote() << event;
@@ -997,15 +1010,22 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(QPointer<TThreadLeitura> thre
 void TF_ProducaoAutomatizada::TimerThreadTimer()
 {
     guarded([&] {
+        const bool unattended = cbReiniciaThread->isChecked();
         btnInicioClick();
         btnInicioClick();
+        // A station that restarts by itself takes a failed start (its conveyor's server
+        // away just then) as any other: it tries again after its back-off.
+        if (!m_running && unattended) {
+            m_startedAt = QDateTime::currentDateTimeUtc();
+            scheduleRestart();
+        }
     });
 }
 
 void TF_ProducaoAutomatizada::closeEvent(QCloseEvent *event)
 {
-    // No close while a reading thread runs or is still finishing its package.
-    if (ThreadLeitura) {
+    // No close while a reading thread runs, is still finishing its package or is being set up.
+    if (ThreadLeitura || m_preparing) {
         event->ignore();
         return;
     }
@@ -1099,6 +1119,10 @@ bool TF_ProducaoAutomatizada::startKiosk(int idLinhaProducao, QDate dataProducao
 
 void TF_ProducaoAutomatizada::stopStation()
 {
+    if (m_preparing) {
+        m_stopAfterPreparing = true;
+        return;
+    }
     guarded([&] {
         m_restartTimer->stop();
         m_switchingDay = false;  // a stop asked for wins over a new day's restart

@@ -260,6 +260,9 @@ private:
     QTimer *m_dayTimer = nullptr;
     bool m_followDay = false;
     bool m_switchingDay = false;
+    // A reading thread is being set up (its link may wait on the network).
+    bool m_preparing = false;
+    bool m_stopAfterPreparing = false;
     bool m_fullScreen = false;
     bool m_statusStopped = false;
     QTimer *m_restartTimer = nullptr;

@@ -293,8 +293,12 @@ int32_t failureOf(UA_StatusCode status)
 }
 
 // Reads the value of a node with its time stamps; an empty value is a value too.
-UA_StatusCode readValue(UA_Client *client, const UA_NodeId &node, UA_DataValue &out)
+// `ofItem` tells a failure of the item itself (its status: unknown node, bad quality) from
+// one of the request (the session, the connection).
+UA_StatusCode readValue(UA_Client *client, const UA_NodeId &node, UA_DataValue &out, bool *ofItem = nullptr)
 {
+    if (ofItem)
+        *ofItem = false;
     UA_DataValue_init(&out);
     UA_ReadValueId id;
     UA_ReadValueId_init(&id);
@@ -312,10 +316,13 @@ UA_StatusCode readValue(UA_Client *client, const UA_NodeId &node, UA_DataValue &
     if (status == UA_STATUSCODE_GOOD) {
         UA_DataValue &dv = response.results[0];
         // A variable that never had a value reads as an empty one.
-        if (dv.hasStatus && dv.status != UA_STATUSCODE_GOOD && dv.status != UA_STATUSCODE_BADWAITINGFORINITIALDATA)
+        if (dv.hasStatus && dv.status != UA_STATUSCODE_GOOD && dv.status != UA_STATUSCODE_BADWAITINGFORINITIALDATA) {
             status = dv.status;
-        else
+            if (ofItem)
+                *ofItem = true;
+        } else {
             UA_DataValue_copy(&dv, &out);
+        }
     }
     UA_ReadResponse_clear(&response);
     return status;
@@ -482,10 +489,15 @@ WT_EXPORT int32_t ReadOPCItem(int32_t connectionHandle, int32_t group, int32_t i
         return WT_E_COMMUNICATION;
 
     UA_DataValue dv;
-    const UA_StatusCode status = readValue(c->client, found->second.node, dv);
+    bool ofItem = false;
+    const UA_StatusCode status = readValue(c->client, found->second.node, dv, &ofItem);
     int32_t result = WT_OK;
     if (status != UA_STATUSCODE_GOOD) {
         result = failureOf(status);
+        // The server answered, for this item, with a bad quality: the item's value is
+        // unusable, the session is fine.
+        if (ofItem && result == WT_E_COMMUNICATION)
+            result = WT_E_VALUE;
     } else if (!fromUaVariant(dv.value, *value)) {
         result = WT_E_VALUE;
     } else {

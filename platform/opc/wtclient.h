@@ -13,6 +13,10 @@
 // "host:port" is taken as opc.tcp) and item names are node ids as OPC UA writes them
 // ("ns=2;s=Conveyor.Ident", "ns=3;i=1002"). Values travel as WTVariant: empty, text
 // or number; a read fills `text` with the value's text form in any case.
+//
+// WT_E_COMMUNICATION is the session's failure (server away, connection lost); the item's
+// own faults are WT_E_ITEM (no such item, no access) and WT_E_VALUE (a value of a type the
+// library does not convert, or a bad quality).
 
 #include <stdint.h>
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,38 @@ qreal textHeightMm(const ReportElement &element, const QString &text)
     const QFontMetricsF metrics(reportFont(element));
     const QRectF box(0, 0, element.rect.width() * unitsPerMm, 1e9);
     return metrics.boundingRect(box, textFlags(element), text).height() / unitsPerMm;
+}
+
+// One line of a wrapped text: its characters and its place below the text's top (units).
+struct WrappedLine
+{
+    QString text;
+    qreal top;
+    qreal height;
+};
+
+// A stretching text broken into the lines it prints as, in the element's width.
+std::vector<WrappedLine> wrappedLines(const ReportElement &element, const QString &text)
+{
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, reportFont(element));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<WrappedLine> lines;
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(element.rect.width() * unitsPerMm);
+        line.setPosition(QPointF(0, y));
+        QString part = laidOut.mid(line.textStart(), line.textLength());
+        part.remove(QChar::LineSeparator);
+        lines.push_back({part, y, line.height()});
+        y += line.height();
+    }
+    layout.endLayout();
+    return lines;
 }
 
 } // namespace
@@ -148,9 +181,31 @@ std::shared_ptr<ReportDocument> ReportDocument::generate(BandReport &report)
             document->m_pages.emplace_back();
             y = bodyTop;
         }
-        const qreal placed = std::min(height, bodyBottom - y);
-        document->m_pages.back().rows.push_back({row, y, placed});
-        y += placed;
+        if (y + height <= bodyBottom || bodyBottom - bodyTop < 1) {
+            const qreal placed = std::min(height, bodyBottom - y);
+            document->m_pages.back().rows.push_back({row, y, placed, 0, height});
+            y += placed;
+            continue;
+        }
+        // Higher than a page: on over the next pages, each part ending after a whole line.
+        const std::vector<qreal> cuts = document->rowCuts(row);
+        qreal offset = 0;
+        for (;;) {
+            const qreal end = offset + (bodyBottom - y);
+            if (end >= height) {
+                document->m_pages.back().rows.push_back({row, y, height - offset, offset, height});
+                y += height - offset;
+                break;
+            }
+            qreal cut = end;
+            const auto after = std::upper_bound(cuts.cbegin(), cuts.cend(), end);
+            if (after != cuts.cbegin() && *std::prev(after) > offset)
+                cut = *std::prev(after);
+            document->m_pages.back().rows.push_back({row, y, cut - offset, offset, height});
+            offset = cut;
+            document->m_pages.emplace_back();
+            y = bodyTop;
+        }
     }
     return document;
 }
@@ -166,6 +221,19 @@ qreal ReportDocument::rowHeight(std::size_t row) const
         height = std::max(height, needed);
     }
     return height;
+}
+
+std::vector<qreal> ReportDocument::rowCuts(std::size_t row) const
+{
+    std::vector<qreal> cuts;
+    for (const ReportElement &element : m_report.detail.elements) {
+        if (!element.visible || !element.stretch)
+            continue;
+        for (const WrappedLine &line : wrappedLines(element, elementText(element, 0, &row)))
+            cuts.push_back(element.rect.top() + (line.top + line.height) / unitsPerMm);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    return cuts;
 }
 
 QSizeF ReportDocument::paperSize() const
@@ -193,18 +261,41 @@ QString ReportDocument::elementText(const ReportElement &element, int page, cons
 }
 
 void ReportDocument::paintBand(QPainter &painter, const ReportBand &band, QPointF origin, qreal height, int page,
-                               const std::size_t *row) const
+                               const std::size_t *row, qreal offset, qreal fullHeight) const
 {
-    const qreal growth = height - band.height;
+    if (fullHeight < 0)
+        fullHeight = height;
+    const qreal growth = fullHeight - band.height;
+    // A part of a continued row: only what falls on this page is drawn.
+    const bool part = offset > 0 || height < fullHeight;
+    const QRectF window(origin, QSizeF(paperSize().width(), height));
     painter.save();
-    painter.setClipRect(toUnits(QRectF(origin, QSizeF(paperSize().width(), height))));
+    painter.setClipRect(toUnits(window));
     for (const ReportElement &element : band.elements) {
         if (!element.visible)
             continue;
-        QRectF rect = element.rect.translated(origin);
+        QRectF rect = element.rect.translated(origin - QPointF(0, offset));
         if (element.frame || element.stretch)
             rect.setBottom(rect.bottom() + growth);
+        if (part && !rect.intersects(window) && element.kind != ReportElement::Kind::Line)
+            continue;
         const QRectF units = toUnits(rect);
+        if (part && element.stretch && !element.frame && element.kind != ReportElement::Kind::Line
+            && element.kind != ReportElement::Kind::Image) {
+            // Line by line, the lines that belong to this part.
+            painter.setPen(Qt::black);
+            painter.setFont(reportFont(element));
+            const qreal windowTop = window.top() * unitsPerMm;
+            const qreal windowBottom = window.bottom() * unitsPerMm;
+            for (const WrappedLine &line : wrappedLines(element, elementText(element, page, row))) {
+                const QRectF box(units.left(), units.top() + line.top, units.width(), line.height);
+                // Parts are cut where a line ends: a line belongs to the part it starts in.
+                if (box.top() < windowTop - 1 || box.top() >= windowBottom - 1)
+                    continue;
+                painter.drawText(box, int(element.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop, line.text);
+            }
+            continue;
+        }
         switch (element.kind) {
         case ReportElement::Kind::Line: {
             painter.setPen(QPen(Qt::black, element.lineWidth * unitsPerMm));
@@ -254,7 +345,8 @@ void ReportDocument::paintPage(QPainter &painter, int page) const
     const QPointF top = printable.topLeft();
     paintBand(painter, m_report.header, top, m_report.header.height, page, nullptr);
     for (const PlacedRow &placed : m_pages[std::size_t(page)].rows)
-        paintBand(painter, m_report.detail, top + QPointF(0, placed.top), placed.height, page, &placed.row);
+        paintBand(painter, m_report.detail, top + QPointF(0, placed.top), placed.height, page, &placed.row, placed.offset,
+                  placed.fullHeight);
     paintBand(painter, m_report.footer, top + QPointF(0, printable.height() - m_report.footer.height),
               m_report.footer.height, page, nullptr);
 }

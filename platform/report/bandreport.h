@@ -82,8 +82,9 @@ struct ReportData
 
 // A band report: a header band at the top and a footer band at the bottom of every page,
 // and one detail band per data row in between. A row as high as its tallest stretching
-// text goes whole onto the next page when it does not fit (a row higher than a whole page
-// is cut at the page's foot). Values print in the process's locale.
+// text goes whole onto the next page when it does not fit; a row higher than a whole page
+// goes on over the next pages, cut between two lines of its text. Values print in the
+// process's locale.
 class BandReport
 {
 public:
@@ -130,7 +131,9 @@ private:
     {
         std::size_t row;
         qreal top;     // millimetres from the top of the printable area
-        qreal height;
+        qreal height;  // of the part on this page
+        qreal offset = 0;      // of that part from the row's top (a row continued)
+        qreal fullHeight = 0;  // of the whole row
     };
     struct Page
     {
@@ -141,8 +144,12 @@ private:
     // The report's paper without margins (the pages paint their own).
     QPageLayout sheetLayout() const;
     qreal rowHeight(std::size_t row) const;
+    // Where a row may be cut: the bottoms of the lines of its stretching texts, from the
+    // row's top, ascending.
+    std::vector<qreal> rowCuts(std::size_t row) const;
+    // Paints the part [offset, offset + height) of a band `fullHeight` high at `origin`.
     void paintBand(QPainter &painter, const ReportBand &band, QPointF origin, qreal height, int page,
-                   const std::size_t *row) const;
+                   const std::size_t *row, qreal offset = 0, qreal fullHeight = -1) const;
     QString elementText(const ReportElement &element, int page, const std::size_t *row) const;
 
     BandReport m_report;

@@ -101,6 +101,60 @@ private Q_SLOTS:
         QCOMPARE(edit->cursorPosition(), expectedCaret);
     }
 
+    // Keys with Ctrl or Alt: copy, paste and cut work; any other that would make a
+    // character is refused (undo, select all, delete to the end, Alt with a digit).
+    void controlKeys_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("before");  // typed first
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<QString>("after");   // typed afterwards
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("Ctrl+A refused") << "12" << false << "" << QKeyCombination(Qt::ControlModifier, Qt::Key_A) << "3"
+                                        << "123";
+        QTest::newRow("Ctrl+Z refused") << "12" << false << "3" << QKeyCombination(Qt::ControlModifier, Qt::Key_Z) << ""
+                                        << "123";
+        QTest::newRow("Ctrl+K refused") << "12" << false << "" << QKeyCombination(Qt::ControlModifier, Qt::Key_K) << ""
+                                        << "12";
+        QTest::newRow("Alt+digit refused") << "12" << false << "" << QKeyCombination(Qt::AltModifier, Qt::Key_5) << ""
+                                           << "12";
+        QTest::newRow("Ctrl+X cuts") << "12,5" << true << "" << QKeyCombination(Qt::ControlModifier, Qt::Key_X) << "7"
+                                     << "7";
+        QTest::newRow("Ctrl+C and Ctrl+V") << "12" << true << "" << QKeyCombination(Qt::ControlModifier, Qt::Key_C) << ""
+                                           << "12";
+    }
+
+    void controlKeys()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, before);
+        QFETCH(QKeyCombination, key);
+        QFETCH(QString, after);
+        QFETCH(QString, expected);
+        EditWindow w;
+        TNumEdit *edit = w.edit;
+        QVERIFY(w.active());
+        edit->setFocus();
+        edit->setText(text);
+        if (selectAll)
+            edit->selectAll();
+        else
+            edit->setCursorPosition(int(text.size()));
+        QTest::keyClicks(edit, before);
+        QTest::keyClick(edit, key.key(), key.keyboardModifiers());
+        QTest::keyClicks(edit, after);
+        QCOMPARE(edit->text(), expected);
+        if (key.key() == Qt::Key_C) {
+            // What was copied pastes back.
+            edit->setCursorPosition(int(edit->text().size()));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(edit->text(), text + text);
+        }
+    }
+
     void reading_data()
     {
         QTest::addColumn<QString>("text");

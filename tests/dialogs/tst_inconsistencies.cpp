@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -148,6 +150,59 @@ private Q_SLOTS:
         const QString flat = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
         QVERIFY(flat.contains(QString(description).remove(QLatin1Char(' '))));
         QVERIFY(text.indexOf(QStringLiteral("BAIXA")) < text.indexOf(QStringLiteral("VENDA")));
+    }
+
+    // A description taller than a page goes on over the next pages, every line of it
+    // once, none cut in two.
+    void descriptionTallerThanAPage()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 700; ++i)
+            lines << QStringLiteral("l%1").arg(i, 3, 10, QLatin1Char('0'));
+        addPending(1, QStringLiteral("2026-03-01T09:00:00"), QStringLiteral("VENDA"), lines.join(QLatin1Char('\n')));
+        addPending(2, QStringLiteral("2026-03-02T09:00:00"), QStringLiteral("COMPRA"), QStringLiteral("depois da longa"));
+        recordInconsistencies();
+
+        TF_ProcessarContabilizacaoInconsistencia form;
+        QCOMPARE(form.rowCount(), 2);
+        const auto document = report::ReportDocument::generate(form.Relatorio);
+        // 700 lines of about 3.4 mm over pages of about 23 cm.
+        QVERIFY2(document->pageCount() >= 10, qPrintable(QString::number(document->pageCount())));
+        const QString pdf = m_dir.filePath(QStringLiteral("longa-%1.pdf").arg(test::engineName()));
+        QVERIFY(document->exportPdf(pdf));
+        const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), document->pageCount());
+        const QRegularExpression line(QStringLiteral("\\bl(\\d{3})\\b"));
+        QList<int> printed;
+        for (const QString &page : pages) {
+            for (const QRegularExpressionMatch &m : line.globalMatch(page))
+                printed << m.captured(1).toInt();
+        }
+        QList<int> expected;
+        for (int i = 1; i <= 700; ++i)
+            expected << i;
+        QCOMPARE(printed, expected);
+        QVERIFY(pages.last().contains(QStringLiteral("depois da longa")));
+        for (const QString &page : pages)
+            QVERIFY(page.contains(QStringLiteral("Relação Inconsistências Contabilização")));
+    }
+
+    // A print that fails is told to the operator.
+    void printFailureIsTold()
+    {
+        addPending(1, QStringLiteral("2026-03-01T09:00:00"), QStringLiteral("VENDA"), QStringLiteral("conta sem plano"));
+        recordInconsistencies();
+        OperatorMessages::instance().setMode(OperatorMessages::Mode::Recording);
+        OperatorMessages::instance().clearRecorded();
+        TF_ProcessarContabilizacaoInconsistencia form;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_dir.filePath(QStringLiteral("pasta-que-nao-existe/lista.pdf")));
+        QVERIFY(!form.printOn(printer));
+        const auto messages = OperatorMessages::instance().recorded();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, QStringLiteral("A impressão falhou."));
+        QCOMPARE(messages.first().title, QStringLiteral("Inconsistências Contábeis"));
     }
 };
 

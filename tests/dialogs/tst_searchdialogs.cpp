@@ -1,3 +1,6 @@
+#include <stdexcept>
+
+#include "common/exceptionguard.h"
 #include "common/operatormessages.h"
 #include "dialogs/tf_pesquisaglobal.h"
 #include "dialogs/tf_pesquisaglobal2.h"
@@ -41,6 +44,15 @@ const QString Products = QStringLiteral(
     "INSERT INTO kavro.pesquisa_teste VALUES (10, 'PresuntoXCozido', 1);\n");
 
 const QString AllProducts = QStringLiteral("SELECT codigo, descricao FROM kavro.pesquisa_teste");
+
+// Weighings: numbers and dates whose text order is not their order.
+const QString Weighings = QStringLiteral(
+    "CREATE TABLE kavro.pesquisa_pesos (codigo INTEGER, peso NUMERIC(10,3), data_pesagem TIMESTAMP);\n"
+    "INSERT INTO kavro.pesquisa_pesos VALUES (1, 1.5, '2026-01-02 08:00:00');\n"
+    "INSERT INTO kavro.pesquisa_pesos VALUES (2, 10, '2025-12-31 08:00:00');\n"
+    "INSERT INTO kavro.pesquisa_pesos VALUES (9, 2.25, '2026-02-01 08:00:00');\n"
+    "INSERT INTO kavro.pesquisa_pesos VALUES (10, 9.5, '2025-03-15 08:00:00');\n");
+const QString AllWeighings = QStringLiteral("SELECT codigo, peso, data_pesagem FROM kavro.pesquisa_pesos");
 
 // Runs `steps` once the modal dialog shows and has handled its own showing; cancels the
 // dialog afterwards when the steps left it open.
@@ -118,6 +130,7 @@ private Q_SLOTS:
         OperatorMessages::instance().setMode(OperatorMessages::Mode::Recording);
         m_db.emplace();
         m_db->exec(Products);
+        m_db->exec(Weighings);
     }
     void init() { OperatorMessages::instance().clearRecorded(); }
     void cleanupTestCase() { m_db.reset(); }
@@ -390,6 +403,111 @@ private Q_SLOTS:
         const auto messages = OperatorMessages::instance().recorded();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text, QStringLiteral("Erro no filtro!"));
+    }
+
+    // A search that fails (here: its table away for a moment) is reported and leaves the
+    // dialog as it was: title clicks and the next search work.
+    void afterAFailedSearch()
+    {
+        int failures = 0;
+        setExceptionHandler([&failures](const std::exception &) { ++failures; });
+        const auto restore = qScopeGuard([] { clearExceptionHandler(); });
+        TF_PesquisaGlobal5 dialog;
+        QStringList byDescription;
+        QList<int> found;
+        int failedSearches = 0;
+        whileShown(&dialog, [&] {
+            m_db->exec(QStringLiteral("ALTER TABLE kavro.pesquisa_teste RENAME TO pesquisa_fora;"));
+            chooseSearch(dialog, QStringLiteral("descricao"), QStringLiteral("Contendo"), QStringLiteral("maiusculas"),
+                         QStringLiteral("salsicha"));
+            dialog.B_Localiza->click();
+            m_db->exec(QStringLiteral("ALTER TABLE kavro.pesquisa_fora RENAME TO pesquisa_teste;"));
+            if (m_db->engine() == db::Engine::PostgreSQL) {
+                // A word that is no number on a number column: the server refuses it.
+                chooseSearch(dialog, QStringLiteral("codigo"), QStringLiteral(">"), QStringLiteral("identico"),
+                             QStringLiteral("abc"));
+                dialog.B_Localiza->click();
+            }
+            failedSearches = failures;
+            clickTitle(dialog.DBGrid1, 1);
+            for (const int row : dialog.rowsInDisplayOrder())
+                byDescription << dialog.DataSource1->value(row, 1).toString();
+            chooseSearch(dialog, QStringLiteral("descricao"), QStringLiteral("Contendo"), QStringLiteral("maiusculas"),
+                         QStringLiteral("salsicha"));
+            dialog.B_Localiza->click();
+            found = shownCodes(dialog);
+        });
+        dialog.Open(AllProducts, 1, 2, 3, pgWordSearch, QStringLiteral("codigo"));
+        QCOMPARE(failedSearches, m_db->engine() == db::Engine::PostgreSQL ? 2 : 1);
+        QCOMPARE(failures, failedSearches);
+        QStringList sorted = byDescription;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(byDescription.size(), 10);
+        QCOMPARE(byDescription, sorted);
+        QCOMPARE(found.size(), 2);
+    }
+
+    // A number typed as the plant writes it ("9,5") on a number column is compared as a
+    // number, whatever the case option.
+    void numberWordOnANumberColumn_data()
+    {
+        QTest::addColumn<QString>("operador");
+        QTest::addColumn<QString>("caseOption");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<QVariant>("taken");
+        QTest::newRow("= 9,5") << "=" << "identico" << "9,5" << QList<int>() << QVariant(10);
+        QTest::newRow("> 2,25, capitals") << ">" << "maiusculas" << "2,25" << QList<int>{2, 10} << QVariant();
+        QTest::newRow("<= 2,25, small letters") << "<=" << "minusculas" << "2,25" << QList<int>{1, 9} << QVariant();
+    }
+
+    void numberWordOnANumberColumn()
+    {
+        QFETCH(QString, operador);
+        QFETCH(QString, caseOption);
+        QFETCH(QString, word);
+        QFETCH(QList<int>, shown);
+        QFETCH(QVariant, taken);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+
+        TF_PesquisaGlobal5 dialog;
+        QList<int> left;
+        bool stayedOpen = false;
+        whileShown(&dialog, [&] {
+            chooseSearch(dialog, QStringLiteral("peso"), operador, caseOption, word);
+            dialog.B_Localiza->click();
+            stayedOpen = dialog.isVisible();
+            left = shownCodes(dialog);
+        });
+        const QVariant result = dialog.Open(AllWeighings, 1, 2, 3, pgWordSearch, QStringLiteral("codigo"));
+        if (taken.isValid()) {
+            QVERIFY(!stayedOpen);
+            QCOMPARE(result.toInt(), taken.toInt());
+        } else {
+            QVERIFY(stayedOpen);
+            QCOMPARE(left, shown);
+        }
+    }
+
+    // The report member's title clicks sort numbers as numbers and dates as dates.
+    void reportSortsByValue()
+    {
+        TF_PesquisaGlobal5Report dialog;
+        dialog.parametrosPesquisa.Sql = AllWeighings;
+        QList<QList<int>> orders;
+        whileShown(&dialog, [&] {
+            for (const int column : {0, 1, 2}) {
+                clickTitle(dialog.DBGrid1, column);
+                QList<int> codes = shownCodes(dialog);
+                if (dialog.DBGrid1->horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder)
+                    std::reverse(codes.begin(), codes.end());
+                orders << codes;
+            }
+        });
+        QVERIFY(!dialog.Open().has_value());
+        QCOMPARE(orders, QList<QList<int>>({{1, 2, 9, 10}, {1, 9, 10, 2}, {10, 2, 1, 9}}));
     }
 
     // With the defaults the report member searches the second column with "Contendo" and

@@ -56,7 +56,9 @@ private Q_SLOTS:
         row("cut in the grams", t, box(1).chopped(2), Completeness::Incomplete);
         row("cut before the g", t, box(1).chopped(1), Completeness::Incomplete);
         row("no grams", t, "0000103100007003101R1008%g", Completeness::Incomplete);
-        row("no weight field", t, "0000103100007003101R1008", Completeness::Incomplete);
+        row("no weight field", t, "0000103100007003101R1008", Completeness::AtLineEnd);
+        row("product code alone", wr, "000010310", Completeness::AtLineEnd);
+        row("letters before the weight field", t, "0000103100007003101R10x8", Completeness::Incomplete);
         row("noise before a box", t, "#~" + box(1), Completeness::Complete);
         row("short fields", t, "00001031R1008%12600g", Completeness::Complete);
         row("Torfresma fault", t, "ERRO2", Completeness::Complete);
@@ -115,6 +117,13 @@ private Q_SLOTS:
         QTest::newRow("joined") << t << QList<Piece>{{b1 + b2, 400}} << QList<QByteArray>{b1, b2} << 0;
         QTest::newRow("noise, pause, box") << t << QList<Piece>{{"ab?", 400}, {b2, 400}} << QList<QByteArray>{b2} << 1;
         QTest::newRow("fault text") << t << QList<Piece>{{"ERRO2", 400}} << QList<QByteArray>{"ERRO2"} << 0;
+        // A package without its weight field is a message of its own only at its line end;
+        // after a pause it waits for its weight.
+        const QByteArray start = b1.left(24);
+        QTest::newRow("package start, line end") << t << QList<Piece>{{start + "\r\n", 400}} << QList<QByteArray>{start} << 0;
+        QTest::newRow("package start, pause, its weight")
+            << t << QList<Piece>{{start, 400}, {b1.mid(24), 400}} << QList<QByteArray>{b1} << 0;
+        QTest::newRow("package start never ended") << t << QList<Piece>{{start, 3500}} << QList<QByteArray>{} << 1;
         QTest::newRow("oversized")
             << t << QList<Piece>{{QByteArray(5000, 'x') + "\r\n", 100}, {b2 + "\r\n", 100}} << QList<QByteArray>{b2} << 1;
         QTest::newRow("Aplipack weight in two pieces")

@@ -9,7 +9,11 @@
 #include "station/errortexts.h"
 #include "tools/sim/asuansimulator.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
+#include <QUrl>
+#include <QTimer>
 
 using namespace prodauto;
 using namespace prodauto::station;
@@ -329,6 +333,165 @@ private Q_SLOTS:
         QCOMPARE(producedBoxes(7005001), 1);
         QCOMPARE(producedBoxes(7005002), 1);
         QVERIFY(station.form->isRunning());
+    }
+
+    // A station that restarts by itself meets its server away at the 25-minute restart:
+    // it tries again after its back-off, and runs and takes packages once the server is
+    // back.
+    void restartWhileTheServerIsAway()
+    {
+        AsuanLineRun run;
+        test::LineStation &station = run.station;
+        QVERIFY(run.listening);
+        station.open();
+        station.form->setRestartAutomatically(true);
+        QVERIFY(station.start(asuanLine));
+
+        run.controller.goAway(4000);
+        station.form->TimerThreadTimer();
+        QVERIFY(!station.form->isRunning());
+        QVERIFY(station.form->isRestartPending());
+        QCOMPARE(lineRows(ERROR_9995), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(station.form->isRunning(), 40000);
+
+        sim::Step box;
+        box.text = package(7005001, 3, 15000);
+        run.controller.play({box});
+        QTRY_COMPARE_WITH_TIMEOUT(producedBoxes(7005001), 1, 20000);
+    }
+
+    // A data tag the station cannot read while the link is up (a bad quality, a value it
+    // does not take for a character) is the package's error: one ERROR_9997 row, the
+    // package acknowledged, no outage; the next package is produced.
+    void unreadableDataTag_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("bad quality") << int(sim::AsuanSimulator::TagFault::BadQuality);
+        QTest::newRow("array value") << int(sim::AsuanSimulator::TagFault::ArrayValue);
+    }
+
+    void unreadableDataTag()
+    {
+        QFETCH(int, fault);
+        AsuanLineRun run;
+        sim::AsuanSimulator &controller = run.controller;
+        test::LineStation &station = run.station;
+        QVERIFY(run.listening);
+        QVERIFY(station.start(asuanLine));
+
+        sim::Step first;
+        first.text = package(7005001, 3, 15000);
+        sim::Step second;
+        second.text = package(7005002, 4, 16250);
+        controller.spoilNextPackage(5, sim::AsuanSimulator::TagFault(fault));
+        controller.play({first, second});
+
+        QTRY_COMPARE_WITH_TIMEOUT(controller.taken(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(producedBoxes(7005002), 1, 20000);
+        QCOMPARE(producedBoxes(7005001), 0);
+        QCOMPARE(lineRows(ERROR_9997), 1);
+        QCOMPARE(lineRows(QStringLiteral("Falha de comunicação%")), 0);
+        QCOMPARE(lineRows(QStringLiteral("Comunicação restabelecida%")), 0);
+        QVERIFY(station.form->isRunning());
+    }
+
+    // The controller presents a package again and the station's answer to it cannot be
+    // written (the identifier tag refuses writes for a while): the failure is journaled,
+    // the answer written once the tag takes it, and the line goes on.
+    void refusedAnswerToARepeatedPackage()
+    {
+        AsuanLineRun run;
+        sim::AsuanSimulator &controller = run.controller;
+        test::LineStation &station = run.station;
+        QVERIFY(run.listening);
+        QVERIFY(station.start(asuanLine));
+
+        sim::Step first;
+        first.text = package(7005001, 3, 15000);
+        controller.play({first});
+        QTRY_COMPARE_WITH_TIMEOUT(controller.taken(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(producedBoxes(7005001), 1, 20000);
+
+        controller.refuseWrites(sim::AsuanTags().identifier, 2500);
+        sim::Step next;
+        next.text = package(7005002, 4, 16250);
+        controller.append({first, next});
+        QTRY_COMPARE_WITH_TIMEOUT(controller.taken(), 3, 40000);
+        QTRY_COMPARE_WITH_TIMEOUT(producedBoxes(7005002), 1, 20000);
+        QCOMPARE(producedBoxes(7005001), 1);
+        QVERIFY(lineRows(QStringLiteral("%") + ERROR_9998 + QLatin1Char('%')) >= 1);
+        QVERIFY(station.form->isRunning());
+    }
+
+    // The set-up waits on the network away from the screen: against a server that takes
+    // the connection and never answers, the screen's event loop keeps turning until the
+    // set-up gives up (ERROR_9995, the station stays off).
+    void setUpKeepsTheScreenResponsive()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        test::LineStation station;
+        setStationTags({QStringLiteral("opc.tcp://127.0.0.1:%1").arg(silent.serverPort())});
+        station.open();
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longestGap = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            longestGap = qMax(longestGap, now - last);
+            last = now;
+        });
+        clock.start();
+        tick.start();
+        QVERIFY(!station.start(asuanLine));
+        tick.stop();
+        QVERIFY2(longestGap < 1500, qPrintable(QStringLiteral("%1 ms of %2 ms").arg(longestGap).arg(clock.elapsed())));
+        QCOMPARE(station.warnings(), QStringList{ERROR_9995});
+        QCOMPARE(lineRows(ERROR_9995), 1);
+    }
+
+    // While the server is away the attempts to reach it again do not hold the screen:
+    // its event loop keeps turning, and the link comes back by itself.
+    void reconnectKeepsTheScreenResponsive()
+    {
+        AsuanLineRun run;
+        test::LineStation &station = run.station;
+        QVERIFY(run.listening);
+        QVERIFY(station.start(asuanLine));
+        // A package first: the link is up and in use.
+        sim::Step box;
+        box.text = package(7005001, 3, 15000);
+        run.controller.play({box});
+        QTRY_COMPARE_WITH_TIMEOUT(producedBoxes(7005001), 1, 20000);
+
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longestGap = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            longestGap = qMax(longestGap, now - last);
+            last = now;
+        });
+        // While away, something takes the connection and never answers: each attempt
+        // waits for the library's time-out.
+        run.controller.goAway(7000);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, quint16(QUrl(run.controller.endpoint()).port())));
+        QTimer::singleShot(5500, &silent, [&silent] { silent.close(); });
+        clock.start();
+        tick.start();
+        QTRY_VERIFY_WITH_TIMEOUT(lineRows(QStringLiteral("Falha de comunicação com servidor OPC%")) == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(lineRows(QStringLiteral("Comunicação restabelecida com servidor OPC%")) == 1, 60000);
+        tick.stop();
+        QVERIFY2(longestGap < 1500, qPrintable(QString::number(longestGap)));
+
+        box.text = package(7005002, 4, 16250);
+        run.controller.append({box});
+        QTRY_COMPARE_WITH_TIMEOUT(producedBoxes(7005002), 1, 20000);
     }
 };
 

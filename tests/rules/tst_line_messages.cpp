@@ -431,6 +431,57 @@ private Q_SLOTS:
                                        "AND id_lote_entrada IS NOT NULL")),
                  qint64(1));
     }
+
+    // A message cut short meets the validation's checks in their order: the first one it
+    // fails gives its code (no weight after the pre-label: ERROR_0002; the product code
+    // alone: ERROR_0001). Only a field that holds no number where a number is read makes
+    // it no package of the layout.
+    void shortMessagesKeepTheirCodes_data()
+    {
+        QTest::addColumn<int>("lineId");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("error");  // the whole text, or its start for ERROR_0019
+        for (const int l : {3, 4}) {
+            const QString tag = l == 3 ? QStringLiteral("torfresma ") : QStringLiteral("wr ");
+            const QString full = box(l, 13);
+            QTest::newRow(qPrintable(tag + QStringLiteral("no weight"))) << l << full.left(19) << ERROR_0002;
+            QTest::newRow(qPrintable(tag + QStringLiteral("product code only"))) << l << full.left(9) << ERROR_0001;
+            QTest::newRow(qPrintable(tag + QStringLiteral("letters in the pieces")))
+                << l << QString(full).replace(22, 2, QStringLiteral("0x")) << ERROR_0019;
+        }
+    }
+
+    void shortMessagesKeepTheirCodes()
+    {
+        QFETCH(int, lineId);
+        QFETCH(QString, message);
+        QFETCH(QString, error);
+
+        ControllerLine line(lineId);
+        const qint64 before = line.rows();
+        QVERIFY(line.start(1));
+        line.controllers.at(0)->send(message.toLatin1() + "\r\n");
+        QVERIFY(line.waitForRows(before + 1));
+
+        db::SqlQuery q(QStringLiteral("Data_Base"),
+                       QStringLiteral("SELECT mensagem_erro, id_pre_etiqueta FROM kavro_pcp.producao_automatica "
+                                      "WHERE string_plc = :reading"));
+        q.bind(QStringLiteral("reading"), message).exec();
+        QCOMPARE(q.size(), 1);
+        const QString written = q.toString(QStringLiteral("mensagem_erro"));
+        if (error == ERROR_0019)
+            QCOMPARE(written, ERROR_0019 + QStringLiteral(": ") + message);
+        else
+            QCOMPARE(written, error);
+        // The row names the pre-label the message carried.
+        if (message.size() >= 19)
+            QCOMPARE(q.toInt(QStringLiteral("id_pre_etiqueta")), message.mid(9, 10).toLongLong());
+        QVERIFY(line.station.form->isRunning());
+        if (lineId == 3) {
+            QTRY_VERIFY_WITH_TIMEOUT(replyCount(line.replies.at(0)) == 1, 10000);
+            QCOMPARE(line.replies.at(0), (QStringLiteral("400: ") + written).toLatin1());
+        }
+    }
 };
 
 QTEST_MAIN(TestLineMessages)

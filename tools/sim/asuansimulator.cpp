@@ -307,11 +307,63 @@ qint64 AsuanSimulator::readInteger(const QString &tag) const
     return result;
 }
 
+void AsuanSimulator::spoilNextPackage(int index, TagFault fault)
+{
+    m_spoiledTag = index;
+    m_spoil = fault;
+}
+
+void AsuanSimulator::setWritable(const QString &tag, bool writable)
+{
+    UA_NodeId node;
+    if (!m_server || !parseNode(tag, node))
+        return;
+    UA_Byte level = UA_ACCESSLEVELMASK_READ;
+    if (writable)
+        level |= UA_ACCESSLEVELMASK_WRITE;
+    UA_Server_writeAccessLevel(m_server->server, node, level);
+    UA_NodeId_clear(&node);
+}
+
+void AsuanSimulator::refuseWrites(const QString &tag, int milliseconds)
+{
+    setWritable(tag, false);
+    m_log(QStringLiteral("writes to %1 refused for %2 ms").arg(tag).arg(milliseconds));
+    QTimer::singleShot(milliseconds, this, [this, tag] {
+        setWritable(tag, true);
+        m_log(QStringLiteral("writes to %1 taken again").arg(tag));
+    });
+}
+
 void AsuanSimulator::publish(const QString &package)
 {
     m_sawDsr0 = false;
     m_sawDtr0 = false;
     writeData(package);
+    if (m_spoiledTag >= 0) {
+        UA_NodeId node;
+        if (parseNode(dataTag(m_tags.data, m_spoiledTag), node)) {
+            UA_Int16 codes[2] = {UA_Int16(m_spoiledTag < package.size() ? package.at(m_spoiledTag).unicode() : 0), 0};
+            ownAccess = true;
+            if (m_spoil == TagFault::BadQuality) {
+                UA_DataValue spoiled;
+                UA_DataValue_init(&spoiled);
+                UA_Variant_setScalar(&spoiled.value, &codes[0], &UA_TYPES[UA_TYPES_INT16]);
+                spoiled.hasValue = true;
+                spoiled.status = UA_STATUSCODE_BADSENSORFAILURE;
+                spoiled.hasStatus = true;
+                UA_Server_writeDataValue(m_server->server, node, spoiled);
+            } else {
+                UA_Variant value;
+                UA_Variant_setArray(&value, codes, 2, &UA_TYPES[UA_TYPES_INT16]);
+                UA_Server_writeValue(m_server->server, node, value);
+            }
+            ownAccess = false;
+            UA_NodeId_clear(&node);
+        }
+        m_log(QStringLiteral("data tag %1 spoiled").arg(m_spoiledTag));
+        m_spoiledTag = -1;
+    }
     ownAccess = true;
     UA_NodeId ident;
     if (parseNode(m_tags.identifier, ident)) {

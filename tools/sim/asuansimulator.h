@@ -67,6 +67,14 @@ public:
     // Stops serving for `milliseconds`: every session drops; the values stay.
     void goAway(int milliseconds);
 
+    // Faults of one data tag: a bad quality (the server answers the tag with a bad
+    // status), or a value of a type a client does not take for a character (an array).
+    enum class TagFault { BadQuality, ArrayValue };
+    // The next package published carries this fault in data tag `index`.
+    void spoilNextPackage(int index, TagFault fault);
+    // The station's writes to `tag` are refused (the tag is read-only) for `milliseconds`.
+    void refuseWrites(const QString &tag, int milliseconds);
+
 Q_SIGNALS:
     void finished();
     void packageTaken(const QString &package);
@@ -80,6 +88,7 @@ private:
     void writeData(const QString &package);
     qint64 readInteger(const QString &tag) const;
     void recordWrite(const QString &tag, const QString &value);
+    void setWritable(const QString &tag, bool writable);
 
     struct Server;
     std::unique_ptr<Server> m_server;
@@ -93,6 +102,8 @@ private:
     State m_state = State::Idle;
     QString m_current;
     int m_pause = 200;
+    int m_spoiledTag = -1;
+    TagFault m_spoil = TagFault::BadQuality;
     int m_taken = 0;
     mutable QMutex m_writesMutex;
     QList<AsuanWrite> m_writes;
