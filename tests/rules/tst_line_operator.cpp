@@ -12,6 +12,7 @@
 #include "labels/labeljobhandle.h"
 #include "station/operatorbanner.h"
 #include "station/reprintdialog.h"
+#include "station/shiftcounters.h"
 
 #include <QDir>
 #include <QFile>
@@ -287,7 +288,7 @@ private Q_SLOTS:
         OperatorAway away;
         away.whileOpen = [&] {
             // The controller sends the next box once the station has answered the one before.
-            QTest::qWaitFor([&] { return line.taken() >= 1; }, 5000);
+            static_cast<void>(QTest::qWaitFor([&] { return line.taken() >= 1; }, 5000));
             for (qint64 box = first + 1; box <= last; ++box)
                 line.send(box, 5000);
             if (away.messageOpen(banner))
@@ -303,6 +304,16 @@ private Q_SLOTS:
         QCOMPARE(owedLabels(3), last - first + 1);
         QTRY_COMPARE(banner->repeats(), int(last - first + 1));
         QVERIFY(banner->current()->text.contains(printer.port()));
+        // One journal row for each label that failed; the counters count the boxes once,
+        // none of them as a reject.
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta BETWEEN %1 "
+                                       "AND %2 AND mensagem_erro LIKE 'ERROR_9992%'")
+                            .arg(first)
+                            .arg(last)),
+                 last - first + 1);
+        line.station.form->btnatualizarClick();
+        QCOMPARE(line.station.form->lblContadores->count().boxes, int(last - first + 1));
+        QCOMPARE(line.station.form->lblContadores->count().rejectCount(), 0);
     }
 
     // A box whose label did not print, read again after the workstation's printer was set

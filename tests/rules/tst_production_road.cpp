@@ -652,7 +652,7 @@ private Q_SLOTS:
                                 .arg(preEtiqueta)
                                 .arg(ERROR_9992)
                                 .arg(entrada)),
-                     2);  // the label's row and the package's rejection row
+                     1);  // the package's one rejection row
             QCOMPARE(owedLabels(entrada), 1);
         }
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 2);

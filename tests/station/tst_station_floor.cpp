@@ -699,7 +699,8 @@ private Q_SLOTS:
     void shiftCounters()
     {
         // Two boxes recorded on line 10 (entries 900 and 901), one of another line and one of
-        // yesterday that do not count (ids above the journal's sequence).
+        // yesterday that do not count (ids above the journal's sequence); the label of box 901
+        // did not print, which makes it neither a reject nor a second box.
         m_db->exec(QStringLiteral(
                        "INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
                        "tara_total, quantidade) VALUES (901, 'CX000124', 100, 10.001, 0.5, 1), (902, 'CX000125', 100, 7, 0.5, 1);\n"
@@ -708,9 +709,10 @@ private Q_SLOTS:
                        "(9001, 10, 5001, 900, '%1', 'Gerado Lote Entrada'),"
                        "(9002, 10, 5002, 901, '%2', 'Gerado Lote Entrada'),"
                        "(9003, 20, NULL, 902, '%2', 'Gerado Lote Entrada'),"
-                       "(9004, 10, NULL, 902, '%3', 'Gerado Lote Entrada')")
+                       "(9004, 10, NULL, 902, '%3', 'Gerado Lote Entrada'),"
+                       "(9005, 10, 5002, 901, '%2', '%4')")
                        .arg(today("08:00:00"), today("08:30:00"),
-                            QDate::currentDate().addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 08:00:00")));
+                            QDate::currentDate().addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 08:00:00"), ERROR_9992));
         openForm(1, QSize(1024, 768));
 
         // The line plays three rejects; the journal rows they leave count at the next refresh.
@@ -724,7 +726,7 @@ private Q_SLOTS:
         m_form->btnInicioClick();
         QVERIFY(m_form->isRunning());
         QTRY_COMPARE(test::countRows(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica "
-                                                    "WHERE mensagem_erro LIKE 'ERROR%'")),
+                                                    "WHERE mensagem_erro LIKE 'ERROR%' AND id_lote_entrada IS NULL")),
                      qint64(3));
         QSignalSpy stopped(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
         m_form->btnInicioClick();
