@@ -82,6 +82,10 @@ void OperatorBanner::present(const OperatorMessage &message)
     OperatorMessage kept = message;
     kept.text = message.text.trimmed();
     m_queue.append(kept);
+    // A screen nobody answers (a headless station) keeps the newest: every message is in
+    // the station's log as well.
+    while (m_queue.size() > maximumWaiting + 1)
+        m_queue.removeAt(1);
     if (m_queue.size() == 1)
         m_repeats = 1;
     showCurrent();

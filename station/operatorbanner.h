@@ -36,6 +36,8 @@ public:
     int repeats() const { return m_repeats; }
     // Sounds played since the banner was made (the error sound, or the beep that replaces it).
     int soundsPlayed() const { return m_sounds; }
+    // Messages kept waiting at most; older ones give way to newer.
+    static constexpr qsizetype maximumWaiting = 50;
 
     QLabel *lblMsg = nullptr;
     QLabel *lblOrigem = nullptr;

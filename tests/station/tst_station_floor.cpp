@@ -562,6 +562,17 @@ private Q_SLOTS:
         banner->btnOk->click();
         QVERIFY(!banner->isVisible());
         QCOMPARE(windows, 0);
+
+        // Nobody answers (a headless station): the first message and the newest ones wait.
+        for (int i = 0; i <= OperatorBanner::maximumWaiting + 10; ++i)
+            banner->present({OperatorMessage::Kind::Standard, QStringLiteral("Mensagem"), QString::number(i), 20, false, {}, {}});
+        QCOMPARE(banner->waiting(), OperatorBanner::maximumWaiting);
+        QCOMPARE(banner->lblMsg->text(), QStringLiteral("0"));
+        for (int i = 0; i < OperatorBanner::maximumWaiting; ++i)
+            banner->answer();
+        QCOMPARE(banner->lblMsg->text(), QString::number(OperatorBanner::maximumWaiting + 10));
+        banner->answer();
+        QVERIFY(!banner->isVisible());
     }
 
     // What the label code and the line's links tell the operator, in the station's language:
