@@ -114,6 +114,8 @@ void OperatorMessages::deliver(const OperatorMessage &message)
         }
     }
     qCInfo(lcMessages).noquote() << message.title << "|" << message.text;
+    if (LineWork::isCurrentThread() && toBanner(message))
+        return;
     if (mode == Mode::Recording)
         return;
     if (!presenter)
@@ -146,6 +148,44 @@ void OperatorMessages::deliver(const OperatorMessage &message)
     while (!pending->done)
         m_dialogEnded.wait(&m_mutex);
     m_pending.removeOne(pending);
+}
+
+void OperatorMessages::setBanner(QObject *owner, Presenter presenter)
+{
+    QMutexLocker lock(&m_mutex);
+    m_bannerOwner = owner;
+    m_banner = owner ? std::move(presenter) : Presenter();
+}
+
+bool OperatorMessages::toBanner(const OperatorMessage &message)
+{
+    // Posted under the lock: an owner that removes its banner before it goes (under the
+    // same lock) is never handed a message afterwards.
+    QMutexLocker lock(&m_mutex);
+    if (m_bannerOwner.isNull() || !m_banner)
+        return false;
+    QMetaObject::invokeMethod(
+        m_bannerOwner.data(), [presenter = m_banner, message] { presenter(message); }, Qt::QueuedConnection);
+    return true;
+}
+
+namespace {
+thread_local int lineWorkMarks = 0;
+}
+
+OperatorMessages::LineWork::LineWork()
+{
+    ++lineWorkMarks;
+}
+
+OperatorMessages::LineWork::~LineWork()
+{
+    --lineWorkMarks;
+}
+
+bool OperatorMessages::LineWork::isCurrentThread()
+{
+    return lineWorkMarks > 0;
 }
 
 void OperatorMessages::dialogEnded(const std::shared_ptr<PendingDialog> &pending)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <QWaitCondition>
 
@@ -49,6 +50,24 @@ public:
     using Presenter = std::function<void(const OperatorMessage &)>;
     void setPresenter(OperatorMessage::Kind kind, Presenter presenter);
 
+    // The messages of the line's own work must not stop the line: a thread marked as line
+    // work (the reading thread, the label jobs it waits for) hands its messages to the
+    // banner of the screen that installed one and goes on at once; the operator answers
+    // them there when they can. Without a banner they are shown as any other message. The
+    // banner presenter runs on `owner`'s thread; a null owner removes the banner.
+    void setBanner(QObject *owner, Presenter presenter);
+
+    // Marks the current thread as line work while it lives.
+    class LineWork
+    {
+    public:
+        LineWork();
+        ~LineWork();
+        LineWork(const LineWork &) = delete;
+        LineWork &operator=(const LineWork &) = delete;
+        static bool isCurrentThread();
+    };
+
     QList<OperatorMessage> recorded() const;
     void clearRecorded();
 
@@ -73,6 +92,8 @@ private:
     OperatorMessages();
     void deliver(const OperatorMessage &message);
     void dialogEnded(const std::shared_ptr<PendingDialog> &pending);
+    // Hands a message to the installed banner; false when there is none.
+    bool toBanner(const OperatorMessage &message);
 
     mutable QMutex m_mutex;
     QWaitCondition m_dialogEnded;
@@ -81,6 +102,8 @@ private:
     Mode m_mode;
     QList<OperatorMessage> m_recorded;
     QList<std::pair<OperatorMessage::Kind, Presenter>> m_presenters;
+    QPointer<QObject> m_bannerOwner;
+    Presenter m_banner;
 };
 
 } // namespace prodauto

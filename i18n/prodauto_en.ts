@@ -248,6 +248,10 @@
 <context>
     <name>prodauto::station::TF_ProducaoAutomatizada</name>
     <message>
+        <source>Etiqueta da caixa %1 enviada à impressora.</source>
+        <translation>Label of box %1 sent to the printer.</translation>
+    </message>
+    <message>
         <location filename="../station/tf_producaoautomatizada.cpp" line="593"/>
         <source>Caixas sem etiqueta: %1</source>
         <translation>Boxes without label: %1</translation>
@@ -986,6 +990,18 @@
 <context>
     <name>prodauto::station::ReprintDialog</name>
     <message>
+        <source>%1 - sem etiqueta</source>
+        <translation>%1 - no label</translation>
+    </message>
+    <message>
+        <source>Caixas sem etiqueta</source>
+        <translation>Boxes without a label</translation>
+    </message>
+    <message>
+        <source>Esta caixa está sem etiqueta: a etiqueta dela é impressa na impressora da estação como a sua primeira etiqueta.</source>
+        <translation>This box has no label: its label is printed on the station's printer as its first label.</translation>
+    </message>
+    <message>
         <source>Reimprimir etiqueta</source>
         <translation>Reprint label</translation>
     </message>
@@ -1154,6 +1170,21 @@
     <message>
         <source>Esta caixa já foi registrada na produção e não pode ser registrada outra vez. Leia a próxima caixa</source>
         <translation>This box has already been recorded in production and cannot be recorded again. Read the next box</translation>
+    </message>
+</context>
+<context>
+    <name>prodauto::station::OperatorBanner</name>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Repetida %1 vezes</source>
+        <translation>Repeated %1 times</translation>
+    </message>
+    <message>
+        <source>Outras mensagens a responder: %1</source>
+        <translation>Other messages to answer: %1</translation>
     </message>
 </context>
 </TS>

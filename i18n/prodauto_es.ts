@@ -248,6 +248,10 @@
 <context>
     <name>prodauto::station::TF_ProducaoAutomatizada</name>
     <message>
+        <source>Etiqueta da caixa %1 enviada à impressora.</source>
+        <translation>Etiqueta de la caja %1 enviada a la impresora.</translation>
+    </message>
+    <message>
         <location filename="../station/tf_producaoautomatizada.cpp" line="593"/>
         <source>Caixas sem etiqueta: %1</source>
         <translation>Cajas sin etiqueta: %1</translation>
@@ -986,6 +990,18 @@
 <context>
     <name>prodauto::station::ReprintDialog</name>
     <message>
+        <source>%1 - sem etiqueta</source>
+        <translation>%1 - sin etiqueta</translation>
+    </message>
+    <message>
+        <source>Caixas sem etiqueta</source>
+        <translation>Cajas sin etiqueta</translation>
+    </message>
+    <message>
+        <source>Esta caixa está sem etiqueta: a etiqueta dela é impressa na impressora da estação como a sua primeira etiqueta.</source>
+        <translation>Esta caja está sin etiqueta: su etiqueta se imprime en la impresora de la estación como su primera etiqueta.</translation>
+    </message>
+    <message>
         <source>Reimprimir etiqueta</source>
         <translation>Reimprimir etiqueta</translation>
     </message>
@@ -1154,6 +1170,21 @@
     <message>
         <source>Esta caixa já foi registrada na produção e não pode ser registrada outra vez. Leia a próxima caixa</source>
         <translation>Esta caja ya fue registrada en la producción y no se puede registrar otra vez. Lea la próxima caja</translation>
+    </message>
+</context>
+<context>
+    <name>prodauto::station::OperatorBanner</name>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Repetida %1 vezes</source>
+        <translation>Repetido %1 veces</translation>
+    </message>
+    <message>
+        <source>Outras mensagens a responder: %1</source>
+        <translation>Otros mensajes por responder: %1</translation>
     </message>
 </context>
 </TS>

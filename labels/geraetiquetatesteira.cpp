@@ -498,13 +498,16 @@ void runTask(const std::function<void()> &task)
 
 } // namespace
 
-LabelThreadReserve::LabelThreadReserve(std::shared_ptr<LabelPrinter> impressora)
+LabelThreadReserve::LabelThreadReserve(std::shared_ptr<LabelPrinter> impressora, bool lineWork)
     : m_impressora(std::move(impressora))
     , m_requests(std::make_shared<Requests>())
     , m_threadEnded(std::make_shared<LabelJobHandle>())
 {
-    m_thread.reset(QThread::create([requests = m_requests, ended = m_threadEnded, impressora = m_impressora] {
+    m_thread.reset(QThread::create([requests = m_requests, ended = m_threadEnded, impressora = m_impressora, lineWork] {
         handleAtThreadExit.handle = ended;
+        std::optional<OperatorMessages::LineWork> lineWorkMark;
+        if (lineWork)
+            lineWorkMark.emplace();
         connectAhead();
         for (;;) {
             Requests::Request pedido;

@@ -136,7 +136,9 @@ private:
 class LabelThreadReserve
 {
 public:
-    explicit LabelThreadReserve(std::shared_ptr<LabelPrinter> impressora);
+    // With `lineWork`, the thread's jobs are the line's work: their operator messages do
+    // not wait for the operator (see OperatorMessages::LineWork).
+    explicit LabelThreadReserve(std::shared_ptr<LabelPrinter> impressora, bool lineWork = false);
     // Lets the jobs requested already end, then ends the thread and waits until it has ended
     // (its connection closed).
     ~LabelThreadReserve();

@@ -3,6 +3,7 @@
 #include "geraetiquetatesteira.h"
 #include "imprimirlayout.h"
 #include "saidaimpressora.h"
+#include "storedrequest.h"
 
 #include "common/apperror.h"
 #include "platform/db/sqlquery.h"
@@ -18,6 +19,53 @@ Q_LOGGING_CATEGORY(lcReprint, "prodauto.labels.reprint")
 namespace {
 
 const QString kSpool = QStringLiteral("spool");
+
+// The label a box owes, with the request kept for it; none when the box owes none (or its
+// request could not be kept).
+struct OwedLabelRequest
+{
+    qint64 idLoteEntrada = 0;
+    TEtiqueta pedido;
+};
+
+std::optional<OwedLabelRequest> owedLabelOfBox(const QString &connection, const QString &numeroCaixa)
+{
+    db::SqlQuery owed(connection, QStringLiteral("SELECT id_lote_entrada, pedido\n"
+                                                 "  FROM kavro_pcp.etiqueta_pendente\n"
+                                                 " WHERE numero_caixa = :numero_caixa\n"
+                                                 " ORDER BY id_lote_entrada DESC"));
+    owed.bind(QStringLiteral("numero_caixa"), numeroCaixa).exec();
+    if (owed.isEmpty() || owed.isNull(QStringLiteral("pedido")))
+        return std::nullopt;
+    std::optional<TEtiqueta> pedido = restoreRequest(owed.toString(QStringLiteral("pedido")).toLatin1());
+    if (!pedido)
+        return std::nullopt;
+    return OwedLabelRequest{owed.toInt(QStringLiteral("id_lote_entrada")), *pedido};
+}
+
+// Prints a box's owed label from its kept request on the station's printer now; the mark
+// goes once it has printed.
+ReprintOutcome printOwedLabel(const ReprintRequest &request, OwedLabelRequest owed, const LabelArchive &archive)
+{
+    TEtiqueta &pedido = owed.pedido;
+    pedido.portaImpressora = request.portaImpressora.trimmed();
+    pedido.idLoteEntrada = owed.idLoteEntrada;
+    // The box's first label: the entry exists and is not a second copy.
+    pedido.seta2ViaImpressa = false;
+    pedido.geraLoteEntrada = false;
+    pedido.geraProducaoAutomatica = false;
+    pedido.qtdEtiquetas = 1;
+    TGeraEtiquetaTesteira job(pedido, false, std::make_shared<LayoutPrinter>(archive));
+    qCInfo(lcReprint).noquote() << "Owed label of box" << pedido.numeroCaixa << "to" << pedido.portaImpressora;
+    job.Execute();
+    if (!job.etiquetaImpressa)
+        return ReprintOutcome::NotPrinted;
+    db::SqlQuery(job.dataBaseNameThread,
+                 QStringLiteral("DELETE FROM kavro_pcp.etiqueta_pendente WHERE id_lote_entrada = :id_lote_entrada"))
+        .bind(QStringLiteral("id_lote_entrada"), owed.idLoteEntrada)
+        .exec();
+    return ReprintOutcome::OwedPrinted;
+}
 
 } // namespace
 
@@ -48,6 +96,20 @@ LabelPrintResult ArchivedLabelPrinter::imprimirLayout(TGeraEtiquetaTesteira &job
         sent = true;
     }
     return sent ? LabelPrintResult::printed() : LabelPrintResult::notPrinted();
+}
+
+QList<OwedBox> owedBoxesOfLine(qint64 idLinhaProducao)
+{
+    db::SqlQuery owed(QStringLiteral("Data_Base"), QStringLiteral("SELECT id_lote_entrada, numero_caixa, id_pre_etiqueta\n"
+                                                                  "  FROM kavro_pcp.etiqueta_pendente\n"
+                                                                  " WHERE id_linha_producao = :id_linha_producao\n"
+                                                                  " ORDER BY data_criacao, id_lote_entrada"));
+    owed.bind(QStringLiteral("id_linha_producao"), idLinhaProducao).exec();
+    QList<OwedBox> boxes;
+    for (owed.first(); !owed.atEnd(); owed.next())
+        boxes.append({owed.toInt(QStringLiteral("id_lote_entrada")), owed.toString(QStringLiteral("numero_caixa")).trimmed(),
+                      owed.value(QStringLiteral("id_pre_etiqueta"))});
+    return boxes;
 }
 
 QVariant stationReprintReason()
@@ -89,6 +151,8 @@ ReprintOutcome reprintBox(const ReprintRequest &request, const LabelArchive &arc
             job.MostrarMensagem(QCoreApplication::translate("LabelReprint", "A caixa %1 foi estornada: a etiqueta dela não é reimpressa.").arg(pedido.numeroCaixa), 20, true);
             return ReprintOutcome::UnknownBox;
         }
+        if (std::optional<OwedLabelRequest> owed = owedLabelOfBox(job.dataBaseNameThread, pedido.numeroCaixa))
+            return printOwedLabel(request, std::move(*owed), archive);
         if (labels.isEmpty()) {
             job.MostrarMensagem(QCoreApplication::translate("LabelReprint", "A etiqueta da caixa %1 não está no arquivo de etiquetas desta estação (guardado por %2 "
                                    "dias): nenhuma etiqueta foi reimpressa.")

@@ -34,6 +34,7 @@ struct ReprintRequest
 
 enum class ReprintOutcome {
     Printed,      // sent again and recorded as a second copy
+    OwedPrinted,  // the box owed its label: printed from the request kept with it, its mark gone
     UnknownBox,   // no production entry has that box number
     NotArchived,  // the box's label is not kept here (expired, or printed by another station)
     NotPrinted,   // the printer did not take it: the box's second-copy mark is back to 0
@@ -46,7 +47,23 @@ enum class ReprintOutcome {
 // second-copy row written with its entry, reason and workstation) and prints the kept
 // label with the print lock of direct ports. The box's entry is not otherwise changed and
 // no entry is made. Every outcome but Printed has been shown to the operator.
+//
+// A box that owes its label (its label never printed) gets that label instead: made from
+// the request kept with the box's mark, on the request's printer port (the station's printer
+// now, not the one that failed), recorded as the box's first print (no second copy), and
+// the mark goes once it has printed.
 ReprintOutcome reprintBox(const ReprintRequest &request, const LabelArchive &archive);
+
+// A box of the line that owes its label, oldest first.
+struct OwedBox
+{
+    qint64 idLoteEntrada = 0;
+    QString numeroCaixa;
+    QVariant idPreEtiqueta;
+};
+// The boxes of line `idLinhaProducao` that owe their label, on the calling thread's
+// connection. Raises database errors.
+QList<OwedBox> owedBoxesOfLine(qint64 idLinhaProducao);
 
 // The reason recorded with the station's second copies: the setting "labels/reprintReason"
 // (an id of the ERP's reasons), null when it is not set.

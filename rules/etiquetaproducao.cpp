@@ -232,29 +232,12 @@ TEtiqueta productionLabelRequest(TThreadLeitura &thread, int copias, const QStri
     return etq;
 }
 
-// The station journal's row of a label that could not be requested.
+// A label that could not be requested or printed: the package's error. Its one journal row
+// is the rejection row the loop writes for the package next (with the box's entry), so the
+// failure shows once in the journal.
 void recordLabelFailure(TThreadLeitura &thread)
 {
     thread.vERRO = station::ERROR_9992;
-    station::JournalEntry entry;
-    entry.id_linha_producao = qlonglong(thread.vLinhaProducao);
-    if (!thread.FRetorno.isEmpty())
-        entry.string_plc = thread.FRetorno;
-    entry.mensagem_erro = thread.vERRO;
-    entry.id_pre_etiqueta = station::numberInField(thread.FNumeroCaixa).value_or(QVariant());
-    if (thread.vIdLoteEntrada > 0)
-        entry.id_lote_entrada = qlonglong(thread.vIdLoteEntrada);
-    const QDateTime dataProducao = dateOf(thread.data_producao);
-    if (dataProducao.isValid())
-        entry.data_producao = dataProducao;
-    entry.id_tabela_pcp = station::numberInField(thread.numero_op).value_or(QVariant());
-    try {
-        TThreadLeitura::GravarProducaoAutomatica(entry);
-    } catch (const std::exception &e) {
-        // The rejection row the loop writes next meets the same database.
-        qCWarning(lcProductionLabel).noquote() << "Label failure of pre-label" << thread.FNumeroCaixa
-                                               << "not journaled:" << messageOf(e);
-    }
 }
 
 TEtiqueta errorLabelRequest(const TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma)

@@ -30,8 +30,8 @@ double BuscaLayoutImpressao(station::TThreadLeitura &thread);
 // Builds the label request of the recorded package, starts its label job from `etiquetas`,
 // keeps its handle in thread.v_gera_etiqueta and waits for it to end. Never throws: a
 // request that cannot be built or started, and a job that ends without printing every copy
-// (any printer, any cause), set thread.vERRO to ERROR_9992 and write a journal row. A
-// package without a product code gets no label.
+// (any printer, any cause), set thread.vERRO to ERROR_9992, which the reading loop journals
+// as the package's rejection row. A package without a product code gets no label.
 void ImprimeEtiqueta(station::TThreadLeitura &thread, int copias, const QString &numeroCaixa,
                      labels::LabelThreadReserve &etiquetas);
 

@@ -18,7 +18,7 @@ namespace prodauto::rules {
 StationPackageStages::StationPackageStages(std::shared_ptr<LineResources> resources)
     : m_resources(resources)
     , m_leitura(std::move(resources))
-    , m_etiquetas(std::make_shared<labels::LayoutPrinter>())
+    , m_etiquetas(std::make_shared<labels::LayoutPrinter>(), true)
 {
 }
 
@@ -130,6 +130,9 @@ void StationPackageStages::printOwedLabel(station::TThreadLeitura &thread)
     }
     thread.Monitoragem(QStringLiteral("Etiqueta pendente da caixa ") + thread.numero_caixa);
     if (pedido) {
+        // The label goes where the station prints now: the printer of the failed attempt
+        // may be the very reason the label is owed.
+        pedido->portaImpressora = thread.form().Q_ParametrosProducao.toString(QStringLiteral("PORTA_IMPRESSORA_1"));
         // The box is in stock already: its label is a second copy of it.
         pedido->seta2ViaImpressa = true;
         pedido->idLoteEntrada = qlonglong(thread.owedLabelEntry);

@@ -14,7 +14,9 @@ namespace prodauto::station {
 
 namespace {
 
-// Accepted boxes (an entry and no error) in one group, each error code in its own.
+// Accepted boxes (an entry and no error) in one group, rejected packages (an error and no
+// entry) by error code. A box is counted once: an error row about a box recorded (its label
+// did not print) is neither a reject nor another box.
 const char *const countStatement =
     "SELECT CASE WHEN pa.mensagem_erro LIKE 'ERROR%' THEN substr(pa.mensagem_erro, 1, 10) ELSE '' END AS codigo,\n"
     "       COUNT(*) AS pacotes, SUM(le.peso) AS peso,\n"
@@ -25,7 +27,8 @@ const char *const countStatement =
     "   AND pa.data_criacao < :data_criacao_seguinte\n"
     "   AND COALESCE(pa.id_linha_producao, 0) = CASE WHEN :id_linha_producao = 0 "
     "THEN COALESCE(pa.id_linha_producao, 0) ELSE :id_linha_producao END\n"
-    "   AND (pa.mensagem_erro LIKE 'ERROR%' OR pa.id_lote_entrada IS NOT NULL)\n"
+    "   AND ((pa.mensagem_erro LIKE 'ERROR%' AND pa.id_lote_entrada IS NULL)\n"
+    "        OR (COALESCE(pa.mensagem_erro, ' ') NOT LIKE 'ERROR%' AND pa.id_lote_entrada IS NOT NULL))\n"
     " GROUP BY CASE WHEN pa.mensagem_erro LIKE 'ERROR%' THEN substr(pa.mensagem_erro, 1, 10) ELSE '' END";
 
 } // namespace

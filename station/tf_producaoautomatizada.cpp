@@ -5,6 +5,7 @@
 #include "journalgrid.h"
 #include "journalmodel.h"
 #include "lastpackagepanel.h"
+#include "operatorbanner.h"
 #include "productionday.h"
 #include "reprintdialog.h"
 #include "shiftcounters.h"
@@ -114,10 +115,13 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent)
     setCloseButton(true);
     buildLayout();
     F_ProducaoAutomatizada = this;
+    // The line's messages come to this screen's banner and never stop the line.
+    OperatorMessages::instance().setBanner(this, [this](const OperatorMessage &message) { pnlMensagem->present(message); });
 }
 
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
 {
+    OperatorMessages::instance().setBanner(nullptr, {});
     // A reprint under way ends first, while the screen it reports to is whole.
     m_reprints.reset();
     stopThreadsForTeardown();
@@ -197,6 +201,10 @@ void TF_ProducaoAutomatizada::buildLayout()
         locked->setPalette(palette);
     }
     main->addWidget(header);
+
+    // The line's operator messages, above the journal.
+    pnlMensagem = new OperatorBanner(this);
+    main->addWidget(pnlMensagem);
 
     // Centre: the tool column beside the journal grid and the monitor log.
     auto *centre = new QHBoxLayout;
@@ -589,6 +597,10 @@ void TF_ProducaoAutomatizada::btnInicioClick()
 
 bool TF_ProducaoAutomatizada::startReadingThread(const QString &startEvent)
 {
+    // The workstation's printers as they are set now: one changed while the station was
+    // stopped serves from this start on.
+    if (!Q_ParametrosProducao.sql().isEmpty())
+        Q_ParametrosProducao.exec();
     ReadingThreadParts parts = m_partsFactory ? m_partsFactory() : ReadingThreadParts{};
     pnEquipamentos->restart();
     // The set-up of a conveyor's link may wait on the network while the screen goes on;
@@ -835,7 +847,7 @@ QString TF_ProducaoAutomatizada::reprintCandidate() const
 void TF_ProducaoAutomatizada::btnReimprimirClick()
 {
     guarded([&] {
-        ReprintDialog dialog(reprintCandidate(), m_pointSize, this);
+        ReprintDialog dialog(reprintCandidate(), m_pointSize, boxesOwingTheirLabel(), this);
         if (dialog.exec() == QDialog::Accepted && !dialog.numeroCaixa().isEmpty())
             reprintLabel(dialog.numeroCaixa());
     });
@@ -857,19 +869,34 @@ std::shared_ptr<labels::LabelJobHandle> TF_ProducaoAutomatizada::reprintLabel(co
     });
 }
 
+QStringList TF_ProducaoAutomatizada::boxesOwingTheirLabel() const
+{
+    QStringList boxes;
+    for (const labels::OwedBox &owed : labels::owedBoxesOfLine(selectedLine())) {
+        if (!owed.numeroCaixa.isEmpty())
+            boxes << owed.numeroCaixa;
+    }
+    return boxes;
+}
+
 void TF_ProducaoAutomatizada::reprintEnded(const QString &numeroCaixa, labels::ReprintOutcome outcome)
 {
     guarded([&] {
-        if (outcome != labels::ReprintOutcome::Printed) {
+        const bool owed = outcome == labels::ReprintOutcome::OwedPrinted;
+        if (owed)
+            showBoxesWithoutLabel();
+        if (outcome != labels::ReprintOutcome::Printed && !owed) {
             Monitoragem(QStringLiteral("Etiqueta da caixa %1 não reimpressa").arg(numeroCaixa));
             return;
         }
-        Monitoragem(QStringLiteral("Segunda via da etiqueta da caixa %1 impressa").arg(numeroCaixa));
+        Monitoragem(owed ? QStringLiteral("Etiqueta pendente da caixa %1 impressa").arg(numeroCaixa)
+                         : QStringLiteral("Segunda via da etiqueta da caixa %1 impressa").arg(numeroCaixa));
         // On the status line for a while; the station's own status comes back unless a
         // package has changed it meanwhile.
         const QString before = edtprogresso->text();
         const bool stopped = m_statusStopped;
-        const QString shown = tr("Segunda via da caixa %1 enviada à impressora.").arg(numeroCaixa);
+        const QString shown = owed ? tr("Etiqueta da caixa %1 enviada à impressora.").arg(numeroCaixa)
+                                   : tr("Segunda via da caixa %1 enviada à impressora.").arg(numeroCaixa);
         edtprogresso->setText(shown);
         QTimer::singleShot(reprintNoticeMs, this, [this, before, stopped, shown] {
             if (edtprogresso->text() != shown)
@@ -1041,6 +1068,12 @@ void TF_ProducaoAutomatizada::keyPressEvent(QKeyEvent *event)
 
 void TF_ProducaoAutomatizada::FormKeyDown(QKeyEvent *event)
 {
+    // Enter answers the line's message on the screen, as it closes a message window.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && pnlMensagem->isVisible()) {
+        event->accept();
+        pnlMensagem->answer();
+        return;
+    }
     if (event->key() != Qt::Key_F10) {
         event->ignore();
         return;

@@ -41,6 +41,7 @@ class ErrorTableSheet;
 class JournalGridFit;
 class JournalModel;
 class LastPackagePanel;
+class OperatorBanner;
 class ShiftCountersLabel;
 class WorkstationLog;
 class TF_ProducaoAutomatizada;
@@ -105,7 +106,10 @@ public:
     // Prints the box's kept label again on the station's printer as a second copy of the
     // box, on the station's reprint thread (never on the screen's nor on the reading
     // thread's time). The handle ends once it is done; what went wrong has been shown.
+    // A box that owes its label gets that label instead, as its first print.
     std::shared_ptr<labels::LabelJobHandle> reprintLabel(const QString &numeroCaixa);
+    // The boxes of the selected line that owe their label, oldest first.
+    QStringList boxesOwingTheirLabel() const;
 
     // The shortest time between two refreshes of the grid and the counters by the line.
     static constexpr int RefreshGapMs = 250;
@@ -135,6 +139,8 @@ public:
     ShiftCountersLabel *lblContadores = nullptr;
     // Scale, reader, conveyor link, printer and database of the line: last seen working.
     EquipmentStatusStrip *pnEquipamentos = nullptr;
+    // The messages of the running line, answered when the operator can (hidden when none).
+    OperatorBanner *pnlMensagem = nullptr;
     // The boxes of the line whose label has not printed (hidden when there is none).
     QLabel *lblCaixasSemEtiqueta = nullptr;
     QToolButton *btnatualizar = nullptr;

@@ -1,5 +1,7 @@
 #include "tthreadleitura.h"
 
+#include "common/operatormessages.h"
+
 #include "errortexts.h"
 #include "packagenumbers.h"
 #include "tf_producaoautomatizada.h"
@@ -96,6 +98,9 @@ TThreadLeitura::~TThreadLeitura()
 
 void TThreadLeitura::run()
 {
+    // What this thread (and the label jobs it waits for) tells the operator never holds the
+    // line: boxes go on being taken while a message waits for its answer.
+    const OperatorMessages::LineWork lineWork;
     Execute();
 }
 

@@ -499,8 +499,8 @@ private Q_SLOTS:
         QCOMPARE(journalRows(), rows);
     }
 
-    // A label that cannot be requested: ERROR_9992 and a journal row of the package; no job
-    // starts, and the job of the package before is let go.
+    // A label that cannot be requested: ERROR_9992 for the package (journaled by the loop);
+    // no job starts, and the job of the package before is let go.
     void labelFailure_data()
     {
         QTest::addColumn<QString>("setup");
@@ -531,23 +531,9 @@ private Q_SLOTS:
         QCOMPARE(thread->vERRO, station::ERROR_9992);
         QVERIFY(!thread->v_gera_etiqueta);
         QVERIFY(m_printer->requests().isEmpty());
-        QCOMPARE(journalRows(), rows + 1);
-        db::SqlQuery row(QStringLiteral("Data_Base"),
-                         QStringLiteral("SELECT id_linha_producao, id_pre_etiqueta, id_lote_entrada, data_producao, "
-                                        "string_plc, mensagem_erro, id_tabela_pcp FROM kavro_pcp.producao_automatica "
-                                        "WHERE mensagem_erro = :mensagem"));
-        row.bind(QStringLiteral("mensagem"), station::ERROR_9992).exec();
-        QCOMPARE(row.size(), 1);
-        QCOMPARE(row.toInt(QStringLiteral("id_linha_producao")), 1);
-        QCOMPARE(row.toInt(QStringLiteral("id_pre_etiqueta")), 7001001);
-        QCOMPARE(row.toInt(QStringLiteral("id_lote_entrada")), 900001);
-        QCOMPARE(row.toString(QStringLiteral("string_plc")), Leitura);
-        QCOMPARE(row.toString(QStringLiteral("mensagem_erro")), station::ERROR_9992);
-        QCOMPARE(row.toInt(QStringLiteral("id_tabela_pcp")), 1001);
-        if (withProductionDate)
-            QCOMPARE(row.toDateTime(QStringLiteral("data_producao")), QDateTime(today(), QTime(0, 0)));
-        else
-            QVERIFY(row.isNull(QStringLiteral("data_producao")));
+        // The failure is the package's error; its one journal row is the rejection row the
+        // reading loop writes next.
+        QCOMPARE(journalRows(), rows);
     }
 
     // The error label of a rejected package: the line's reject layout 103 printed for the

@@ -14,6 +14,7 @@
 #include "rules/entradaproducao.h"
 #include "rules/loteseparacao.h"
 #include "station/errortexts.h"
+#include "station/operatorbanner.h"
 #include "station/stationstatements.h"
 
 #include "platform/db/sqlquery.h"
@@ -814,7 +815,7 @@ private Q_SLOTS:
                                 .arg(preEtiqueta)
                                 .arg(ERROR_9992)
                                 .arg(entrada)),
-                     2);  // the label's row and the package's rejection row
+                     1);  // the package's one rejection row
             QCOMPARE(owedLabels(entrada), 1);
         }
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 2);
@@ -968,8 +969,9 @@ private Q_SLOTS:
         QCOMPARE(printer.simulator.printed().size(), 1);
     }
 
-    // The station's screen closes while a label job waits for the operator to close its
-    // message: the job goes on, the station stops, and the box is left owing its label.
+    // The station's screen closes while the line's message about a box waits on it for the
+    // operator's answer: nothing waits for that answer, the station stops, and the box is
+    // left owing its label.
     void screenClosesDuringAnOperatorMessage()
     {
         RoadLine line;
@@ -978,20 +980,8 @@ private Q_SLOTS:
         QVERIFY(line.start());
 
         OperatorMessages &messages = OperatorMessages::instance();
-        bool shown = false;
-        bool closed = false;
-        messages.setPresenter(OperatorMessage::Kind::Standard, [&](const OperatorMessage &) {
-            shown = true;
-            // The operator does not answer; meanwhile the screen is closed.
-            QEventLoop dialog;
-            QTimer::singleShot(100, &dialog, [&] {
-                HangWatchdog watchdog(60);
-                delete line.station.form.data();
-                closed = true;
-                dialog.quit();
-            });
-            dialog.exec();
-        });
+        int windows = 0;
+        messages.setPresenter(OperatorMessage::Kind::Standard, [&](const OperatorMessage &) { ++windows; });
         messages.setMode(OperatorMessages::Mode::Interactive);
         const auto restore = qScopeGuard([&messages] {
             messages.setMode(OperatorMessages::Mode::Recording);
@@ -999,9 +989,13 @@ private Q_SLOTS:
         });
 
         line.controller->send(reading(7003101, 12.0).toLatin1());
-        QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
-        QVERIFY(shown);
+        QTRY_VERIFY_WITH_TIMEOUT(line.station.form->pnlMensagem->isVisible(), 30000);
+        {
+            HangWatchdog watchdog(60);
+            delete line.station.form.data();
+        }
         QVERIFY(line.station.form.isNull());
+        QCOMPARE(windows, 0);
         const qint64 entrada = entryOf(7003101);
         QVERIFY(entrada > 0);
         QCOMPARE(owedLabels(entrada), 1);

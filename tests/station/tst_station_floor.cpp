@@ -16,6 +16,7 @@
 #include "station/errortexts.h"
 #include "station/journalmodel.h"
 #include "station/lastpackagepanel.h"
+#include "station/operatorbanner.h"
 #include "station/reprintdialog.h"
 #include "station/shiftcounters.h"
 #include "station/tf_producaoautomatizada.h"
@@ -28,6 +29,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -40,7 +42,12 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <QScopeGuard>
+
+#include <atomic>
+#include <functional>
 #include <optional>
+#include <thread>
 
 using namespace prodauto;
 using namespace prodauto::station;
@@ -445,6 +452,127 @@ private Q_SLOTS:
             form.edtCaixa->setText(QStringLiteral("  "));
             QVERIFY(!form.btnReimprimir->isEnabled());
         }
+
+        // The reprint with boxes owing their label: those first, the oldest in the field, the
+        // box offered after them; the explanation follows the box picked.
+        {
+            ReprintDialog form(QStringLiteral("00001234001"), 18, {QStringLiteral("00000007001"), QStringLiteral("00000008001")});
+            form.show();
+            QCOMPARE(form.numeroCaixa(), QStringLiteral("00000007001"));
+            QVERIFY(form.isOwed());
+            QVERIFY(form.lstCaixas->isVisible());
+            QCOMPARE(form.lstCaixas->count(), 3);
+            const QString owedExplanation = form.lblExplicacao->text();
+            checkTranslated(&form, language);
+            saveScreen(&form, QStringLiteral("reprint-owed-%1").arg(tag));
+            form.lstCaixas->setCurrentRow(2);
+            QCOMPARE(form.numeroCaixa(), QStringLiteral("00001234001"));
+            QVERIFY(!form.isOwed());
+            QVERIFY(form.lblExplicacao->text() != owedExplanation);
+            form.lstCaixas->setCurrentRow(1);
+            QCOMPARE(form.numeroCaixa(), QStringLiteral("00000008001"));
+            QVERIFY(form.isOwed());
+        }
+    }
+
+    // A message of the running line (a label job's, the reading thread's) comes to the
+    // screen's banner and its thread goes on at once, though nobody has answered: the big red
+    // text at the message's own size, the line and box it is about, the error sound, "Ok" and
+    // Enter to answer. A message that repeats is counted on the one shown; another one waits
+    // behind it.
+    void lineMessageBanner_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QSize>("size");
+        const std::pair<QString, int> languages[] = {{"pt", 1}, {"es", 2}, {"en", 3}};
+        for (const auto &[name, language] : languages) {
+            QTest::addRow("%s-1024x768", qPrintable(name)) << language << QSize(1024, 768);
+            QTest::addRow("%s-1920x1080", qPrintable(name)) << language << QSize(1920, 1080);
+        }
+    }
+
+    void lineMessageBanner()
+    {
+        QFETCH(int, language);
+        QFETCH(QSize, size);
+        openForm(language, size);
+        OperatorBanner *banner = m_form->pnlMensagem;
+        QVERIFY(!banner->isVisible());
+
+        OperatorMessages &messages = OperatorMessages::instance();
+        int windows = 0;
+        messages.setPresenter(OperatorMessage::Kind::Standard, [&](const OperatorMessage &) { ++windows; });
+        messages.setPresenter(OperatorMessage::Kind::Warning, [&](const OperatorMessage &) { ++windows; });
+        messages.setMode(OperatorMessages::Mode::Interactive);
+        const auto restore = qScopeGuard([&messages] {
+            messages.setMode(OperatorMessages::Mode::Recording);
+            messages.setPresenter(OperatorMessage::Kind::Standard, {});
+            messages.setPresenter(OperatorMessage::Kind::Warning, {});
+        });
+        // Told from a thread of the line's work, which must not wait for the operator.
+        const auto fromTheLine = [](std::function<void()> tell) {
+            std::atomic<bool> done{false};
+            std::thread worker([&] {
+                const OperatorMessages::LineWork lineWork;
+                tell();
+                done = true;
+            });
+            const bool wentOn = QTest::qWaitFor([&] { return done.load(); }, 5000);
+            worker.join();
+            return wentOn;
+        };
+
+        const QString printer = labels::translatedLabelMessage(QStringLiteral("Problemas ao enviar dados para a impressora !"));
+        const QString origem = QCoreApplication::translate("TGeraEtiquetaTesteira", "Linha %1").arg(10) + QStringLiteral(" - ")
+            + QCoreApplication::translate("TGeraEtiquetaTesteira", "Caixa %1").arg(QStringLiteral("CX000123"));
+        QVERIFY(fromTheLine([&] { messages.standard(QStringLiteral("  ") + printer + QStringLiteral("  "), 20, true, origem); }));
+        QTRY_VERIFY(banner->isVisible());
+        QCOMPARE(windows, 0);
+        QCOMPARE(banner->lblMsg->text(), printer);
+        QCOMPARE(banner->lblMsg->font().pointSize(), 20);
+        QVERIFY(banner->lblMsg->font().bold());
+        QCOMPARE(banner->lblMsg->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(banner->lblOrigem->text(), origem);
+        QCOMPARE(banner->soundsPlayed(), 1);
+        QVERIFY(!banner->lblFila->isVisible());
+
+        // The printer fails the next box too; then the scale's reading cannot be read.
+        QVERIFY(fromTheLine([&] { messages.standard(printer, 20, true, origem); }));
+        const QString weighing = QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:") + QStringLiteral("x");
+        QVERIFY(fromTheLine([&] { messages.warning(QStringLiteral("Erro"), weighing); }));
+        QTRY_COMPARE(banner->waiting(), 1);
+        QCOMPARE(banner->repeats(), 2);
+        QCOMPARE(banner->soundsPlayed(), 2);
+        QVERIFY(banner->lblFila->isVisible());
+        QCOMPARE(windows, 0);
+
+        // Whole on the screen, above the journal, its text not cut and its button large.
+        QCoreApplication::processEvents();
+        const QRect area = banner->geometry();
+        QVERIFY(area.right() <= m_form->width() && area.bottom() < m_form->cxGrid1->mapTo(m_form, QPoint()).y());
+        QVERIFY(banner->lblMsg->height() >= banner->lblMsg->heightForWidth(banner->lblMsg->width()));
+        QVERIFY(banner->btnOk->height() >= 60 && banner->btnOk->width() >= 180);
+        checkTranslated(m_form, language);
+        saveScreen(m_form, QStringLiteral("banner-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+
+        // Enter answers the message shown: the next one takes its place; "Ok" the last one.
+        QTest::keyClick(m_form, Qt::Key_Return);
+        QCOMPARE(banner->lblMsg->text(), weighing);
+        QCOMPARE(banner->waiting(), 0);
+        banner->btnOk->click();
+        QVERIFY(!banner->isVisible());
+        QCOMPARE(windows, 0);
+
+        // Nobody answers (a headless station): the first message and the newest ones wait.
+        for (int i = 0; i <= OperatorBanner::maximumWaiting + 10; ++i)
+            banner->present({OperatorMessage::Kind::Standard, QStringLiteral("Mensagem"), QString::number(i), 20, false, {}, {}});
+        QCOMPARE(banner->waiting(), OperatorBanner::maximumWaiting);
+        QCOMPARE(banner->lblMsg->text(), QStringLiteral("0"));
+        for (int i = 0; i < OperatorBanner::maximumWaiting; ++i)
+            banner->answer();
+        QCOMPARE(banner->lblMsg->text(), QString::number(OperatorBanner::maximumWaiting + 10));
+        banner->answer();
+        QVERIFY(!banner->isVisible());
     }
 
     // What the label code and the line's links tell the operator, in the station's language:
@@ -582,7 +710,8 @@ private Q_SLOTS:
     void shiftCounters()
     {
         // Two boxes recorded on line 10 (entries 900 and 901), one of another line and one of
-        // yesterday that do not count (ids above the journal's sequence).
+        // yesterday that do not count (ids above the journal's sequence); the label of box 901
+        // did not print, which makes it neither a reject nor a second box.
         m_db->exec(QStringLiteral(
                        "INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
                        "tara_total, quantidade) VALUES (901, 'CX000124', 100, 10.001, 0.5, 1), (902, 'CX000125', 100, 7, 0.5, 1);\n"
@@ -591,9 +720,10 @@ private Q_SLOTS:
                        "(9001, 10, 5001, 900, '%1', 'Gerado Lote Entrada'),"
                        "(9002, 10, 5002, 901, '%2', 'Gerado Lote Entrada'),"
                        "(9003, 20, NULL, 902, '%2', 'Gerado Lote Entrada'),"
-                       "(9004, 10, NULL, 902, '%3', 'Gerado Lote Entrada')")
+                       "(9004, 10, NULL, 902, '%3', 'Gerado Lote Entrada'),"
+                       "(9005, 10, 5002, 901, '%2', '%4')")
                        .arg(today("08:00:00"), today("08:30:00"),
-                            QDate::currentDate().addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 08:00:00")));
+                            QDate::currentDate().addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 08:00:00"), ERROR_9992));
         openForm(1, QSize(1024, 768));
 
         // The line plays three rejects; the journal rows they leave count at the next refresh.
@@ -607,7 +737,7 @@ private Q_SLOTS:
         m_form->btnInicioClick();
         QVERIFY(m_form->isRunning());
         QTRY_COMPARE(test::countRows(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica "
-                                                    "WHERE mensagem_erro LIKE 'ERROR%'")),
+                                                    "WHERE mensagem_erro LIKE 'ERROR%' AND id_lote_entrada IS NULL")),
                      qint64(3));
         QSignalSpy stopped(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
         m_form->btnInicioClick();
