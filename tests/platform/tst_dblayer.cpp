@@ -126,6 +126,82 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_pcp.camada_teste")).toInt(), 1);
     }
 
+    // The server session of a transaction is lost between two of its statements: whichever
+    // statement meets the loss first, the one inside a savepoint included (whose failure is
+    // contained), the transaction fails whole. Nothing of it is written, none of it lands on
+    // a new session in autocommit, and the connection works again once the transaction has
+    // ended. On the thread that holds the adopted connection and on a worker's own one.
+    void lostSessionFailsTheWholeTransaction_data()
+    {
+        QTest::addColumn<int>("lostBefore");
+        QTest::addColumn<bool>("onWorker");
+        for (const bool onWorker : {false, true}) {
+            const char *where = onWorker ? "worker" : "adopted";
+            QTest::addRow("%s: the savepoint meets it", where) << 0 << onWorker;
+            QTest::addRow("%s: the contained statement meets it", where) << 1 << onWorker;
+            QTest::addRow("%s: a later statement meets it", where) << 2 << onWorker;
+            QTest::addRow("%s: the commit meets it", where) << 3 << onWorker;
+        }
+    }
+
+    void lostSessionFailsTheWholeTransaction()
+    {
+        QFETCH(int, lostBefore);
+        QFETCH(bool, onWorker);
+        if (m_db->engine() != db::Engine::PostgreSQL)
+            QSKIP("only a server session can be lost");
+        const auto insert = [](int id) {
+            SqlQuery(QStringLiteral("Data_Base"), QStringLiteral("INSERT INTO kavro_pcp.camada_teste (id) VALUES (:id)"))
+                .bind(QStringLiteral("id"), id)
+                .exec();
+        };
+        bool failed = false;
+        QString error, afterwards;
+        const auto body = [&] {
+            try {
+                try {
+                    db::Transaction t;
+                    insert(1);
+                    if (lostBefore == 0)
+                        test::TestDatabase::endSessionFromOutside();
+                    {
+                        db::Savepoint contained;
+                        if (lostBefore == 1)
+                            test::TestDatabase::endSessionFromOutside();
+                        try {
+                            insert(2);
+                            contained.release();
+                        } catch (const DatabaseError &) {
+                            // contained: the transaction goes on without it
+                        }
+                    }
+                    if (lostBefore == 2)
+                        test::TestDatabase::endSessionFromOutside();
+                    insert(3);
+                    if (lostBefore == 3)
+                        test::TestDatabase::endSessionFromOutside();
+                    t.commit();
+                } catch (const DatabaseError &) {
+                    failed = true;
+                }
+                afterwards = scalar(QStringLiteral("SELECT count(*) FROM kavro_pcp.camada_teste")).toString();
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        };
+        if (onWorker) {
+            std::unique_ptr<QThread> worker(QThread::create(body));
+            worker->start();
+            QVERIFY(worker->wait(60000));
+        } else {
+            body();
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(failed);
+        QCOMPARE(afterwards, QStringLiteral("0"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_pcp.camada_teste")).toInt(), 0);
+    }
+
     // "Data_Base" on a worker thread is a connection of that thread, with its own session,
     // closed when the thread ends.
     void workerThreadsGetTheirOwnConnection()
