@@ -102,7 +102,7 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_mailboxes(std::make_shared<StationMailboxes>())
     , m_log(std::make_shared<WorkstationLog>())
-    , m_pendingJournal(std::make_shared<PendingJournal>())
+    , m_pendingJournal(std::make_shared<PendingJournal>(m_log))
 {
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
     setAttribute(Qt::WA_DeleteOnClose);

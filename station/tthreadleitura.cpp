@@ -305,64 +305,15 @@ void TThreadLeitura::writePendingJournal()
     }
 }
 
-void PendingJournal::keep(const JournalEntry &entry)
-{
-    QMutexLocker lock(&m_mutex);
-    m_entries << entry;
-}
-
-bool PendingJournal::writeOrKeep(const JournalEntry &entry, QString *reason)
-{
-    try {
-        TThreadLeitura::GravarProducaoAutomatica(entry);
-        return true;
-    } catch (const std::exception &e) {
-        *reason = exceptionMessage(e);
-        keep(entry);
-        return false;
-    }
-}
-
-bool PendingJournal::writeEvent(qint64 line, const QString &text, QString *keptNote)
-{
-    JournalEntry entry;
-    entry.id_linha_producao = line;
-    entry.mensagem_erro = text;
-    QString reason;
-    if (writeOrKeep(entry, &reason))
-        return true;
-    *keptNote = QStringLiteral("Falha ao gravar no banco de dados: %1 | %2 | gravado quando o banco de dados voltar")
-                    .arg(reason, text);
-    return false;
-}
-
-int PendingJournal::writeAll()
-{
-    QMutexLocker lock(&m_mutex);
-    int written = 0;
-    while (!m_entries.isEmpty()) {
-        try {
-            TThreadLeitura::GravarProducaoAutomatica(m_entries.constFirst());
-        } catch (const std::exception &e) {
-            qCWarning(lcReadingThread).noquote() << "pending journal rows still not written:" << exceptionMessage(e);
-            break;
-        }
-        m_entries.removeFirst();
-        ++written;
-    }
-    return written;
-}
-
-qsizetype PendingJournal::size() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_entries.size();
-}
-
-qint64 TThreadLeitura::GravarProducaoAutomatica(const JournalEntry &entry)
+qint64 TThreadLeitura::GravarProducaoAutomatica(const JournalEntry &entry, const QDateTime &eventTime)
 {
     db::SqlQuery insert;
-    insert.setSql(statements::Q_InsereProducao_Automatica(insert.dialect()));
+    if (eventTime.isValid()) {
+        insert.setSql(statements::Q_InsereProducao_AutomaticaPendente(insert.dialect()));
+        insert.bind(QStringLiteral("idade_segundos"), qMax<qint64>(0, eventTime.secsTo(QDateTime::currentDateTimeUtc())));
+    } else {
+        insert.setSql(statements::Q_InsereProducao_Automatica(insert.dialect()));
+    }
     insert.bind(QStringLiteral("id_linha_producao"), db::orNull(entry.id_linha_producao, db::typedNull<qlonglong>()))
         .bind(QStringLiteral("id_pre_etiqueta"), db::orNull(entry.id_pre_etiqueta, db::typedNull<qlonglong>()))
         .bind(QStringLiteral("id_lote_entrada"), db::orNull(entry.id_lote_entrada, db::typedNull<qlonglong>()))

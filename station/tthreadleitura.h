@@ -4,6 +4,7 @@
 #include "lineequipment.h"
 #include "mailbox.h"
 #include "packagestages.h"
+#include "pendingjournal.h"
 
 #include "common/kavroutils.h"
 #include "platform/db/sqlquery.h"
@@ -60,43 +61,6 @@ struct StationFormCopy
     int codigoSIF = 0;
 };
 
-// One row of the station journal. A column left unset is written as null: a writer names
-// every value it means, nothing is carried over from an earlier row.
-struct JournalEntry
-{
-    QVariant id_linha_producao;
-    QVariant id_pre_etiqueta;
-    QVariant id_lote_entrada;
-    QVariant data_producao;
-    QVariant string_plc;
-    QVariant mensagem_erro;
-    QVariant id_tabela_pcp;
-};
-
-// Journal rows the database could not take when they happened (its server away, its file
-// locked past the busy timeout): kept here, after a line in the workstation log, and
-// written by the next reading thread once the database takes them again. Shared by the
-// station's reading threads; safe from any thread.
-class PendingJournal
-{
-public:
-    void keep(const JournalEntry &entry);
-    // Writes the row now, or keeps it when the database does not take it: false, with the
-    // database's reason, when kept.
-    bool writeOrKeep(const JournalEntry &entry, QString *reason);
-    // A station event of a line (no package), written or kept as above; when kept, the
-    // monitor line that says so.
-    bool writeEvent(qint64 line, const QString &text, QString *keptNote);
-    // Writes every kept row, oldest first; a row the database still refuses stays, with
-    // the rows after it. Returns the rows written.
-    int writeAll();
-    qsizetype size() const;
-
-private:
-    mutable QMutex m_mutex;
-    QList<JournalEntry> m_entries;
-};
-
 // The replaceable parts of a reading thread: its package stages and its line equipment.
 struct ReadingThreadParts
 {
@@ -140,8 +104,9 @@ public:
     // A line for the monitor log, from any thread: into the workstation log at once, onto
     // the form's monitor in the order of the calls.
     void Monitoragem(const QString &FMsg);
-    // Writes a journal row with a new id and returns the id.
-    static qint64 GravarProducaoAutomatica(const JournalEntry &entry);
+    // Writes a journal row with a new id and returns the id. A row written after its event
+    // (`eventTime`, UTC) gets that moment as its creation time, on the server's clock.
+    static qint64 GravarProducaoAutomatica(const JournalEntry &entry, const QDateTime &eventTime = {});
 
     // Answers the current package's controller connection with a text (8-bit), through
     // the user-interface thread; the answer is kept for a resend of the same package.

@@ -166,6 +166,8 @@ public:
         , road(road)
     {
         qputenv("PRODAUTO_LOG_DIR", logDir.path().toUtf8());
+        // Rows a station keeps for a database that is away stay with this test.
+        qputenv("PRODAUTO_STATE_DIR", logDir.filePath(QStringLiteral("state")).toUtf8());
         qputenv("PRODAUTO_SERIAL_DIR", serialDir.path().toUtf8());
         qputenv("ClientName", "ESTACAO-DEMO");
         OperatorMessages::instance().clearRecorded();
