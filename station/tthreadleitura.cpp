@@ -59,6 +59,7 @@ TThreadLeitura::TThreadLeitura(QLineEdit *AEdit, ReadingThreadParts parts, QObje
         m_mailboxes = station->mailboxes();
         m_log = station->workstationLog();
         m_pendingJournal = station->pendingJournal();
+        m_eventWriter = station->eventWriter();
         m_form = station->readingThreadCopy();
         // The terminate notification: the form's handler, on the user-interface thread.
         const QPointer<TThreadLeitura> self(this);
@@ -69,6 +70,7 @@ TThreadLeitura::TThreadLeitura(QLineEdit *AEdit, ReadingThreadParts parts, QObje
     } else {
         m_mailboxes = std::make_shared<StationMailboxes>();
         m_pendingJournal = std::make_shared<PendingJournal>();
+        m_eventWriter = std::make_shared<StationEventWriter>(m_pendingJournal);
     }
 
     // Without a station form (a thread built for the package rules alone) there is no line row.
@@ -280,13 +282,9 @@ void TThreadLeitura::showMissingDevices()
 
 void TThreadLeitura::journalStationEvent(const QString &text)
 {
-    QString kept;
-    if (m_pendingJournal->writeEvent(stationLine(), text, &kept)) {
-        ExecutaBotaoAtualizar();
-    } else {
-        Monitoragem(kept);
-        reportEquipment(Equipment::Database, EquipmentHealth::Failed, kept);
-    }
+    // Called on the screen's thread for link events: a server that does not answer must
+    // not freeze it. The writer's thread takes the row to the database.
+    m_eventWriter->post(stationLine(), text);
 }
 
 void TThreadLeitura::reportEquipment(Equipment equipment, EquipmentHealth health, const QString &detail)

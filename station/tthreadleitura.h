@@ -5,6 +5,7 @@
 #include "mailbox.h"
 #include "packagestages.h"
 #include "pendingjournal.h"
+#include "stationeventwriter.h"
 
 #include "common/kavroutils.h"
 #include "platform/db/sqlquery.h"
@@ -119,8 +120,9 @@ public:
     // is a log line and a journal row; while a device is missing the status line names it.
     void reportLinkOutage(const QString &device, const QString &reason);
     void reportLinkRestored(const QString &device);
-    // A journal row of the station itself (set-up, links) on the station's line; kept
-    // for later when the database does not take it. Refreshes the grid.
+    // A journal row of the station itself (set-up, links) on the station's line: kept at
+    // once and written by the station's event writer on a thread of its own (the caller
+    // never waits for the database), later when the database does not take it now.
     void journalStationEvent(const QString &text);
     // What the thread, its stages or its equipment learnt of a piece of equipment, from
     // any thread: stamped now and handed to the screen's status strip (equipmentReported).
@@ -287,6 +289,7 @@ private:
     std::shared_ptr<StationMailboxes> m_mailboxes;
     std::shared_ptr<WorkstationLog> m_log;
     std::shared_ptr<PendingJournal> m_pendingJournal;
+    std::shared_ptr<StationEventWriter> m_eventWriter;
     StationFormCopy m_form;
     QRandomGenerator m_random;
     QDateTime m_packageServerTime;
