@@ -254,7 +254,7 @@ void TThreadLeitura::reportLinkOutage(const QString &device, const QString &reas
     qCWarning(lcReadingThread).noquote() << text;
     Monitoragem(text);
     showMissingDevices();
-    journalStationEvent(text);
+    journalLinkEvent(text);
 }
 
 void TThreadLeitura::reportLinkRestored(const QString &device)
@@ -267,7 +267,7 @@ void TThreadLeitura::reportLinkRestored(const QString &device)
         showMissingDevices();
     else if (isRunning())
         Aguardando();
-    journalStationEvent(text);
+    journalLinkEvent(text);
 }
 
 void TThreadLeitura::showMissingDevices()
@@ -282,8 +282,18 @@ void TThreadLeitura::showMissingDevices()
 
 void TThreadLeitura::journalStationEvent(const QString &text)
 {
-    // Called on the screen's thread for link events: a server that does not answer must
-    // not freeze it. The writer's thread takes the row to the database.
+    QString kept;
+    if (m_pendingJournal->writeEvent(stationLine(), text, &kept)) {
+        ExecutaBotaoAtualizar();
+    } else {
+        Monitoragem(kept);
+        reportEquipment(Equipment::Database, EquipmentHealth::Failed, kept);
+    }
+}
+
+void TThreadLeitura::journalLinkEvent(const QString &text)
+{
+    // Called on the screen's thread: a server that does not answer must not freeze it.
     m_eventWriter->post(stationLine(), text);
 }
 

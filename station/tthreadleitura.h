@@ -120,10 +120,12 @@ public:
     // is a log line and a journal row; while a device is missing the status line names it.
     void reportLinkOutage(const QString &device, const QString &reason);
     void reportLinkRestored(const QString &device);
-    // A journal row of the station itself (set-up, links) on the station's line: kept at
-    // once and written by the station's event writer on a thread of its own (the caller
-    // never waits for the database), later when the database does not take it now.
+    // A journal row of the station itself (set-up) on the station's line; kept for later
+    // when the database does not take it. Refreshes the grid.
     void journalStationEvent(const QString &text);
+    // A link event's journal row: kept at once and written by the station's event writer
+    // on a thread of its own, so the screen's thread never waits for the database.
+    void journalLinkEvent(const QString &text);
     // What the thread, its stages or its equipment learnt of a piece of equipment, from
     // any thread: stamped now and handed to the screen's status strip (equipmentReported).
     void reportEquipment(Equipment equipment, EquipmentHealth health, const QString &detail = QString());
