@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 
+#include "platform/db/databaseerror.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlquery.h"
 #include "platform/db/transaction.h"
@@ -143,20 +144,28 @@ void InserirClausulaIn(int chave, const QVariant &valor)
 
 void ScratchNumberList::write(int chave, const QList<double> &numbers)
 {
-    const QString connection = db::DatabaseSession::instance().database(QStringLiteral("Data_Base")).connectionName();
-    const qint64 opening = db::DatabaseSession::instance().openings(connection);
-    if (connection == m_connection && opening == m_opening && chave == m_chave && numbers == m_numbers)
+    const db::SessionMark session = db::DatabaseSession::instance().currentSession(QStringLiteral("Data_Base"));
+    if (session == m_session && chave == m_chave && numbers == m_numbers)
         return;
-    m_connection.clear();  // until the new list is committed
+    m_session = {};  // until the new list is committed
     db::Transaction lista;
     LimparClausulaIn(chave);
     for (const double numero : numbers)
         InserirClausulaIn(chave, QVariant(numero));
     lista.commit();
     m_chave = chave;
-    m_connection = connection;
-    m_opening = opening;
+    m_session = session;
     m_numbers = numbers;
+}
+
+void ScratchNumberList::requireReadOn(const db::SqlQuery &read) const
+{
+    if (!m_session.isValid() || read.session() != m_session)
+        throw db::DatabaseError(
+            QStringLiteral("A conexão com o banco de dados foi reaberta depois de gravada a lista temporária (chave %1): "
+                           "a leitura não vale como resposta")
+                .arg(m_chave),
+            read.sql());
 }
 
 QString NomeTerminal()

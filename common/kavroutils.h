@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/db/sqlquery.h"
+
 // Small recurring database tasks of the module: server clock, user and company, sequences,
 // single values, configuration, IN-clause scratch lists, workstation name and the adoption
 // of the host's connection parameters. Each runs one statement on "Data_Base" (or the
@@ -37,16 +39,19 @@ QString RestaurarParametrosSessao();
 // kept by one owner (one thread): write() rewrites the list in one transaction only when
 // the key or the numbers differ from what this owner wrote last on the same server
 // session, so an unchanged list costs no statement. A connection opened again (a new
-// session, an empty list) is written anew.
+// session, an empty list) is written anew. A statement that reads the list must have run
+// on the session the list was written on: requireReadOn() raises when it did not (its
+// link was lost and the read ran again on a new session, where the list is empty), so an
+// empty answer is never taken for "no rows".
 class ScratchNumberList
 {
 public:
     void write(int chave, const QList<double> &numbers);
+    void requireReadOn(const db::SqlQuery &read) const;
 
 private:
     int m_chave = 0;
-    QString m_connection;
-    qint64 m_opening = -1;
+    db::SessionMark m_session;
     QList<double> m_numbers;
 };
 

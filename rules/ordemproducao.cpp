@@ -442,6 +442,9 @@ void BuscaOrdemProducao(TThreadLeitura &thread, const QString &codigo)
     }
 
     thread.Q_OrdemProducao.bind(QStringLiteral("CODIGO_PRODUTO"), thread.FCodigoProduto).exec();
+    // The orders were read from the list just written, on the same session: an answer from
+    // a session opened since (the list empty there) would turn a good box away.
+    thread.candidateOrders.requireReadOn(thread.Q_OrdemProducao);
     thread.Q_OrdemProducao.first();
     if (thread.Q_OrdemProducao.toInt(QStringLiteral("ID_TABELA_PCP")) == 0)
         thread.vERRO = station::ERROR_0006;

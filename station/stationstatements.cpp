@@ -162,7 +162,8 @@ QString Q_Processo()
         " ORDER BY lp.sequencia");
 }
 
-QString Q_InsereProducao_Automatica(const db::Dialect &d)
+namespace {
+QString journalInsert(const db::Dialect &d, const QString &creation)
 {
     // The row's new id drawn in the insert and handed back by it: one trip for both.
     return QStringLiteral(
@@ -173,7 +174,18 @@ QString Q_InsereProducao_Automatica(const db::Dialect &d)
                "     (%1, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada, :data_producao,\n"
                "      %2, %3, :string_plc, :mensagem_erro, :id_tabela_pcp)\n"
                "RETURNING id_producao_automatica")
-        .arg(d.nextValue(QStringLiteral("kavro_pcp.sq_producao_automatica")), d.now(), d.databaseUser());
+        .arg(d.nextValue(QStringLiteral("kavro_pcp.sq_producao_automatica")), creation, d.databaseUser());
+}
+} // namespace
+
+QString Q_InsereProducao_Automatica(const db::Dialect &d)
+{
+    return journalInsert(d, d.now());
+}
+
+QString Q_InsereProducao_AutomaticaPendente(const db::Dialect &d)
+{
+    return journalInsert(d, d.addDays(d.now(), QStringLiteral("-(CAST(:idade_segundos AS integer) / 86400.0)")));
 }
 
 } // namespace prodauto::station::statements

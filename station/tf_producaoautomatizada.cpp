@@ -107,9 +107,21 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_mailboxes(std::make_shared<StationMailboxes>())
     , m_log(std::make_shared<WorkstationLog>())
-    , m_pendingJournal(std::make_shared<PendingJournal>())
+    , m_pendingJournal(std::make_shared<PendingJournal>(m_log))
+    , m_eventWriter(std::make_shared<StationEventWriter>(m_pendingJournal))
 {
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
+    // The station's link events reach the database on the writer's thread.
+    connect(m_eventWriter.get(), &StationEventWriter::written, this, [this] { btnatualizarClick(); }, Qt::QueuedConnection);
+    connect(
+        m_eventWriter.get(), &StationEventWriter::refused, this,
+        [this](const QString &reason, const QString &text) {
+            const QString kept = QStringLiteral("Falha ao gravar no banco de dados: %1 | %2 | gravado quando o banco de dados voltar")
+                                     .arg(reason, text);
+            Monitoragem(kept);
+            showEquipment({Equipment::Database, EquipmentHealth::Failed, kept, QDateTime::currentDateTime()});
+        },
+        Qt::QueuedConnection);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Produção Automática - Asuan"));
     setCloseButton(true);

@@ -95,6 +95,7 @@ public:
     std::shared_ptr<StationMailboxes> mailboxes() const { return m_mailboxes; }
     std::shared_ptr<WorkstationLog> workstationLog() const { return m_log; }
     std::shared_ptr<PendingJournal> pendingJournal() const { return m_pendingJournal; }
+    std::shared_ptr<StationEventWriter> eventWriter() const { return m_eventWriter; }
     JournalModel *journalModel() const { return m_journal; }
     ErrorTableSheet &errorTable();
     // The base text size of the screen (the grid's), in points.
@@ -249,6 +250,7 @@ private:
     std::shared_ptr<StationMailboxes> m_mailboxes;
     std::shared_ptr<WorkstationLog> m_log;
     std::shared_ptr<PendingJournal> m_pendingJournal;
+    std::shared_ptr<StationEventWriter> m_eventWriter;
     JournalModel *m_journal = nullptr;
     // The line and day the grid and the counters hold.
     int m_journalLine = -1;

@@ -56,14 +56,13 @@ TThreadLeitura::TThreadLeitura(QLineEdit *AEdit, ReadingThreadParts parts, QObje
     , FEdit(AEdit)
     , m_stages(parts.stages ? std::move(parts.stages) : std::make_unique<IdlePackageStages>())
     , m_equipment(parts.equipment ? std::move(parts.equipment) : std::make_unique<NoLineEquipment>())
-    , m_eventJournal(std::make_unique<QThreadPool>())
 {
-    m_eventJournal->setMaxThreadCount(1);
     TF_ProducaoAutomatizada *station = F_ProducaoAutomatizada;
     if (station) {
         m_mailboxes = station->mailboxes();
         m_log = station->workstationLog();
         m_pendingJournal = station->pendingJournal();
+        m_eventWriter = station->eventWriter();
         m_form = station->readingThreadCopy();
         // The terminate notification: the form's handler, on the user-interface thread.
         const QPointer<TThreadLeitura> self(this);
@@ -74,6 +73,7 @@ TThreadLeitura::TThreadLeitura(QLineEdit *AEdit, ReadingThreadParts parts, QObje
     } else {
         m_mailboxes = std::make_shared<StationMailboxes>();
         m_pendingJournal = std::make_shared<PendingJournal>();
+        m_eventWriter = std::make_shared<StationEventWriter>(m_pendingJournal);
     }
 
     // Without a station form (a thread built for the package rules alone) there is no line row.
@@ -320,26 +320,8 @@ void TThreadLeitura::journalStationEvent(const QString &text)
 
 void TThreadLeitura::journalLinkEvent(const QString &text)
 {
-    const std::shared_ptr<PendingJournal> journal = m_pendingJournal;
-    const qint64 line = stationLine();
-    const QPointer<TThreadLeitura> self(this);
-    m_eventJournal->start([journal, line, text, self] {
-        QString kept;
-        const bool written = journal->writeEvent(line, text, &kept);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, written, kept] {
-                if (!self)
-                    return;
-                if (written) {
-                    self->ExecutaBotaoAtualizar();
-                } else {
-                    self->Monitoragem(kept);
-                    self->reportEquipment(Equipment::Database, EquipmentHealth::Failed, kept);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    // Called on the screen's thread: a server that does not answer must not freeze it.
+    m_eventWriter->post(stationLine(), text);
 }
 
 void TThreadLeitura::reportEquipment(Equipment equipment, EquipmentHealth health, const QString &detail)
@@ -358,64 +340,15 @@ void TThreadLeitura::writePendingJournal()
     }
 }
 
-void PendingJournal::keep(const JournalEntry &entry)
-{
-    QMutexLocker lock(&m_mutex);
-    m_entries << entry;
-}
-
-bool PendingJournal::writeOrKeep(const JournalEntry &entry, QString *reason)
-{
-    try {
-        TThreadLeitura::GravarProducaoAutomatica(entry);
-        return true;
-    } catch (const std::exception &e) {
-        *reason = exceptionMessage(e);
-        keep(entry);
-        return false;
-    }
-}
-
-bool PendingJournal::writeEvent(qint64 line, const QString &text, QString *keptNote)
-{
-    JournalEntry entry;
-    entry.id_linha_producao = line;
-    entry.mensagem_erro = text;
-    QString reason;
-    if (writeOrKeep(entry, &reason))
-        return true;
-    *keptNote = QStringLiteral("Falha ao gravar no banco de dados: %1 | %2 | gravado quando o banco de dados voltar")
-                    .arg(reason, text);
-    return false;
-}
-
-int PendingJournal::writeAll()
-{
-    QMutexLocker lock(&m_mutex);
-    int written = 0;
-    while (!m_entries.isEmpty()) {
-        try {
-            TThreadLeitura::GravarProducaoAutomatica(m_entries.constFirst());
-        } catch (const std::exception &e) {
-            qCWarning(lcReadingThread).noquote() << "pending journal rows still not written:" << exceptionMessage(e);
-            break;
-        }
-        m_entries.removeFirst();
-        ++written;
-    }
-    return written;
-}
-
-qsizetype PendingJournal::size() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_entries.size();
-}
-
-qint64 TThreadLeitura::GravarProducaoAutomatica(const JournalEntry &entry)
+qint64 TThreadLeitura::GravarProducaoAutomatica(const JournalEntry &entry, const QDateTime &eventTime)
 {
     db::SqlQuery insert;
-    insert.setSql(statements::Q_InsereProducao_Automatica(insert.dialect()));
+    if (eventTime.isValid()) {
+        insert.setSql(statements::Q_InsereProducao_AutomaticaPendente(insert.dialect()));
+        insert.bind(QStringLiteral("idade_segundos"), qMax<qint64>(0, eventTime.secsTo(QDateTime::currentDateTimeUtc())));
+    } else {
+        insert.setSql(statements::Q_InsereProducao_Automatica(insert.dialect()));
+    }
     insert.bind(QStringLiteral("id_linha_producao"), db::orNull(entry.id_linha_producao, db::typedNull<qlonglong>()))
         .bind(QStringLiteral("id_pre_etiqueta"), db::orNull(entry.id_pre_etiqueta, db::typedNull<qlonglong>()))
         .bind(QStringLiteral("id_lote_entrada"), db::orNull(entry.id_lote_entrada, db::typedNull<qlonglong>()))

@@ -4,6 +4,8 @@
 #include "lineequipment.h"
 #include "mailbox.h"
 #include "packagestages.h"
+#include "pendingjournal.h"
+#include "stationeventwriter.h"
 
 #include "common/kavroutils.h"
 #include "platform/db/sqlquery.h"
@@ -17,7 +19,6 @@
 #include <QSet>
 #include <QString>
 #include <QThread>
-#include <QThreadPool>
 #include <QVariant>
 #include <QWaitCondition>
 
@@ -60,43 +61,6 @@ struct StationFormCopy
     QDate dataProducao;
     // The inspection-service number of the package's company, set by validation.
     int codigoSIF = 0;
-};
-
-// One row of the station journal. A column left unset is written as null: a writer names
-// every value it means, nothing is carried over from an earlier row.
-struct JournalEntry
-{
-    QVariant id_linha_producao;
-    QVariant id_pre_etiqueta;
-    QVariant id_lote_entrada;
-    QVariant data_producao;
-    QVariant string_plc;
-    QVariant mensagem_erro;
-    QVariant id_tabela_pcp;
-};
-
-// Journal rows the database could not take when they happened (its server away, its file
-// locked past the busy timeout): kept here, after a line in the workstation log, and
-// written by the next reading thread once the database takes them again. Shared by the
-// station's reading threads; safe from any thread.
-class PendingJournal
-{
-public:
-    void keep(const JournalEntry &entry);
-    // Writes the row now, or keeps it when the database does not take it: false, with the
-    // database's reason, when kept.
-    bool writeOrKeep(const JournalEntry &entry, QString *reason);
-    // A station event of a line (no package), written or kept as above; when kept, the
-    // monitor line that says so.
-    bool writeEvent(qint64 line, const QString &text, QString *keptNote);
-    // Writes every kept row, oldest first; a row the database still refuses stays, with
-    // the rows after it. Returns the rows written.
-    int writeAll();
-    qsizetype size() const;
-
-private:
-    mutable QMutex m_mutex;
-    QList<JournalEntry> m_entries;
 };
 
 // The replaceable parts of a reading thread: its package stages and its line equipment.
@@ -142,8 +106,9 @@ public:
     // A line for the monitor log, from any thread: into the workstation log at once, onto
     // the form's monitor in the order of the calls.
     void Monitoragem(const QString &FMsg);
-    // Writes a journal row with a new id and returns the id.
-    static qint64 GravarProducaoAutomatica(const JournalEntry &entry);
+    // Writes a journal row with a new id and returns the id. A row written after its event
+    // (`eventTime`, UTC) gets that moment as its creation time, on the server's clock.
+    static qint64 GravarProducaoAutomatica(const JournalEntry &entry, const QDateTime &eventTime = {});
 
     // Answers the current package's controller connection with a text (8-bit), through
     // the user-interface thread; the answer is kept for a resend of the same package.
@@ -156,10 +121,11 @@ public:
     // is a log line and a journal row; while a device is missing the status line names it.
     void reportLinkOutage(const QString &device, const QString &reason);
     void reportLinkRestored(const QString &device);
-    // A journal row of the station itself (set-up, links) on the station's line; kept
-    // for later when the database does not take it. Refreshes the grid.
+    // A journal row of the station itself (set-up) on the station's line; kept for later
+    // when the database does not take it. Refreshes the grid.
     void journalStationEvent(const QString &text);
-    // The same for a link's outage or its end, written off the screen's thread.
+    // A link event's journal row: kept at once and written by the station's event writer
+    // on a thread of its own, so the screen's thread never waits for the database.
     void journalLinkEvent(const QString &text);
     // What the thread, its stages or its equipment learnt of a piece of equipment, from
     // any thread: stamped now and handed to the screen's status strip (equipmentReported).
@@ -338,6 +304,7 @@ private:
     std::shared_ptr<StationMailboxes> m_mailboxes;
     std::shared_ptr<WorkstationLog> m_log;
     std::shared_ptr<PendingJournal> m_pendingJournal;
+    std::shared_ptr<StationEventWriter> m_eventWriter;
     StationFormCopy m_form;
     QRandomGenerator m_random;
     QDateTime m_packageServerTime;
@@ -349,10 +316,6 @@ private:
     QString m_lastReplyTo;  // the reading it answered
     // The devices whose link is down now (user-interface thread).
     QStringList m_missingDevices;
-    // Writes the link events to the journal, one at a time and in their order, off the
-    // screen's thread: a database that does not answer must not freeze the screen. Last
-    // member, so it goes first: its end waits for the writes, which use the ones above.
-    std::unique_ptr<QThreadPool> m_eventJournal;
 };
 
 } // namespace prodauto::station

@@ -211,6 +211,20 @@ QSqlDatabase openSqlite(const QString &dataFolder, const QString &connectionName
     return openAndPrepare(connectionName);
 }
 
+QString postgresConnectOptions(const ConnectionSettings &settings)
+{
+    const int idle = qMax(1, settings.keepaliveIdleSeconds);
+    const int interval = qMax(1, settings.keepaliveIntervalSeconds);
+    const int count = qMax(1, settings.keepaliveCount);
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
+                          "keepalives_count=%4;tcp_user_timeout=%5")
+        .arg(qMax(2, settings.connectTimeoutSeconds))
+        .arg(idle)
+        .arg(interval)
+        .arg(count)
+        .arg((idle + interval * count) * 1000);
+}
+
 QSqlDatabase openPostgres(const ConnectionSettings &settings, const QString &connectionName)
 {
     {
@@ -220,6 +234,8 @@ QSqlDatabase openPostgres(const ConnectionSettings &settings, const QString &con
         db.setDatabaseName(settings.databaseName);
         db.setUserName(settings.userName);
         db.setPassword(settings.password);
+        // Bounds on every wait for the server: the clones of this connection copy them.
+        db.setConnectOptions(postgresConnectOptions(settings));
     }
     return openAndPrepare(connectionName);
 }

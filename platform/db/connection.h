@@ -18,7 +18,20 @@ struct ConnectionSettings
     QString userName;
     QString password;            // never logged
     int busyTimeoutMs = 10000;   // SQLite: how long a writer waits for another connection
+    // PostgreSQL: how long one connection attempt may take, and how soon a server that went
+    // silent without closing (its host off, a cable out) is noticed: TCP keepalive probes
+    // after keepaliveIdleSeconds of silence, every keepaliveIntervalSeconds, the link given
+    // up after keepaliveCount unanswered ones; data the server does not acknowledge gives
+    // the link up after the same time. Every connection the station opens from these
+    // settings, its threads' clones included, has them.
+    int connectTimeoutSeconds = 10;
+    int keepaliveIdleSeconds = 10;
+    int keepaliveIntervalSeconds = 5;
+    int keepaliveCount = 3;
 };
+
+// The libpq options of a PostgreSQL connection made with `settings` (Qt's form, ';' between).
+QString postgresConnectOptions(const ConnectionSettings &settings);
 
 // Opens (and on first use creates) the ERP database of an SQLite data folder under the
 // given Qt connection name, ready for the station's statements. Throws DatabaseError.

@@ -71,6 +71,9 @@ public:
         if (it != m_clones.constEnd()) {
             if (QSqlDatabase::database(*it, false).isOpen())
                 return *it;
+            // Lost in the middle of a transaction: no new session until it has ended.
+            if (DatabaseSession::instance().inTransaction(*it))
+                throw DatabaseError(DatabaseSession::lostInTransactionMessage());
             // The clone was closed under us: drop it before opening a new one.
             const QString stale = *it;
             m_clones.erase(it);
@@ -138,6 +141,9 @@ private:
 };
 
 QThreadStorage<ThreadClones *> threadClones;
+
+// The calling thread's connections with a transaction in progress (a count per name).
+thread_local QHash<QString, int> transactionsInProgress;
 
 } // namespace
 
@@ -234,6 +240,8 @@ QSqlDatabase DatabaseSession::database(const QString &name)
     if (!db.isValid())
         throw DatabaseError(QStringLiteral("Banco de dados \"%1\" não encontrado.").arg(name));
     if (!db.isOpen()) {
+        if (inTransaction(resolved))
+            throw DatabaseError(lostInTransactionMessage());
         // Closed when its server went away: the same connection, opened again.
         if (!db.open())
             throw DatabaseError(QStringLiteral("Banco de dados \"%1\" não está conectado.").arg(name) + QLatin1Char(' ')
@@ -248,6 +256,34 @@ QSqlDatabase DatabaseSession::database(const QString &name)
         }
     }
     return db;
+}
+
+SessionMark DatabaseSession::currentSession(const QString &name)
+{
+    const QString connection = database(name).connectionName();
+    return SessionMark{connection, openings(connection)};
+}
+
+void DatabaseSession::beginTransaction(const QString &connectionName)
+{
+    ++transactionsInProgress[connectionName];
+}
+
+void DatabaseSession::endTransaction(const QString &connectionName)
+{
+    const auto it = transactionsInProgress.find(connectionName);
+    if (it != transactionsInProgress.end() && --*it <= 0)
+        transactionsInProgress.erase(it);
+}
+
+bool DatabaseSession::inTransaction(const QString &connectionName) const
+{
+    return transactionsInProgress.contains(connectionName);
+}
+
+QString DatabaseSession::lostInTransactionMessage()
+{
+    return QStringLiteral("A conexão com o banco de dados caiu durante a transação: nada dela foi gravado");
 }
 
 void DatabaseSession::countStatements(const QString &connectionName, int statements)

@@ -13,6 +13,18 @@ class QSqlQuery;
 
 namespace prodauto::db {
 
+// Which server session a statement ran on: the Qt connection and how many times the layer
+// had opened it then. Data a session keeps for itself (scratch lists, settings) belongs to
+// one mark; a connection opened again is another session, whose data starts empty.
+struct SessionMark
+{
+    QString connection;
+    qint64 opening = -1;
+
+    bool isValid() const { return !connection.isEmpty(); }
+    bool operator==(const SessionMark &other) const = default;
+};
+
 // The connection names the module's statements use. "Data_Base" (any case) is the
 // station's database: on the thread that adopted the host's connection it is that
 // connection; on every other thread it is a clone of it (same driver and parameters),
@@ -41,8 +53,20 @@ public:
 
     // The open connection a statement naming `name` runs on, from the calling thread. A
     // connection closed because its server went away is opened again here (prepared and
-    // after-connect run again); while the server is still away this raises.
+    // after-connect run again); while the server is still away this raises. Never inside a
+    // transaction of that connection: what the transaction wrote went with the old session,
+    // so the rest of it must not land on a new one statement by statement; this raises
+    // until the transaction has ended.
     QSqlDatabase database(const QString &name = defaultAlias());
+    // The session the connection behind `name` is on now (opening it when it must be).
+    SessionMark currentSession(const QString &name = defaultAlias());
+
+    // Transactions of the calling thread, by Qt connection name (Transaction keeps these).
+    void beginTransaction(const QString &connectionName);
+    void endTransaction(const QString &connectionName);
+    bool inTransaction(const QString &connectionName) const;
+    // The error raised when a connection is found lost inside a transaction.
+    static QString lostInTransactionMessage();
     // After a failed statement on `db`: when the error says the link to the server is
     // lost, closes the connection, so that its next use opens it again.
     static void closeIfLost(QSqlDatabase db, const QSqlError &error);

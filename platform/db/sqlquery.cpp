@@ -93,6 +93,7 @@ SqlQuery &SqlQuery::execOn(QString &usedConnection)
 {
     QSqlDatabase db = DatabaseSession::instance().database(m_connection);
     usedConnection = db.connectionName();
+    m_session = SessionMark{usedConnection, DatabaseSession::instance().openings(usedConnection)};
     const PositionalStatement statement = toPositional(m_sql);
 
     m_rows.clear();
@@ -152,8 +153,13 @@ SqlQuery &SqlQuery::execOn(QString &usedConnection)
                 row << q.value(i);
             m_rows.push_back(std::move(row));
         }
-        if (q.lastError().isValid())
-            throw DatabaseError(q.lastError().databaseText().trimmed(), m_sql);
+        if (q.lastError().isValid()) {
+            // A result cut off is a failure, never fewer rows.
+            const QSqlError e = q.lastError();
+            DatabaseSession::closeIfLost(db, e);
+            throw DatabaseError(e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed(),
+                                m_sql);
+        }
     } else {
         m_rowsAffected = q.numRowsAffected();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialect.h"
+#include "session.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -88,6 +89,9 @@ public:
 
     const Dialect &dialect() const;
     QString connectionName() const { return m_connection; }
+    // The server session the last exec ran on (invalid before the first): a read run again
+    // on a connection opened anew ran on another session than the statements before it.
+    SessionMark session() const { return m_session; }
 
 private:
     int columnIndex(const QString &column) const;
@@ -100,6 +104,7 @@ private:
     QStringList m_columns;
     QHash<QString, int> m_columnIndex;
     std::vector<QVariantList> m_rows;
+    SessionMark m_session;
     size_t m_current = 0;
     int m_rowsAffected = -1;
 };

@@ -21,10 +21,12 @@ bool transactionActive()
 
 Transaction::Transaction(const QString &connection)
     : m_connection(connection)
+    , m_session(DatabaseSession::instance().currentSession(connection))
 {
-    run(Dialect::of(DatabaseSession::instance().database(m_connection)).beginWrite());
+    run(Dialect::of(QSqlDatabase::database(m_session.connection, false)).beginWrite());
     m_active = true;
     ++activeTransactions;
+    DatabaseSession::instance().beginTransaction(m_session.connection);
 }
 
 Transaction::~Transaction()
@@ -41,25 +43,35 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     run(QStringLiteral("COMMIT"));
-    m_active = false;
-    --activeTransactions;
+    finish();
 }
 
 void Transaction::rollback()
 {
-    if (m_active)
-        --activeTransactions;
-    m_active = false;
+    if (!m_active)
+        return;
+    finish();
     // A connection closed because its server went away took the transaction with it:
     // opening it again only to roll back would be pointless.
-    if (!QSqlDatabase::database(DatabaseSession::instance().resolve(m_connection), false).isOpen())
+    const QSqlDatabase db = QSqlDatabase::database(m_session.connection, false);
+    if (!db.isOpen() || DatabaseSession::instance().openings(m_session.connection) != m_session.opening)
         return;
     run(QStringLiteral("ROLLBACK"));
 }
 
+void Transaction::finish()
+{
+    m_active = false;
+    --activeTransactions;
+    DatabaseSession::instance().endTransaction(m_session.connection);
+}
+
 void Transaction::run(const QString &statement)
 {
-    QSqlDatabase db = DatabaseSession::instance().database(m_connection);
+    // Always on the session the transaction began on, never on one opened since.
+    QSqlDatabase db = QSqlDatabase::database(m_session.connection, false);
+    if (!db.isOpen() || DatabaseSession::instance().openings(m_session.connection) != m_session.opening)
+        throw DatabaseError(DatabaseSession::lostInTransactionMessage(), statement);
     QSqlQuery q(db);
     DatabaseSession::instance().countStatements(db.connectionName());
     if (!q.exec(statement)) {
@@ -78,7 +90,11 @@ bool runQuietly(const QString &connection, const QString &statement)
     const QSqlDatabase db = DatabaseSession::instance().database(connection);
     QSqlQuery q(db);
     DatabaseSession::instance().countStatements(db.connectionName());
-    return q.exec(statement);
+    if (q.exec(statement))
+        return true;
+    // Quiet about the statement, not about a lost link: the next statement must see it.
+    DatabaseSession::closeIfLost(db, q.lastError());
+    return false;
 }
 
 } // namespace

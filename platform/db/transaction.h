@@ -1,11 +1,16 @@
 #pragma once
 
+#include "session.h"
+
 #include <QString>
 
 namespace prodauto::db {
 
 // A write transaction on a named connection: begun on construction, rolled back on
-// destruction unless committed. On SQLite the write lock is taken at the start.
+// destruction unless committed. On SQLite the write lock is taken at the start. It lives and
+// dies with the server session it began on: a connection lost meanwhile is not opened again
+// for any statement until the transaction has ended (every statement, the commit included,
+// raises), so a transaction is written whole or not at all.
 class Transaction
 {
 public:
@@ -20,8 +25,10 @@ public:
 
 private:
     void run(const QString &statement);
+    void finish();
 
     QString m_connection;
+    SessionMark m_session;
     bool m_active = false;
 };
 

@@ -1,3 +1,4 @@
+#include "platform/db/connection.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dialect.h"
 #include "platform/db/session.h"
@@ -5,10 +6,17 @@
 #include "platform/db/transaction.h"
 #include "tests/support/testdatabase.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <optional>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using namespace prodauto;
 using db::DatabaseError;
@@ -124,6 +132,146 @@ private Q_SLOTS:
             t.commit();
         }
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_pcp.camada_teste")).toInt(), 1);
+    }
+
+    // The server session of a transaction is lost between two of its statements: whichever
+    // statement meets the loss first, the one inside a savepoint included (whose failure is
+    // contained), the transaction fails whole. Nothing of it is written, none of it lands on
+    // a new session in autocommit, and the connection works again once the transaction has
+    // ended. On the thread that holds the adopted connection and on a worker's own one.
+    void lostSessionFailsTheWholeTransaction_data()
+    {
+        QTest::addColumn<int>("lostBefore");
+        QTest::addColumn<bool>("onWorker");
+        for (const bool onWorker : {false, true}) {
+            const char *where = onWorker ? "worker" : "adopted";
+            QTest::addRow("%s: the savepoint meets it", where) << 0 << onWorker;
+            QTest::addRow("%s: the contained statement meets it", where) << 1 << onWorker;
+            QTest::addRow("%s: a later statement meets it", where) << 2 << onWorker;
+            QTest::addRow("%s: the commit meets it", where) << 3 << onWorker;
+        }
+    }
+
+    void lostSessionFailsTheWholeTransaction()
+    {
+        QFETCH(int, lostBefore);
+        QFETCH(bool, onWorker);
+        if (m_db->engine() != db::Engine::PostgreSQL)
+            QSKIP("only a server session can be lost");
+        const auto insert = [](int id) {
+            SqlQuery(QStringLiteral("Data_Base"), QStringLiteral("INSERT INTO kavro_pcp.camada_teste (id) VALUES (:id)"))
+                .bind(QStringLiteral("id"), id)
+                .exec();
+        };
+        bool failed = false;
+        QString error, afterwards;
+        const auto body = [&] {
+            try {
+                try {
+                    db::Transaction t;
+                    insert(1);
+                    if (lostBefore == 0)
+                        test::TestDatabase::endSessionFromOutside();
+                    {
+                        db::Savepoint contained;
+                        if (lostBefore == 1)
+                            test::TestDatabase::endSessionFromOutside();
+                        try {
+                            insert(2);
+                            contained.release();
+                        } catch (const DatabaseError &) {
+                            // contained: the transaction goes on without it
+                        }
+                    }
+                    if (lostBefore == 2)
+                        test::TestDatabase::endSessionFromOutside();
+                    insert(3);
+                    if (lostBefore == 3)
+                        test::TestDatabase::endSessionFromOutside();
+                    t.commit();
+                } catch (const DatabaseError &) {
+                    failed = true;
+                }
+                afterwards = scalar(QStringLiteral("SELECT count(*) FROM kavro_pcp.camada_teste")).toString();
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        };
+        if (onWorker) {
+            std::unique_ptr<QThread> worker(QThread::create(body));
+            worker->start();
+            QVERIFY(worker->wait(60000));
+        } else {
+            body();
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(failed);
+        QCOMPARE(afterwards, QStringLiteral("0"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kavro_pcp.camada_teste")).toInt(), 0);
+    }
+
+    // A PostgreSQL server that takes the connection and never answers (a host that hangs,
+    // a peer behind a dead link): the attempt gives up after its connect time-out instead
+    // of waiting for ever, and its socket carries the keepalive bounds that notice a server
+    // gone silent later.
+    void silentServerBoundsTheWait()
+    {
+        if (m_db->engine() != db::Engine::PostgreSQL)
+            QSKIP("a PostgreSQL connection's bounds");
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        db::ConnectionSettings settings;
+        settings.kind = db::ConnectionSettings::Kind::PostgreSQL;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = silent.serverPort();
+        settings.databaseName = QStringLiteral("nenhum");
+        settings.userName = QStringLiteral("ninguem");
+        settings.connectTimeoutSeconds = 3;
+        settings.keepaliveIdleSeconds = 7;
+        settings.keepaliveIntervalSeconds = 2;
+        settings.keepaliveCount = 4;
+        std::atomic<bool> refused = false;
+        std::unique_ptr<QThread> attempt(QThread::create([&] {
+            try {
+                db::openPostgres(settings, QStringLiteral("silencioso"));
+            } catch (const DatabaseError &) {
+                refused = true;
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("silencioso"));
+        }));
+        attempt->start();
+
+        // The client's end of the connection, in this process: its socket options.
+        QVERIFY(silent.waitForNewConnection(10000));
+        std::unique_ptr<QTcpSocket> accepted(silent.nextPendingConnection());
+        const quint16 clientPort = accepted->peerPort();
+        int fd = -1;
+        for (int candidate = 0; candidate < 4096 && fd < 0; ++candidate) {
+            sockaddr_in local {};
+            socklen_t length = sizeof local;
+            if (::getsockname(candidate, reinterpret_cast<sockaddr *>(&local), &length) == 0 && local.sin_family == AF_INET
+                && ntohs(local.sin_port) == clientPort && candidate != int(accepted->socketDescriptor()))
+                fd = candidate;
+        }
+        QVERIFY(fd >= 0);
+        const auto option = [fd](int level, int name) {
+            int value = -1;
+            socklen_t length = sizeof value;
+            return ::getsockopt(fd, level, name, &value, &length) == 0 ? value : -1;
+        };
+        QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+        QCOMPARE(option(IPPROTO_TCP, TCP_KEEPIDLE), 7);
+        QCOMPARE(option(IPPROTO_TCP, TCP_KEEPINTVL), 2);
+        QCOMPARE(option(IPPROTO_TCP, TCP_KEEPCNT), 4);
+        QCOMPARE(option(IPPROTO_TCP, TCP_USER_TIMEOUT), (7 + 2 * 4) * 1000);
+
+        const bool gaveUp = attempt->wait(30000);
+        if (!gaveUp) {
+            accepted->abort();  // lets the attempt end before the thread goes
+            attempt->wait();
+        }
+        QVERIFY(gaveUp);
+        QVERIFY(refused);
     }
 
     // "Data_Base" on a worker thread is a connection of that thread, with its own session,

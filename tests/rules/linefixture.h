@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,9 @@ struct OutcomeLog
     // Packages whose label request is dropped, with the controller's answer, as if the
     // station died between the package's commit and its label.
     int labelsLost = 0;
+    // Run on the reading thread between a package's lot and its production entry, inside
+    // the package's transaction (a fault put there).
+    std::function<void(station::TThreadLeitura &)> beforeRecording;
 
     int count()
     {
@@ -93,6 +97,13 @@ public:
     }
     void recordProduction(station::TThreadLeitura &thread) override
     {
+        std::function<void(station::TThreadLeitura &)> hook;
+        {
+            QMutexLocker lock(&m_log->mutex);
+            hook = m_log->beforeRecording;
+        }
+        if (hook)
+            hook(thread);
         if (m_road == Road::Whole)
             StationPackageStages::recordProduction(thread);
     }
@@ -155,6 +166,8 @@ public:
         , road(road)
     {
         qputenv("PRODAUTO_LOG_DIR", logDir.path().toUtf8());
+        // Rows a station keeps for a database that is away stay with this test.
+        qputenv("PRODAUTO_STATE_DIR", logDir.filePath(QStringLiteral("state")).toUtf8());
         qputenv("PRODAUTO_SERIAL_DIR", serialDir.path().toUtf8());
         qputenv("ClientName", "ESTACAO-DEMO");
         OperatorMessages::instance().clearRecorded();

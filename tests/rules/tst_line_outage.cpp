@@ -199,6 +199,56 @@ private Q_SLOTS:
         QVERIFY(station.start(3));
     }
 
+    // The journal row of a box that failed while the server was away outlives the station
+    // process: the screen is closed (the host goes) before the server is back, and the next
+    // station writes the row once it starts, with the time of the failure.
+    void rowKeptWhileTheServerIsAwayOutlivesTheStation()
+    {
+        test::LineStation station(test::Road::Whole);
+        const quint16 port = test::freePort();
+        station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
+                                        "WHERE id_linha_producao = 3;\n"
+                                        "INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
+                                        "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao) "
+                                        "VALUES (7003105, 3, 1004, 1003, 'N', 0, 0, '%2 05:00:00');")
+                             .arg(port)
+                             .arg(QDate::currentDate().toString(Qt::ISODate)));
+        QVERIFY(station.start(3));
+        auto controller = std::make_unique<sim::TcpClientEndpoint>(QStringLiteral("127.0.0.1"), port);
+        QByteArray replies;
+        connect(controller.get(), &sim::Endpoint::received, this, [&replies](const QByteArray &data) { replies += data; });
+        QTRY_VERIFY_WITH_TIMEOUT(controller->isReady(), 10000);
+
+        QVERIFY(m_server.stop());
+        const QDateTime failedAt = QDateTime::currentDateTime();
+        controller->send(box(5).toLatin1() + "\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(replies.startsWith(QByteArray(QByteArray("500: ") + ERROR_9999.toLatin1())), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!station.form->isRunning(), 10000);
+        controller.reset();
+        delete station.form.data();
+        QTest::qWait(4000);  // the row is written well after its event
+
+        QVERIFY(m_server.start());
+        station.open();
+        QVERIFY(station.start(3));
+        const QString written = QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE string_plc = '%1' "
+                                               "AND mensagem_erro LIKE 'ERROR_9999%'")
+                                    .arg(box(5));
+        QTRY_COMPARE_WITH_TIMEOUT(number(written), qint64(1), 20000);
+        db::SqlQuery row(QStringLiteral("Data_Base"),
+                         QStringLiteral("SELECT data_criacao, id_pre_etiqueta FROM kavro_pcp.producao_automatica "
+                                        "WHERE string_plc = :plc"));
+        row.bind(QStringLiteral("plc"), box(5)).exec();
+        QCOMPARE(row.toInt(QStringLiteral("id_pre_etiqueta")), qint64(7003105));
+        // The failure's moment on the server's clock.
+        const QDateTime serverNow =
+            db::SqlQuery(QStringLiteral("Data_Base"), QStringLiteral("SELECT LOCALTIMESTAMP(0) AS agora")).exec().toDateTime(QStringLiteral("agora"));
+        const QDateTime failedOnServer = serverNow.addSecs(-failedAt.secsTo(QDateTime::currentDateTime()));
+        const qint64 offset = row.toDateTime(QStringLiteral("data_criacao")).secsTo(failedOnServer);
+        QVERIFY2(qAbs(offset) <= 2, qPrintable(QString::number(offset)));
+        station.stop();
+    }
+
     // The operator's station (no automatic restart): after the outage "Iniciar" works.
     void startAfterAnOutage()
     {

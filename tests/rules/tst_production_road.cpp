@@ -684,6 +684,48 @@ private Q_SLOTS:
         QCOMPARE(decimal(QStringLiteral("SELECT peso_produzido FROM kavro_pcp.lote_separacao")), 12.1);
     }
 
+    // The station's server session is ended between a package's lot and its production
+    // entry, so that the first statement to meet the loss is the entry's own, inside a
+    // savepoint: the package fails whole and nothing of it stays (no lot weight, no entry
+    // without its lot), the controller is told, and the box produces once when sent again.
+    void sessionLostInThePackageLeavesNothing()
+    {
+        RoadLine line;
+        if (line.station.db->engine() != db::Engine::PostgreSQL)
+            QSKIP("only a server session can be lost");
+        line.useLots(QStringLiteral("qtde_maxima_kg_lote = 100, tempo_parada_lote = 1, utiliza_coleta_lote = 0, "
+                                    "controle_lote_por_op = 0"));
+        {
+            QMutexLocker lock(&line.station.log->mutex);
+            line.station.log->beforeRecording = [](TThreadLeitura &) { test::TestDatabase::endSessionFromOutside(); };
+        }
+        QVERIFY(line.start());
+        const QByteArray answer = line.send(reading(7003101, 12.0));
+        QVERIFY2(answer.startsWith(QString(QStringLiteral("500: ") + ERROR_9999).toLatin1()), answer.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!line.station.form->isRunning(), 15000);
+
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_separacao")), 0);
+        QCOMPARE(number(QStringLiteral("SELECT COALESCE(id_lote_separacao, 0) FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003101")), 0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101")), 1);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101 "
+                                       "AND mensagem_erro LIKE 'ERROR_9999%'")), 1);
+
+        {
+            QMutexLocker lock(&line.station.log->mutex);
+            line.station.log->beforeRecording = {};
+        }
+        line.controller.reset();
+        QVERIFY(line.start());
+        QCOMPARE(line.send(reading(7003101, 12.1)), Accepted);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 1);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101 "
+                                       "AND id_lote_entrada IS NOT NULL")), 1);
+        QCOMPARE(decimal(QStringLiteral("SELECT peso_produzido FROM kavro_pcp.lote_separacao")), 12.1);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003101 "
+                                       "AND id_lote_separacao IS NOT NULL")), 1);
+    }
+
     // Two stations weigh boxes of the same product on the same day at the same time, each
     // on its own connection, through validation, the lot stage and the production entry in
     // one transaction per box: no lot weight is lost, no lot number is given twice, and

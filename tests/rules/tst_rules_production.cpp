@@ -11,6 +11,7 @@
 #include "station/stationstatements.h"
 #include "station/tthreadleitura.h"
 
+#include "platform/db/databaseerror.h"
 #include "platform/db/sqlquery.h"
 #include "tests/support/testdatabase.h"
 #include "stationthread.h"
@@ -554,6 +555,44 @@ private Q_SLOTS:
         std::unique_ptr<TThreadLeitura> thread;
         QCOMPARE(validate(1, reading(QStringLiteral("10420"), 7001011, pieces, QStringLiteral("18800")), &thread), error);
         QCOMPARE(thread->utilizaControlePC, lineDisablesControl == 0);
+    }
+
+    // The link is lost while the candidate orders just written are read back, and the read
+    // runs again on a new session, where the list is empty: that is no answer, the package
+    // fails (ERROR_9999 on the station) instead of being turned away as having no order. The
+    // next package writes its list on the new session and finds its order.
+    void lostLinkWhileReadingTheCandidatesIsNoAnswer()
+    {
+        TestDatabase db(TestDatabase::Content::Demo);
+        if (db.engine() != db::Engine::PostgreSQL)
+            QSKIP("only a server session can be lost");
+        // The shift check ends its own session, once, the first time it runs with candidates
+        // in the session's list: inside the candidate read.
+        db.exec(QStringLiteral(
+            "CREATE SEQUENCE kavro_pcp.sq_queda_teste;\n"
+            "CREATE OR REPLACE FUNCTION kavro_pcp.pkg_linha_producao_visualizaopturno(\n"
+            "    p_id_tabela_pcp numeric, p_id_linha_producao numeric, p_tipo text) RETURNS numeric\n"
+            "LANGUAGE plpgsql VOLATILE AS $$\n"
+            "BEGIN\n"
+            "    IF EXISTS (SELECT 1 FROM kavro.clausula_in WHERE chave = 9) AND nextval('kavro_pcp.sq_queda_teste') = 1 THEN\n"
+            "        PERFORM pg_terminate_backend(pg_backend_pid());\n"
+            "        PERFORM pg_sleep(10);\n"
+            "    END IF;\n"
+            "    RETURN NULL;\n"
+            "END $$;"));
+        auto thread = stationFor(3);
+        placeOnLine(*thread, 3);
+        thread->FCodigoProduto = QStringLiteral("10310");
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, rules::CarregaDetalhesProduto(*thread, QStringLiteral("10310")));
+        QCOMPARE(thread->vERRO, QString());
+
+        thread->LimparVariaveisLeitura();
+        placeOnLine(*thread, 3);
+        thread->FCodigoProduto = QStringLiteral("10310");
+        rules::CarregaDetalhesProduto(*thread, QStringLiteral("10310"));
+        QCOMPARE(thread->vERRO, QString());
+        QCOMPARE(thread->Q_OrdemProducao.toInt(QStringLiteral("ID_TABELA_PCP")), qint64(1003));
+        QCOMPARE(candidateList(), QList<qint64>{1003});
     }
 
     // Two stations on their own connections resolve orders at the same time: each one's

@@ -119,6 +119,7 @@ class TestStationFloor : public QObject
 
     std::optional<test::TestDatabase> m_db;
     std::optional<QTemporaryDir> m_dir;
+    std::optional<QTemporaryDir> m_state;
     QPointer<TF_ProducaoAutomatizada> m_form;
     std::shared_ptr<test::ScriptLog> m_script;
     TsiLangDispatcher m_language;
@@ -187,6 +188,9 @@ private Q_SLOTS:
 
     void init()
     {
+        // Rows a station keeps for a database that is away stay with this test.
+        m_state.emplace();
+        qputenv("PRODAUTO_STATE_DIR", m_state->path().toUtf8());
         m_db.emplace();
         test::insertPlant(*m_db);
         m_script = std::make_shared<test::ScriptLog>();

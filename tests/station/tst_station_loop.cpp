@@ -19,10 +19,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <optional>
 
 using namespace prodauto;
@@ -141,6 +143,8 @@ private Q_SLOTS:
     {
         m_logDir.emplace();
         qputenv("PRODAUTO_LOG_DIR", m_logDir->path().toUtf8());
+        // Rows a station keeps for a database that is away stay with this test.
+        qputenv("PRODAUTO_STATE_DIR", m_logDir->filePath(QStringLiteral("state")).toUtf8());
         m_db.emplace();
         test::insertPlant(*m_db);
         m_script = std::make_shared<test::ScriptLog>();
@@ -378,6 +382,63 @@ private Q_SLOTS:
         QTRY_COMPARE(m_form->pnEquipamentos->health(Equipment::Database), EquipmentHealth::Failed);
         QVERIFY(!m_form->pnEquipamentos->lastFailure(Equipment::Database).isEmpty());
         QVERIFY(log.contains(m_form->pnEquipamentos->lastFailure(Equipment::Database)));
+    }
+
+    // A link event reported on the screen's thread while the journal cannot take rows
+    // (another connection holds its write lock for up to 5 s): the screen does not wait for
+    // the database, and the row is written once the lock is let go.
+    void linkEventsNeverWaitForTheDatabase()
+    {
+        start(QStringLiteral("LINHA DESOSSA"));
+        std::atomic<bool> held = false;
+        std::atomic<bool> release = false;
+        std::atomic<bool> releasedByItself = false;
+        QString blockerError;
+        const bool postgres = m_db->engine() == db::Engine::PostgreSQL;
+        std::unique_ptr<QThread> blocker(QThread::create([&] {
+            const QString name = QStringLiteral("bloqueio_diario");
+            try {
+                QSqlDatabase other = m_db->openAnother(name);
+                QSqlQuery q(other);
+                const QStringList lock = postgres
+                    ? QStringList{QStringLiteral("BEGIN"),
+                                  QStringLiteral("LOCK TABLE kavro_pcp.producao_automatica IN EXCLUSIVE MODE")}
+                    : QStringList{QStringLiteral("BEGIN IMMEDIATE"),
+                                  QStringLiteral("UPDATE kavro_pcp.producao_automatica SET mensagem_erro = mensagem_erro "
+                                                 "WHERE 1 = 0")};
+                for (const QString &statement : lock) {
+                    if (!q.exec(statement))
+                        throw std::runtime_error(q.lastError().text().toStdString());
+                }
+                held = true;
+                QDeadlineTimer deadline(5000);
+                while (!release && !deadline.hasExpired())
+                    QThread::msleep(10);
+                releasedByItself = !release;
+                q.exec(QStringLiteral("ROLLBACK"));
+                other.close();
+            } catch (const std::exception &e) {
+                blockerError = QString::fromUtf8(e.what());
+                held = true;
+            }
+            QSqlDatabase::removeDatabase(name);
+        }));
+        blocker->start();
+        QTRY_VERIFY(held);
+        QVERIFY2(blockerError.isEmpty(), qPrintable(blockerError));
+
+        ThreadLeitura->reportLinkOutage(QStringLiteral("balança COM3"), QStringLiteral("tempo esgotado"));
+        const bool waited = releasedByItself;
+        release = true;
+        QVERIFY(blocker->wait(20000));
+        QVERIFY(!waited);
+        QCOMPARE(m_form->edtprogresso->text(), QStringLiteral("Sem comunicação: balança COM3 - reconectando..."));
+
+        const QString event = QStringLiteral("Falha de comunicação com balança COM3: tempo esgotado");
+        QTRY_VERIFY_WITH_TIMEOUT(journal().rows.join(QLatin1Char('\n')).contains(event), 20000);
+        const JournalRows rows = journal();
+        QCOMPARE(rows.rows.size(), 1);
+        QVERIFY2(!rows.rows.first().contains(QStringLiteral("bad author or time")), qPrintable(rows.rows.first()));
     }
 
     // With the restart setting (a kiosk station) an error ends the thread, and the station

@@ -106,6 +106,8 @@ private Q_SLOTS:
     {
         m_logDir.emplace();
         qputenv("PRODAUTO_LOG_DIR", m_logDir->path().toUtf8());
+        // Rows a station keeps for a database that is away stay with this test.
+        qputenv("PRODAUTO_STATE_DIR", m_logDir->filePath(QStringLiteral("state")).toUtf8());
         m_db.emplace();
         test::insertPlant(*m_db);
         m_script = std::make_shared<test::ScriptLog>();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -65,6 +66,35 @@ QString sqliteTemplate(TestDatabase::Content content)
 }
 
 } // namespace
+
+void TestDatabase::endSessionFromOutside()
+{
+    QSqlDatabase own = db::DatabaseSession::instance().database(QStringLiteral("Data_Base"));
+    qint64 pid = 0;
+    {
+        QSqlQuery q(own);
+        if (!q.exec(QStringLiteral("SELECT pg_backend_pid()")) || !q.next())
+            throw std::runtime_error(QString("no backend id: " + q.lastError().text()).toStdString());
+        pid = q.value(0).toLongLong();
+    }
+    const QString name = QStringLiteral("outside_") + uniqueSuffix();
+    {
+        QSqlDatabase outside = QSqlDatabase::cloneDatabase(own.connectionName(), name);
+        if (!outside.open())
+            throw std::runtime_error(QString("second connection: " + outside.lastError().text()).toStdString());
+        QSqlQuery q(outside);
+        if (!q.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)))
+            throw std::runtime_error(QString("pg_terminate_backend: " + q.lastError().text()).toStdString());
+        for (int i = 0; i < 500; ++i) {
+            if (!q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid)) || !q.next())
+                throw std::runtime_error(QString("pg_stat_activity: " + q.lastError().text()).toStdString());
+            if (q.value(0).toInt() == 0)
+                break;
+            QThread::msleep(10);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
 db::Engine testEngine()
 {

@@ -36,6 +36,11 @@ public:
     // Runs statements directly (set-up of a test's rows); throws on failure.
     void exec(const QString &script) const;
 
+    // PostgreSQL: ends the server session of the calling thread's "Data_Base" from another
+    // connection, as an administrator would (pg_terminate_backend), and waits until the
+    // server has let it go. The connection itself learns of it at its next statement.
+    static void endSessionFromOutside();
+
 private:
     db::Engine m_engine;
     QString m_connectionName;

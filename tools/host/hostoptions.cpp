@@ -23,7 +23,7 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     parser.setApplicationDescription(QStringLiteral("Opens the automated production station."));
     parser.addHelpOption();
     const QCommandLineOption settingsFile(QStringLiteral("settings"),
-        QStringLiteral("Settings file (INI): [database] engine, folder, host, port, name, user, password; [station] language, company, locale, restart (true/false). "
+        QStringLiteral("Settings file (INI): [database] engine, folder, host, port, name, user, password, connect_timeout, keepalive_idle, keepalive_interval, keepalive_count (seconds); [station] language, company, locale, restart (true/false). "
                        "Default: PRODAUTO_SETTINGS, else ~/.config/prodauto/station.ini when it exists, else /etc/prodauto/station.ini."),
         QStringLiteral("file"));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database folder (the default engine)."), QStringLiteral("folder"));
@@ -86,6 +86,25 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
         if (database.databaseName.isEmpty()) {
             *error = QStringLiteral("name the PostgreSQL database (--pg-database or [database] name)");
             return false;
+        }
+        // Bounds on the waits for the server, in seconds.
+        const struct
+        {
+            const char *key;
+            int *value;
+        } bounds[] = {{"database/connect_timeout", &database.connectTimeoutSeconds},
+                      {"database/keepalive_idle", &database.keepaliveIdleSeconds},
+                      {"database/keepalive_interval", &database.keepaliveIntervalSeconds},
+                      {"database/keepalive_count", &database.keepaliveCount}};
+        for (const auto &bound : bounds) {
+            bool valid = false;
+            const int seconds = setting(bound.key, QString::number(*bound.value)).toInt(&valid);
+            if (!valid || seconds < 1) {
+                *error = QStringLiteral("[database] %1 takes a whole number of 1 or more")
+                             .arg(QString::fromLatin1(bound.key).section(QLatin1Char('/'), 1));
+                return false;
+            }
+            *bound.value = seconds;
         }
     } else {
         database.kind = db::ConnectionSettings::Kind::SQLite;
