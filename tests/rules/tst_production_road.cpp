@@ -1102,7 +1102,7 @@ private Q_SLOTS:
 
     // Every printer fault on every way to a printer ends one way or the other, never both
     // and never neither: the box's label out once and "200"; or no label, the ERROR_9992
-    // rows, the owed mark and "400". Once the fault is mended, nothing more comes out.
+    // row, the owed mark and "400". Once the fault is mended, nothing more comes out.
     void printerFaultTable_data()
     {
         QTest::addColumn<QString>("transport");
@@ -1166,8 +1166,8 @@ private Q_SLOTS:
                                                    "AND mensagem_erro = '%2'")
                                         .arg(entrada)
                                         .arg(ERROR_9992);
-        // The label's row and the package's rejection row, or none.
-        QCOMPARE(number(failureRows), printed ? 0 : 2);
+        // The package's one rejection row, or none.
+        QCOMPARE(number(failureRows), printed ? 0 : 1);
         QCOMPARE(owedLabels(entrada), printed ? 0 : 1);
         if (!printed)
             QCOMPARE(labelsOut(), 0);
@@ -1180,7 +1180,7 @@ private Q_SLOTS:
         QTest::qWait(1000);
         QCOMPARE(labelsOut(), printed ? 1 : 0);
         QCOMPARE(line.replies, answers);
-        QCOMPARE(number(failureRows), printed ? 0 : 2);
+        QCOMPARE(number(failureRows), printed ? 0 : 1);
     }
 
     // A box's label printed again from the station's screen: the printer gets the very
