@@ -77,6 +77,9 @@ struct LineResources
     // The identifier tag answered with a fault of its own (journaled once until it reads
     // again). The reading thread's alone.
     bool opcIdentificadorComFalha = false;
+    // A package that could not be read was acknowledged: until its handshake is written the
+    // controller still presents it, and it is not read (nor journaled) again.
+    bool opcIlegivelConfirmando = false;
     // From any thread: the OPC link failed for this reason (the Part's error text first).
     std::function<void(const QString &reason)> opcLinkLost;
 };

@@ -447,6 +447,13 @@ QString LeituraPacote::readAsuan(TThreadLeitura &thread)
             thread.waitForStop(pollMs);
             continue;
         }
+        if (r.opcIlegivelConfirmando) {
+            if (opc->identificadoresZerados() < r.opcPacotesTomados) {
+                thread.waitForStop(pollMs);
+                continue;
+            }
+            r.opcIlegivelConfirmando = false;
+        }
         QString motivo;
         bool sessaoPerdida = false;
         const std::optional<QString> identificador =
@@ -478,6 +485,7 @@ QString LeituraPacote::readAsuan(TThreadLeitura &thread)
         thread.vERRO = station::ERROR_9997;
         thread.Monitoragem(station::ERROR_9997 + QStringLiteral(" - ") + motivo);
         ++r.opcPacotesTomados;
+        r.opcIlegivelConfirmando = true;
         acknowledgeAsuan(thread);
         return QString();
     };
