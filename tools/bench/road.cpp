@@ -745,6 +745,31 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
     return done();
 }
 
+// A free loopback port for line 3's controller to reach the station on (no error labels).
+quint16 listenOnLine(QSqlDatabase &db)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    run(db, QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
+                           "WHERE id_linha_producao = %2")
+                .arg(port)
+                .arg(Line));
+    return port;
+}
+
+// Stops a running station, waits for its thread to end, and closes its screen.
+void stopAndClose(station::TF_ProducaoAutomatizada *form)
+{
+    QEventLoop stopped;
+    QObject::connect(form, &station::TF_ProducaoAutomatizada::stationStopped, &stopped, &QEventLoop::quit);
+    form->stopStation();
+    if (form->isRunning() || station::ThreadLeitura)
+        stopped.exec();
+    delete form;
+}
+
 struct FaultResult
 {
     QString engine;
@@ -769,14 +794,7 @@ FaultResult faultRun(bench::DemoDatabase &demo, int boxes)
     plan.packages = boxes;
     const QList<Workstation> stations = workstations(1, folder.path());
     prepareLine(db, plan, stations);
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    run(db, QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
-                           "WHERE id_linha_producao = %2")
-                .arg(port)
-                .arg(Line));
+    const quint16 port = listenOnLine(db);
     qputenv("ClientName", stations.constFirst().name.toUtf8());
     qputenv("PRODAUTO_LOG_DIR", folder.filePath(QStringLiteral("log")).toUtf8());
 
@@ -873,12 +891,7 @@ FaultResult faultRun(bench::DemoDatabase &demo, int boxes)
     tally();
     result.running = form->isRunning();
 
-    QEventLoop stopped;
-    QObject::connect(form, &station::TF_ProducaoAutomatizada::stationStopped, &stopped, &QEventLoop::quit);
-    form->stopStation();
-    if (form->isRunning() || station::ThreadLeitura)
-        stopped.exec();
-    delete form;
+    stopAndClose(form);
     return result;
 }
 
@@ -969,14 +982,7 @@ DayResult dayRun(bench::DemoDatabase &demo, int dayRows, int boxes, int warmup)
     const QList<Workstation> stations = workstations(1, folder.path());
     prepareLine(db, plan, stations);
     prefillDay(db, dayRows);
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    run(db, QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
-                           "WHERE id_linha_producao = %2")
-                .arg(port)
-                .arg(Line));
+    const quint16 port = listenOnLine(db);
     qputenv("ClientName", stations.constFirst().name.toUtf8());
     qputenv("PRODAUTO_LOG_DIR", folder.filePath(QStringLiteral("log")).toUtf8());
 
@@ -1011,12 +1017,7 @@ DayResult dayRun(bench::DemoDatabase &demo, int dayRows, int boxes, int warmup)
     }
     result.perBox = bench::percentiles(times);
 
-    QEventLoop stopped;
-    QObject::connect(form, &station::TF_ProducaoAutomatizada::stationStopped, &stopped, &QEventLoop::quit);
-    form->stopStation();
-    if (form->isRunning() || station::ThreadLeitura)
-        stopped.exec();
-    delete form;
+    stopAndClose(form);
     return result;
 }
 
