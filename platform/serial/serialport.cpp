@@ -72,21 +72,31 @@ SerialPort::SerialPort(QObject *parent)
 {
     connect(m_port, &QSerialPort::readyRead, this, &SerialPort::dispatchReceived);
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        // A device that went away reports a resource error; a terminal that was hung up
-        // (a USB adapter pulled, a pseudo-terminal whose far end closed) reads end-of-file,
-        // which comes as a read error: that one counts only when the terminal reports the
-        // hang-up. Either way the port is closed and reopened later.
-        if (!m_port->isOpen())
+        // A device that went away (a USB adapter pulled, a pseudo-terminal whose far end
+        // closed) hangs its terminal up; only that, or its device node gone, is an outage.
+        // A read that found nothing (what waited was discarded in between) also comes as
+        // a read or resource error, carrying whatever errno the thread held (EAGAIN from
+        // any socket of the screen's thread): the port is fine, and is read again.
+        if (!m_port->isOpen() || (error != QSerialPort::ResourceError && error != QSerialPort::ReadError))
             return;
-        if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && isHungUp(m_port->handle())))
-            return;
+        const bool gone = isHungUp(m_port->handle()) || !QFileInfo::exists(m_device);
         const QString reason = m_port->errorString();
         // Later, not inside the port's own notification.
         QMetaObject::invokeMethod(
             this,
-            [this, reason] {
+            [this, gone, reason] {
                 if (!m_port->isOpen())
                     return;
+                if (!gone) {
+                    m_port->clearError();
+                    // The port stops watching the device after a resource error; a read
+                    // starts it again.
+                    if (m_port->bytesAvailable() > 0)
+                        dispatchReceived();
+                    else
+                        m_port->read(1);
+                    return;
+                }
                 close();
                 Q_EMIT lost(reason);
             },
@@ -127,7 +137,8 @@ bool SerialPort::open()
     // Open the device behind any link, so that every name of one device shares one lock.
     const QString location = systemLocation();
     const QString device = QFileInfo(location).canonicalFilePath();
-    m_port->setPortName(device.isEmpty() ? location : device);
+    m_device = device.isEmpty() ? location : device;
+    m_port->setPortName(m_device);
     return m_port->open(QIODevice::ReadWrite);
 }
 

@@ -70,6 +70,8 @@ private:
 
     QSerialPort *m_port;
     QString m_portName;
+    // The device node the port was opened on.
+    QString m_device;
     bool m_reading = false;
 };
 

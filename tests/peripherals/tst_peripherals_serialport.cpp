@@ -6,7 +6,11 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QSocketNotifier>
 #include <QtTest>
+
+#include <sys/socket.h>
+#include <termios.h>
 
 #include <unistd.h>
 
@@ -96,6 +100,58 @@ private Q_SLOTS:
 
         port.close();
         QVERIFY(!port.isOpen());
+    }
+
+    // What was waiting in the port can be gone by the time the port reads it (the station
+    // discards what waits when a box's reading starts, and that may run between the poll
+    // that saw the data and the port's read). The read then finds nothing, with errno still
+    // holding whatever other non-blocking I/O of the thread left there (EAGAIN from a socket,
+    // all day long on the screen's thread): no outage, and the port goes on reading.
+    void readThatFindsNothingIsNoOutage()
+    {
+        test::PtyPair pty(m_folder.path());
+        QVERIFY(pty.isReady());
+        // Noticed before the port's own reader: it discards what arrived, then meets an
+        // empty socket.
+        const int other = test::openDeviceEnd(pty.stationEnd());
+        QVERIFY(other >= 0);
+        auto closeOther = qScopeGuard([other] { ::close(other); });
+        int sockets[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, sockets), 0);
+        auto closeSockets = qScopeGuard([&sockets] { ::close(sockets[0]); ::close(sockets[1]); });
+        int discards = 0;
+        QSocketNotifier first(other, QSocketNotifier::Read);
+        connect(&first, &QSocketNotifier::activated, this, [&] {
+            ::tcflush(other, TCIFLUSH);
+            char c;
+            QCOMPARE(::recv(sockets[0], &c, 1, 0), ssize_t(-1));
+            ++discards;
+        });
+
+        SerialPort port;
+        port.setPortName(pty.stationEnd());
+        QVERIFY2(port.open(), qPrintable(port.errorString()));
+        QSignalSpy lost(&port, &SerialPort::lost);
+        QByteArray received;
+        connect(&port, &SerialPort::dataReceived, this, [&](const QByteArray &data) { received += data; });
+        const int device = test::openDeviceEnd(pty.deviceEnd());
+        QVERIFY(device >= 0);
+        auto closeDevice = qScopeGuard([device] { ::close(device); });
+
+        for (int i = 0; i < 5; ++i) {
+            const int before = discards;
+            QCOMPARE(::write(device, "21.150\r\n", 8), ssize_t(8));
+            QTRY_VERIFY(discards > before);
+            QTest::qWait(20);
+        }
+        QCOMPARE(lost.count(), 0);
+        QVERIFY(port.isOpen());
+
+        // The port still reads what comes next.
+        first.setEnabled(false);
+        QCOMPARE(::write(device, "21.160\r\n", 8), ssize_t(8));
+        QTRY_COMPARE(received, QByteArray("21.160\r\n"));
+        QCOMPARE(lost.count(), 0);
     }
 
     void missingDevice()

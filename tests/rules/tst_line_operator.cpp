@@ -211,9 +211,6 @@ private Q_SLOTS:
     // (owing their label) or journaled, and the message stays on the screen until answered.
     void scaleLineGoesOnWhileAMessageIsOpen()
     {
-        // Open defect: on the merged tree the scale line journals 3 of the 5 boxes read while
-        // its link is reopened; skipped until it is found, and the boxes must not be lost.
-        QSKIP("scale line loses boxes read while its link is reopened (open defect)");
         test::LineStation station(test::Road::Whole);
         station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET timeout_pesagem = 400, imprime_etiqueta_erro = 0 "
                                         "WHERE id_linha_producao = 1"));
