@@ -2,6 +2,7 @@
 
 #include "geraetiquetatesteira.h"
 #include "imprimirlayout.h"
+#include "printedowedlabels.h"
 #include "saidaimpressora.h"
 #include "storedrequest.h"
 
@@ -60,10 +61,14 @@ ReprintOutcome printOwedLabel(const ReprintRequest &request, OwedLabelRequest ow
     job.Execute();
     if (!job.etiquetaImpressa)
         return ReprintOutcome::NotPrinted;
+    // Noted first: should the mark not go now, the box read again is not labelled twice.
+    PrintedOwedLabels printed;
+    printed.notePrinted(owed.idLoteEntrada);
     db::SqlQuery(job.dataBaseNameThread,
                  QStringLiteral("DELETE FROM kavro_pcp.etiqueta_pendente WHERE id_lote_entrada = :id_lote_entrada"))
         .bind(QStringLiteral("id_lote_entrada"), owed.idLoteEntrada)
         .exec();
+    printed.noteCleared(owed.idLoteEntrada);
     return ReprintOutcome::OwedPrinted;
 }
 

@@ -349,8 +349,14 @@ bool ImprimeEtiquetaPreparada(TThreadLeitura &thread, const std::optional<TEtiqu
             // connection, before anything else can fail; the reading thread records it again.
             const qint64 entrada = qint64(thread.vIdLoteEntrada);
             std::function<void()> recordPrinted;
+            // Noted in the state folder first: a station that dies before the mark goes
+            // knows at its next start that the label printed.
             if (entrada > 0)
-                recordPrinted = [entrada] { clearLabelOwed(entrada); };
+                recordPrinted = [entrada, printed = thread.labelledWhileMarked] () mutable {
+                    printed.notePrinted(entrada);
+                    clearLabelOwed(entrada);
+                    printed.noteCleared(entrada);
+                };
             thread.v_gera_etiqueta = etiquetas.CriarEtq(*etq, false, std::move(recordPrinted));
             thread.Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
             thread.v_gera_etiqueta->wait();

@@ -91,9 +91,9 @@ void recordLabelPrinted(station::TThreadLeitura &thread, qint64 entrada)
 {
     try {
         clearLabelOwed(entrada);
-        thread.labelledWhileMarked.remove(entrada);
+        thread.labelledWhileMarked.noteCleared(entrada);
     } catch (const std::exception &e) {
-        thread.labelledWhileMarked.insert(entrada);
+        thread.labelledWhileMarked.notePrinted(entrada);
         thread.Monitoragem(QStringLiteral("Etiqueta impressa, marca de etiqueta pendente mantida: ") + messageOf(e));
     }
 }

@@ -8,6 +8,7 @@
 #include "stationeventwriter.h"
 
 #include "common/kavroutils.h"
+#include "labels/printedowedlabels.h"
 #include "platform/db/sqlquery.h"
 
 #include <QDate>
@@ -218,8 +219,9 @@ public:
     // same text sent again is that box read again, not a controller repeating itself.
     QString owedLabelReading;
     // Entries whose label reached the printer while their owed-label mark could not be
-    // cleared (the database was away): read again, the mark goes and nothing is printed.
-    QSet<qint64> labelledWhileMarked;
+    // cleared (the database was away, the station died in between): read again, the mark
+    // goes and nothing is printed. Kept in the state folder, so a restart still knows.
+    labels::PrintedOwedLabels labelledWhileMarked;
     // A box the controller sent again, with the same reading, after it was produced and
     // labelled a short while ago (the station restarted before the controller heard its
     // answer): that entry's id. It is answered as produced and journaled as a resend.

@@ -1071,8 +1071,15 @@ private Q_SLOTS:
     // The label reached the printer, and the database would not take its record (the owed
     // mark stays): the box is still answered "200" and the station keeps working; read
     // again, the mark goes and no second label is printed.
+    void labelPrintedWhileItsMarkCannotGo_data()
+    {
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("the same station") << false;
+        QTest::newRow("a station started again") << true;
+    }
     void labelPrintedWhileItsMarkCannotGo()
     {
+        QFETCH(bool, restarted);
         RoadLine line;
         test::FaultyPrinter printer(test::PrinterFault::None);
         line.usePrinter(printer.port());
@@ -1090,6 +1097,12 @@ private Q_SLOTS:
         QCOMPARE(owedLabels(entrada), 1);
         QVERIFY(line.station.form->isRunning());
 
+        if (restarted) {
+            // What the station knew in memory is gone with it.
+            line.station.stop();
+            line.replies.clear();
+            QVERIFY(line.start());
+        }
         line.station.db->exec(sqlite ? QStringLiteral("DROP TRIGGER kavro_pcp.marca_presa;")
                                      : QStringLiteral("DROP TRIGGER marca_presa ON kavro_pcp.etiqueta_pendente;"));
         QCOMPARE(line.send(reading(7003101, 12.1)), Accepted);
