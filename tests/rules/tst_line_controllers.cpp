@@ -1,11 +1,15 @@
 // Conveyor controllers against the simulated ones over loopback sockets: Aplipack (the
 // station is the client), Torfresma and WR Automação (the station listens), and the
-// "TODAS" pseudo-line. The demo plant's lines 2, 3 and 4 on ports chosen here.
+// "TODAS" pseudo-line. The demo plant's lines 2, 3 and 4 on ports chosen here. Who may
+// connect to a listening station is tried from two loopback addresses (127.0.0.0/8 is
+// all local): 127.0.0.1 allowed, 127.0.0.2 refused.
 
 #include "linefixture.h"
 
 #include "station/errortexts.h"
 #include "peripherals/sockets.h"
+
+#include <QScopeGuard>
 
 using namespace prodauto;
 using namespace prodauto::station;
@@ -169,6 +173,73 @@ private Q_SLOTS:
         QVERIFY(station.waitForOutcomes(3));
         QCOMPARE(station.log->at(2).reading, package);
         QCOMPARE(station.log->at(2).error, QString());
+    }
+
+    // The line's own list of senders (over the station's) and its listen address: a
+    // refused sender is closed before anything it sent is read, and journaled once however
+    // often it comes back; the allowed one is served.
+    void refusedSender()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString settings = folder.filePath(QStringLiteral("station.ini"));
+        const auto writeSettings = [&settings](const QByteArray &text) {
+            QFile file(settings);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+        };
+        QVERIFY(writeSettings("[links]\nallowedSenders=127.0.0.2\n\n[line3]\nallowedSenders=127.0.0.1\nlistenAddress=127.0.0.1\n"));
+        const QByteArray previous = qgetenv("PRODAUTO_SETTINGS");
+        qputenv("PRODAUTO_SETTINGS", QFile::encodeName(settings));
+        const auto restore = qScopeGuard([&] { qputenv("PRODAUTO_SETTINGS", previous); });
+
+        test::LineStation station;
+        const quint16 port = test::freePort();
+        setLinePort(station, 3, port);
+        QVERIFY(station.start(3));
+        peripherals::ServerSocket *server = station.equipment()->serverSocket();
+        QVERIFY(server);
+        QSignalSpy refused(server, &peripherals::ServerSocket::senderRefused);
+
+        // Nothing listens on the other local addresses.
+        QTcpSocket elsewhere;
+        elsewhere.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), port);
+        QTRY_COMPARE_WITH_TIMEOUT(elsewhere.error(), QAbstractSocket::ConnectionRefusedError, 10000);
+
+        // The same stranger three times, each time sending a package at once.
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            QTcpSocket stranger;
+            QVERIFY(stranger.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+            connect(&stranger, &QTcpSocket::connected, &stranger,
+                    [&stranger] { stranger.write("0000104010007003001R1008%12500g"); });
+            stranger.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+            QTRY_COMPARE_WITH_TIMEOUT(server->refusedConnections(), attempt, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, 10000);
+            QVERIFY(stranger.readAll().isEmpty());
+        }
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).value<QHostAddress>(), QHostAddress(QStringLiteral("127.0.0.2")));
+        QVERIFY(server->connections().isEmpty());
+        const QString journaled = QStringLiteral("Conexão recusada de 127.0.0.2 na porta %1 do controlador%").arg(port);
+        QTRY_COMPARE_WITH_TIMEOUT(test::journalRows(journaled), 1, 10000);
+        QVERIFY(test::journalRows(QStringLiteral("%allowedSenders [line3]%")) == 1);
+
+        // The allowed controller: its package is the first the station read.
+        sim::TcpClientEndpoint controller(QStringLiteral("127.0.0.1"), port);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isReady(), 10000);
+        const QString package = QStringLiteral("0000104010007003002R1009%13100g");
+        controller.send(package.toLatin1());
+        QVERIFY(station.waitForOutcomes(1));
+        QCOMPARE(station.log->at(0).reading, package);
+        QCOMPARE(station.log->count(), 1);
+        QCOMPARE(test::journalRows(journaled), 1);
+        station.stop();
+
+        // A value that is no address fails the start, naming it.
+        QVERIFY(writeSettings("[line3]\nallowedSenders=127.0.0.1, 10.0.3.300\n"));
+        OperatorMessages::instance().clearRecorded();
+        QVERIFY(!station.start(3));
+        QVERIFY2(station.warnings().join(QLatin1Char('\n')).contains(QStringLiteral("\"10.0.3.300\"")),
+                 qPrintable(station.warnings().join(QLatin1Char('\n'))));
     }
 
     // The line's port is taken by another program: the start fails with the warning, and
