@@ -6,6 +6,7 @@
 #include "peripherals/allowedsenders.h"
 #include "peripherals/linksettings.h"
 #include "peripherals/sockets.h"
+#include "tests/support/settingsfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -178,16 +179,8 @@ private Q_SLOTS:
     // positive number keeps its default.
     void boundsFromTheSettingsFile()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        const QString file = folder.filePath(QStringLiteral("station.ini"));
-        QFile ini(file);
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[links]\nconnectTimeoutMs=2500\nkeepAliveSeconds=7\nkeepAliveProbes=zero\nincompleteMessageMs=-4\n");
-        ini.close();
-        const QByteArray previous = qgetenv("PRODAUTO_SETTINGS");
-        qputenv("PRODAUTO_SETTINGS", file.toLocal8Bit());
-        const auto restore = qScopeGuard([&] { qputenv("PRODAUTO_SETTINGS", previous); });
+        const prodauto::test::SettingsFile settings;
+        QVERIFY(settings.write("[links]\nconnectTimeoutMs=2500\nkeepAliveSeconds=7\nkeepAliveProbes=zero\nincompleteMessageMs=-4\n"));
         const LinkSettings standard = LinkSettings::standard();
         const LinkSettings defaults;
         QCOMPARE(standard.connectTimeoutMs, 2500);
@@ -239,12 +232,7 @@ private Q_SLOTS:
     // The line's group comes before [links]; without either every sender may connect.
     void controllerPortFromTheSettingsFile()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        const QString file = folder.filePath(QStringLiteral("station.ini"));
-        const QByteArray previous = qgetenv("PRODAUTO_SETTINGS");
-        qputenv("PRODAUTO_SETTINGS", file.toLocal8Bit());
-        const auto restore = qScopeGuard([&] { qputenv("PRODAUTO_SETTINGS", previous); });
+        const prodauto::test::SettingsFile settings;
         QString error;
 
         const std::optional<ControllerPortSettings> none = ControllerPortSettings::forLine(3, &error);
@@ -253,11 +241,8 @@ private Q_SLOTS:
         QVERIFY(none->senders.allows(QHostAddress(QStringLiteral("192.0.2.7"))));
         QCOMPARE(none->listenAddress, QHostAddress(QHostAddress::Any));
 
-        QFile ini(file);
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[links]\nallowedSenders=10.0.3.21, 10.0.3.22\n\n[line3]\nallowedSenders=\n\n"
-                  "[line4]\nlistenAddress=127.0.0.2\n\n[line6]\nlistenAddress=localhost\n");
-        ini.close();
+        QVERIFY(settings.write("[links]\nallowedSenders=10.0.3.21, 10.0.3.22\n\n[line3]\nallowedSenders=\n\n"
+                               "[line4]\nlistenAddress=127.0.0.2\n\n[line6]\nlistenAddress=localhost\n"));
         const std::optional<ControllerPortSettings> station = ControllerPortSettings::forLine(5, &error);
         QVERIFY2(station, qPrintable(error));
         QVERIFY(station->sendersSet);

@@ -8,8 +8,8 @@
 
 #include "station/errortexts.h"
 #include "peripherals/sockets.h"
+#include "tests/support/settingsfile.h"
 
-#include <QScopeGuard>
 
 using namespace prodauto;
 using namespace prodauto::station;
@@ -180,17 +180,8 @@ private Q_SLOTS:
     // often it comes back; the allowed one is served.
     void refusedSender()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        const QString settings = folder.filePath(QStringLiteral("station.ini"));
-        const auto writeSettings = [&settings](const QByteArray &text) {
-            QFile file(settings);
-            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-        };
-        QVERIFY(writeSettings("[links]\nallowedSenders=127.0.0.2\n\n[line3]\nallowedSenders=127.0.0.1\nlistenAddress=127.0.0.1\n"));
-        const QByteArray previous = qgetenv("PRODAUTO_SETTINGS");
-        qputenv("PRODAUTO_SETTINGS", QFile::encodeName(settings));
-        const auto restore = qScopeGuard([&] { qputenv("PRODAUTO_SETTINGS", previous); });
+        const test::SettingsFile settings;
+        QVERIFY(settings.write("[links]\nallowedSenders=127.0.0.2\n\n[line3]\nallowedSenders=127.0.0.1\nlistenAddress=127.0.0.1\n"));
 
         test::LineStation station;
         const quint16 port = test::freePort();
@@ -235,7 +226,7 @@ private Q_SLOTS:
         station.stop();
 
         // A value that is no address fails the start, naming it.
-        QVERIFY(writeSettings("[line3]\nallowedSenders=127.0.0.1, 10.0.3.300\n"));
+        QVERIFY(settings.write("[line3]\nallowedSenders=127.0.0.1, 10.0.3.300\n"));
         OperatorMessages::instance().clearRecorded();
         QVERIFY(!station.start(3));
         QVERIFY2(station.warnings().join(QLatin1Char('\n')).contains(QStringLiteral("\"10.0.3.300\"")),
