@@ -24,7 +24,7 @@ public:
     static std::optional<AllowedSenders> parse(const QStringList &entries, QString *error);
 
     bool allows(const QHostAddress &peer) const;
-    bool allowsEveryone() const { return m_everyone; }
+    bool allowsNobody() const { return !m_everyone && m_ranges.isEmpty(); }
     // As written back in a log line: "any", "none" or the entries.
     QString toString() const;
 

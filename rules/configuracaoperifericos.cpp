@@ -593,7 +593,13 @@ bool StationLineEquipment::openControllerServer(const QString &vendor, qint64 li
         }
     }
     const QString listening = QStringLiteral("Porta %1 do controlador em %2").arg(port).arg(access->listenAddress.toString());
-    if (access->sendersSet) {
+    if (access->sendersSet && access->senders.allowsNobody()) {
+        // A fresh install whose controllers are not listed yet: each is refused and journaled.
+        const QString closed = listening + QStringLiteral(": nenhum remetente permitido (allowedSenders %1 vazio)").arg(access->sendersGroup);
+        qCWarning(lcLineEquipment).noquote() << closed;
+        if (m_thread)
+            m_thread->Monitoragem(closed);
+    } else if (access->sendersSet) {
         qCInfo(lcLineEquipment).noquote() << listening + QStringLiteral(", remetentes permitidos (%1): %2").arg(access->sendersGroup, access->senders.toString());
     } else {
         // A station upgraded from before the setting keeps taking its controllers.
