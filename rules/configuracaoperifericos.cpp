@@ -592,7 +592,10 @@ bool StationLineEquipment::openControllerServer(const QString &vendor, qint64 li
             return false;
         }
     }
-    const QString listening = QStringLiteral("Porta %1 do controlador em %2").arg(port).arg(access->listenAddress.toString());
+    const QString listening = QStringLiteral("Porta %1 do controlador em %2")
+                                  .arg(port)
+                                  .arg(access->listenAddress == QHostAddress(QHostAddress::Any) ? QStringLiteral("todos os endereços")
+                                                                                                : access->listenAddress.toString());
     if (access->sendersSet && access->senders.allowsNobody()) {
         // A fresh install whose controllers are not listed yet: each is refused and journaled.
         const QString closed = listening + QStringLiteral(": nenhum remetente permitido (allowedSenders %1 vazio)").arg(access->sendersGroup);
