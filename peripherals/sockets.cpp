@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace prodauto::peripherals {
 
@@ -145,11 +146,57 @@ qint64 ClientSocket::write(const QByteArray &data)
     return m_socket->write(data);
 }
 
+// Decides on each connection as the system hands it over, before a socket object exists:
+// a refused one is closed at once, unread (what it sent already is discarded by the
+// system, which then resets the connection).
+class ServerSocket::FilteringServer : public QTcpServer
+{
+public:
+    explicit FilteringServer(ServerSocket *owner)
+        : QTcpServer(owner)
+        , m_owner(owner)
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        sockaddr_storage peer {};
+        socklen_t size = sizeof peer;
+        const bool known = ::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&peer), &size) == 0;
+        if (known && m_owner->admits(QHostAddress(reinterpret_cast<const sockaddr *>(&peer))))
+            QTcpServer::incomingConnection(descriptor);
+        else
+            ::close(int(descriptor));
+    }
+
+private:
+    ServerSocket *m_owner;
+};
+
 ServerSocket::ServerSocket(QObject *parent)
     : QObject(parent)
-    , m_server(new QTcpServer(this))
+    , m_server(new FilteringServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &ServerSocket::acceptPending);
+}
+
+void ServerSocket::setAllowedSenders(const AllowedSenders &senders)
+{
+    m_senders = senders;
+}
+
+bool ServerSocket::admits(const QHostAddress &peer)
+{
+    const QHostAddress address = plainAddress(peer);
+    if (m_senders.allows(address))
+        return true;
+    ++m_refusedConnections;
+    if (m_refusedSenders.size() < maxReportedSenders && !m_refusedSenders.contains(address)) {
+        m_refusedSenders.insert(address);
+        Q_EMIT senderRefused(address, m_refusedSenders.size() == maxReportedSenders);
+    }
+    return false;
 }
 
 bool ServerSocket::open()
@@ -161,7 +208,7 @@ bool ServerSocket::open()
         m_error = tr("Invalid port %1").arg(m_port);
         return false;
     }
-    if (!m_server->listen(QHostAddress::Any, quint16(m_port))) {
+    if (!m_server->listen(m_listenAddress, quint16(m_port))) {
         m_error = m_server->errorString();
         return false;
     }

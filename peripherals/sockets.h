@@ -4,9 +4,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
+#include "allowedsenders.h"
 #include "linksettings.h"
 #include "messageframer.h"
 
@@ -79,8 +81,10 @@ private:
 // The station's TCP listener for controllers that connect to it: listens on a port and
 // keeps the peers that connect, each known by a connection number that is never reused,
 // so that an answer goes to the connection its message came from. What a peer sends is
-// cut into messages per connection (see MessageFramer). Lives on the thread that created
-// it.
+// cut into messages per connection (see MessageFramer). A peer whose address is not among
+// the allowed senders is closed as it connects, before anything it sent is read; the
+// first refusal of each address is reported (senderRefused), later ones only counted, so
+// a scanner knocking again and again is one report. Lives on the thread that created it.
 class ServerSocket : public QObject
 {
     Q_OBJECT
@@ -99,7 +103,14 @@ public:
     void setMessageRule(MessageFramer::CompletenessRule rule) { m_rule = std::move(rule); }
     void setIncompleteLimitMs(int milliseconds) { m_incompleteLimitMs = milliseconds; }
 
-    // Starts listening on every address; false, with errorString(), when that fails.
+    // The local address to listen on (every address unless set) and who may connect
+    // (everyone unless set); for an open() after the call.
+    void setListenAddress(const QHostAddress &address) { m_listenAddress = address; }
+    void setAllowedSenders(const AllowedSenders &senders);
+    // Connections refused since the server was made (each attempt counts).
+    int refusedConnections() const { return m_refusedConnections; }
+
+    // Starts listening; false, with errorString(), when that fails.
     bool open();
     // Drops every peer and stops listening.
     void close();
@@ -116,9 +127,17 @@ Q_SIGNALS:
     void clientError(QTcpSocket *client, const QString &message);
     void messageReceived(quint64 connection, const QByteArray &message, bool oversized);
     void messageDropped(quint64 connection, const QByteArray &text, const QString &reason);
+    // The first refused connection from `address`. After maxReportedSenders addresses no
+    // more are reported; the last one reported comes with `lastReported` set.
+    void senderRefused(const QHostAddress &address, bool lastReported);
+
+public:
+    static constexpr int maxReportedSenders = 256;
 
 private:
+    class FilteringServer;
     void acceptPending();
+    bool admits(const QHostAddress &peer);
 
     struct Peer
     {
@@ -126,8 +145,12 @@ private:
         QPointer<QTcpSocket> socket;
     };
 
-    QTcpServer *m_server;
+    FilteringServer *m_server;
     QList<Peer> m_connections;
+    AllowedSenders m_senders = AllowedSenders::everyone();
+    QHostAddress m_listenAddress{QHostAddress::Any};
+    QSet<QHostAddress> m_refusedSenders;
+    int m_refusedConnections = 0;
     MessageFramer::CompletenessRule m_rule;
     int m_incompleteLimitMs = MessageFramer::defaultIncompleteLimitMs;
     int m_port = 0;

@@ -397,7 +397,8 @@ bool StationLineEquipment::VerificarPerifericos(TThreadLeitura &thread)
         return openControllerClient(setting(QStringLiteral("HOST_AUTOMATIZACAO")).toString(),
                                     setting(QStringLiteral("PORT_AUTOMATIZACAO")).toInt());
     if (thread.vEsteira == station::vendor::Torfresma || thread.vEsteira == station::vendor::WRAutomacao)
-        return openControllerServer(thread.vEsteira, setting(QStringLiteral("PORT_AUTOMATIZACAO")).toInt());
+        return openControllerServer(thread.vEsteira, setting(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong(),
+                                    setting(QStringLiteral("PORT_AUTOMATIZACAO")).toInt());
 
     // A scale station: the barcode reader and the scale of the workstation.
     ComPortLeitor = new SerialPort(m_devices.get());
@@ -550,9 +551,21 @@ void StationLineEquipment::logDroppedText(quint64 connection, const QByteArray &
         m_thread->Monitoragem(line);
 }
 
-bool StationLineEquipment::openControllerServer(const QString &vendor, int port)
+bool StationLineEquipment::openControllerServer(const QString &vendor, qint64 line, int port)
 {
+    QString invalid;
+    const std::optional<peripherals::ControllerPortSettings> access = peripherals::ControllerPortSettings::forLine(line, &invalid);
+    if (!access) {
+        warn(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + invalid);
+        return false;
+    }
     ssServerAutomatizacao = new ServerSocket(m_devices.get());
+    ssServerAutomatizacao->setListenAddress(access->listenAddress);
+    ssServerAutomatizacao->setAllowedSenders(access->senders);
+    QObject::connect(ssServerAutomatizacao, &ServerSocket::senderRefused, m_devices.get(),
+                     [this, port, group = access->sendersGroup](const QHostAddress &address, bool lastReported) {
+                         reportRefusedSender(address, port, group, lastReported);
+                     });
     ssServerAutomatizacao->setMessageRule(
         [vendor](const QByteArray &text) { return LeituraPacote::messageCompleteness(vendor, text); });
     ssServerAutomatizacao->setIncompleteLimitMs(peripherals::LinkSettings::standard().incompleteMessageMs);
@@ -579,7 +592,43 @@ bool StationLineEquipment::openControllerServer(const QString &vendor, int port)
             return false;
         }
     }
+    const QString listening = QStringLiteral("Porta %1 do controlador em %2")
+                                  .arg(port)
+                                  .arg(access->listenAddress == QHostAddress(QHostAddress::Any) ? QStringLiteral("todos os endereços")
+                                                                                                : access->listenAddress.toString());
+    if (access->sendersSet && access->senders.allowsNobody()) {
+        // A fresh install whose controllers are not listed yet: each is refused and journaled.
+        const QString closed = listening + QStringLiteral(": nenhum remetente permitido (allowedSenders %1 vazio)").arg(access->sendersGroup);
+        qCWarning(lcLineEquipment).noquote() << closed;
+        if (m_thread)
+            m_thread->Monitoragem(closed);
+    } else if (access->sendersSet) {
+        qCInfo(lcLineEquipment).noquote() << listening + QStringLiteral(", remetentes permitidos (%1): %2").arg(access->sendersGroup, access->senders.toString());
+    } else {
+        // A station upgraded from before the setting keeps taking its controllers.
+        const QString open = listening + QStringLiteral(" aceita conexões de qualquer endereço: "
+                                                        "defina allowedSenders em [links] ou [line%1] do arquivo de configuração").arg(line);
+        qCWarning(lcLineEquipment).noquote() << open;
+        if (m_thread)
+            m_thread->Monitoragem(open);
+    }
     return true;
+}
+
+void StationLineEquipment::reportRefusedSender(const QHostAddress &address, int port, const QString &group, bool lastReported)
+{
+    QString text = QStringLiteral("Conexão recusada de %1 na porta %2 do controlador: endereço fora dos remetentes "
+                                  "permitidos (allowedSenders %3); nada do que enviar é lido")
+                       .arg(address.toString())
+                       .arg(port)
+                       .arg(group);
+    if (lastReported)
+        text += QStringLiteral(". Outros endereços recusados não serão mais registrados até a estação reiniciar");
+    qCWarning(lcLineEquipment).noquote() << text;
+    if (!m_thread)
+        return;
+    m_thread->Monitoragem(text);
+    m_thread->journalLinkEvent(text);
 }
 
 void StationLineEquipment::makeScaleDevices()

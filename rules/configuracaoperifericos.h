@@ -130,7 +130,9 @@ public:
 
 private:
     bool openControllerClient(const QString &host, int port);
-    bool openControllerServer(const QString &vendor, int port);
+    bool openControllerServer(const QString &vendor, qint64 line, int port);
+    // A connection refused at the controller port: logged and journaled, once per address.
+    void reportRefusedSender(const QHostAddress &address, int port, const QString &group, bool lastReported);
     // What a controller sent that is no message goes to the log, never to the journal.
     void logDroppedText(quint64 connection, const QByteArray &text, const QString &reason);
     void makeScaleDevices();

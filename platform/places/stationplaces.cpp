@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,19 +116,66 @@ QVariant setting(const QString &key, const QVariant &fallback)
     return QSettings(file, QSettings::IniFormat).value(key, fallback);
 }
 
-QString checkSettingsFile(const QString &path)
+namespace {
+
+// The environment file names the password as systemd reads it: PRODAUTO_DB_PASSWORD=...,
+// quoted or not.
+bool environmentFileHoldsPassword(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    while (!file.atEnd()) {
+        QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("export ")))
+            line = line.mid(7).trimmed();
+        if (!line.startsWith(QLatin1String("PRODAUTO_DB_PASSWORD")))
+            continue;
+        line = line.mid(20).trimmed();
+        if (!line.startsWith(QLatin1Char('=')))
+            continue;
+        line = line.mid(1).trimmed();
+        if (line.size() >= 2 && (line.front() == QLatin1Char('"') || line.front() == QLatin1Char('\''))
+            && line.back() == line.front())
+            line = line.mid(1, line.size() - 2);
+        if (!line.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The refusal of one file or folder, empty when it may be used or does not exist.
+QString checkTrusted(const QString &path, bool folder, const std::function<bool()> &holdsPassword)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    if (!(st.st_mode & S_IROTH))
-        return {};
-    const QSettings file(path, QSettings::IniFormat);
-    if (file.value(QStringLiteral("database/password")).toString().isEmpty())
-        return {};
-    return QStringLiteral("the settings file %1 holds the database password and every user may read it: "
-                          "chmod o-r %1 (e.g. chmod 0640, owner root, group of the station's user)")
-        .arg(path);
+    const QString what = folder ? QStringLiteral("the folder %1 of the station's settings") : QStringLiteral("the settings file %1");
+    const QString mode = QString::number(st.st_mode & 07777, 8).rightJustified(4, QLatin1Char('0'));
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return QString(what + QStringLiteral(" (mode %2) may be changed by other users than its owner: chmod go-w %1"))
+            .arg(path, mode);
+    if (!folder && (st.st_mode & S_IROTH) && holdsPassword())
+        return QString(what + QStringLiteral(" holds the database password and every user may read it: "
+                                      "chmod o-r %1 (e.g. chmod 0640, owner root, group of the station's user)"))
+            .arg(path);
+    return {};
+}
+
+} // namespace
+
+QString checkSettingsFile(const QString &path)
+{
+    const QFileInfo settings(path);
+    const QString environment = settings.dir().filePath(QStringLiteral("station.env"));
+    QString refused = checkTrusted(path, false, [&path] {
+        return !QSettings(path, QSettings::IniFormat).value(QStringLiteral("database/password")).toString().isEmpty();
+    });
+    if (refused.isEmpty())
+        refused = checkTrusted(environment, false, [&environment] { return environmentFileHoldsPassword(environment); });
+    if (refused.isEmpty() && (settings.exists() || QFileInfo::exists(environment)))
+        refused = checkTrusted(settings.absolutePath(), true, [] { return false; });
+    return refused;
 }
 
 } // namespace prodauto::places

@@ -35,9 +35,12 @@ QString privateFolder(const QString &path);
 // A value of the settings file; the fallback when the file or the key is missing.
 QVariant setting(const QString &key, const QVariant &fallback = {});
 
-// The settings file may hold the database password only when no one but its owner and
-// group can read it: the message that refuses the file, or an empty text when it may be
-// used (a missing file included).
+// Whether the station may trust its settings: the settings file, the environment file
+// station.env beside it (the service's other place for the password) and their folder.
+// Refused, with the message saying why and how to mend it: any of them that users other
+// than the owner may write (group- or world-writable: its server address decides which
+// database the station trusts), and a file holding the database password that every user
+// may read. An empty text when they may be used (missing files included).
 QString checkSettingsFile(const QString &path);
 
 } // namespace prodauto::places

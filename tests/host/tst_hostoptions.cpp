@@ -1,6 +1,7 @@
 // The host's options as a plant sets them: the station's locale comes from the settings
 // file or the command line, pt_BR unless set, and an unknown one is refused; the settings
-// file is found in its place and refused when it shows the password to everyone.
+// file is found in its place and refused when others may change it or it shows the
+// password to everyone.
 
 #include "tools/host/hostoptions.h"
 
@@ -57,22 +58,35 @@ private Q_SLOTS:
         QCOMPARE(options.locale.decimalPoint(), decimalPoint);
     }
 
-    // A settings file that holds the database password must not be readable by everyone.
+    // The settings file, the environment file beside it and their folder: none may be
+    // changed by others, and a file holding the database password must not be readable by
+    // everyone.
     void settingsFilePermissions_data()
     {
-        QTest::addColumn<bool>("password");
+        QTest::addColumn<QString>("changed");   // station.ini, station.env or the folder "."
+        QTest::addColumn<bool>("password");     // the changed file holds the password
         QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("password, readable by all") << true << 0644 << false;
-        QTest::newRow("password, owner and group") << true << 0640 << true;
-        QTest::newRow("password, owner only") << true << 0600 << true;
-        QTest::newRow("no password, readable by all") << false << 0644 << true;
+        QTest::addColumn<QString>("refusal");   // what the refusal says; empty: accepted
+        QTest::newRow("password, readable by all") << "station.ini" << true << 0644 << "chmod o-r";
+        QTest::newRow("password, owner and group") << "station.ini" << true << 0640 << "";
+        QTest::newRow("password, owner only") << "station.ini" << true << 0600 << "";
+        QTest::newRow("no password, readable by all") << "station.ini" << false << 0644 << "";
+        QTest::newRow("writable by the group") << "station.ini" << false << 0660 << "chmod go-w";
+        QTest::newRow("writable by all") << "station.ini" << false << 0602 << "chmod go-w";
+        QTest::newRow("environment with the password, readable by all") << "station.env" << true << 0644 << "chmod o-r";
+        QTest::newRow("environment without it, readable by all") << "station.env" << false << 0644 << "";
+        QTest::newRow("environment writable by the group") << "station.env" << false << 0664 << "chmod go-w";
+        QTest::newRow("environment with the password, owner and group") << "station.env" << true << 0640 << "";
+        QTest::newRow("folder writable by the group") << "." << false << 0770 << "chmod go-w";
+        QTest::newRow("folder writable by all, sticky") << "." << false << 01777 << "chmod go-w";
+        QTest::newRow("folder readable by all") << "." << false << 0755 << "";
     }
     void settingsFilePermissions()
     {
+        QFETCH(QString, changed);
         QFETCH(bool, password);
         QFETCH(int, mode);
-        QFETCH(bool, accepted);
+        QFETCH(QString, refusal);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("station.ini"));
@@ -81,17 +95,27 @@ private Q_SLOTS:
             settings.setValue(QStringLiteral("database/engine"), QStringLiteral("postgresql"));
             settings.setValue(QStringLiteral("database/name"), QStringLiteral("kavro"));
             settings.setValue(QStringLiteral("database/user"), QStringLiteral("estacao01"));
-            if (password)
+            if (password && changed == QLatin1String("station.ini"))
                 settings.setValue(QStringLiteral("database/password"), QStringLiteral("s3cret"));
         }
-        QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+        QFile environment(dir.filePath(QStringLiteral("station.env")));
+        QVERIFY(environment.open(QIODevice::WriteOnly));
+        environment.write(password && changed == QLatin1String("station.env")
+                              ? "ClientName=ESTACAO01\nPRODAUTO_DB_PASSWORD=\"s3cret\"\n"
+                              : "ClientName=ESTACAO01\n#PRODAUTO_DB_PASSWORD=s3cret\nPRODAUTO_DB_PASSWORD=\n");
+        environment.close();
+        for (const char *name : {"station.ini", "station.env"})
+            QCOMPARE(::chmod(QFile::encodeName(dir.filePath(QLatin1String(name))).constData(), 0640), 0);
+        const QString target = QDir::cleanPath(dir.filePath(changed));
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(mode)), 0);
 
         host::HostOptions options;
         QString error;
         const bool parsed = options.parse({QStringLiteral("prodauto-host"), QStringLiteral("--settings"), file}, &error);
-        QCOMPARE(parsed, accepted);
-        if (!accepted) {
-            QVERIFY2(error.contains(file) && error.contains(QStringLiteral("chmod o-r")), qPrintable(error));
+        QVERIFY2(parsed == refusal.isEmpty(), qPrintable(error));
+        QCOMPARE(options.unsafeSettings, !refusal.isEmpty());
+        if (!parsed) {
+            QVERIFY2(error.contains(target) && error.contains(refusal), qPrintable(error));
             QVERIFY(!error.contains(QStringLiteral("s3cret")));
             return;
         }

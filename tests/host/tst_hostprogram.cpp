@@ -1,5 +1,6 @@
 // The host program as a line workstation runs it: kiosk start on a line, SIGTERM stops
-// the station cleanly and the program exits 0.
+// the station cleanly and the program exits 0; settings others may change or read refuse
+// the start with the status the units do not restart on.
 
 #include "platform/db/connection.h"
 #include "platform/db/sqlquery.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace prodauto;
 
@@ -76,6 +78,47 @@ private Q_SLOTS:
         const QByteArray output = host->readAll();
         QCOMPARE(host->exitStatus(), QProcess::NormalExit);
         QVERIFY2(host->exitCode() == 0, output.constData());
+        QVERIFY(!listening());
+    }
+
+    void unsafeSettingsRefuseTheStart_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("settings writable by the group") << "station.ini" << QByteArray("[station]\nlanguage=1\n") << 0660
+                                                        << "may be changed by other users than its owner: chmod go-w";
+        QTest::newRow("password in an environment file all may read")
+            << "station.env" << QByteArray("PRODAUTO_DB_PASSWORD=s3cret\n") << 0644
+            << "holds the database password and every user may read it: chmod o-r";
+    }
+    void unsafeSettingsRefuseTheStart()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, text);
+        QFETCH(int, mode);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString settings = folder.filePath(QStringLiteral("station.ini"));
+        for (const QString &name : {settings, folder.filePath(file)}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
+            if (name.endsWith(file))
+                f.write(text);
+            f.close();
+            QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0640), 0);
+        }
+        QCOMPARE(::chmod(QFile::encodeName(folder.filePath(file)).constData(), mode_t(mode)), 0);
+
+        QProcess *host = startHost({QStringLiteral("--settings"), settings, QStringLiteral("--line"), QStringLiteral("3")});
+        QVERIFY(host->waitForFinished(30000));
+        const QString output = QString::fromLocal8Bit(host->readAll());
+        // The units' RestartPreventExitStatus.
+        QCOMPARE(host->exitCode(), 78);
+        QVERIFY2(output.contains(folder.filePath(file)) && output.contains(reason), qPrintable(output));
+        QVERIFY(!output.contains(QStringLiteral("s3cret")));
         QVERIFY(!listening());
     }
 

@@ -3,8 +3,10 @@
 // vanishes without closing (its link gone) is noticed, and the bounds come from the
 // settings file.
 
+#include "peripherals/allowedsenders.h"
 #include "peripherals/linksettings.h"
 #include "peripherals/sockets.h"
+#include "tests/support/settingsfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -177,16 +179,8 @@ private Q_SLOTS:
     // positive number keeps its default.
     void boundsFromTheSettingsFile()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        const QString file = folder.filePath(QStringLiteral("station.ini"));
-        QFile ini(file);
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[links]\nconnectTimeoutMs=2500\nkeepAliveSeconds=7\nkeepAliveProbes=zero\nincompleteMessageMs=-4\n");
-        ini.close();
-        const QByteArray previous = qgetenv("PRODAUTO_SETTINGS");
-        qputenv("PRODAUTO_SETTINGS", file.toLocal8Bit());
-        const auto restore = qScopeGuard([&] { qputenv("PRODAUTO_SETTINGS", previous); });
+        const prodauto::test::SettingsFile settings;
+        QVERIFY(settings.write("[links]\nconnectTimeoutMs=2500\nkeepAliveSeconds=7\nkeepAliveProbes=zero\nincompleteMessageMs=-4\n"));
         const LinkSettings standard = LinkSettings::standard();
         const LinkSettings defaults;
         QCOMPARE(standard.connectTimeoutMs, 2500);
@@ -194,6 +188,81 @@ private Q_SLOTS:
         QCOMPARE(standard.keepAliveProbes, defaults.keepAliveProbes);
         QCOMPARE(standard.incompleteMessageMs, defaults.incompleteMessageMs);
         QCOMPARE(standard.keepAliveIntervalSeconds, defaults.keepAliveIntervalSeconds);
+    }
+
+    // Who may send to the controller port, as a plant writes it.
+    void allowedSenders_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<int>("allowed");  // 1 yes, 0 no, -1 the entries are refused
+        QTest::newRow("the address") << QStringList{"127.0.0.1"} << "127.0.0.1" << 1;
+        QTest::newRow("another address") << QStringList{"127.0.0.1"} << "127.0.0.2" << 0;
+        QTest::newRow("in a range") << QStringList{"10.0.3.0/24"} << "10.0.3.77" << 1;
+        QTest::newRow("beside the range") << QStringList{"10.0.3.0/24"} << "10.0.4.1" << 0;
+        QTest::newRow("range given by a member") << QStringList{"10.0.3.9/24"} << "10.0.3.200" << 1;
+        QTest::newRow("commas and blanks") << QStringList{"10.0.3.21, 10.0.3.22 10.0.3.23"} << "10.0.3.23" << 1;
+        QTest::newRow("list as the settings file splits it") << QStringList{"10.0.3.21", " 10.0.3.22"} << "10.0.3.22" << 1;
+        QTest::newRow("IPv4 peer on a dual-stack port") << QStringList{"127.0.0.0/8"} << "::ffff:127.0.0.2" << 1;
+        QTest::newRow("IPv4 entry written mapped") << QStringList{"::ffff:10.0.3.21"} << "10.0.3.21" << 1;
+        QTest::newRow("IPv6 range") << QStringList{"fd00::/8"} << "fd12::1" << 1;
+        QTest::newRow("IPv4 peer, IPv6 range") << QStringList{"fd00::/8"} << "10.0.3.21" << 0;
+        QTest::newRow("any") << QStringList{"any"} << "192.0.2.7" << 1;
+        QTest::newRow("empty: nobody") << QStringList{""} << "127.0.0.1" << 0;
+        QTest::newRow("no address") << QStringList{"10.0.0.300"} << "10.0.0.1" << -1;
+        QTest::newRow("prefix too long") << QStringList{"10.0.0.0/33"} << "10.0.0.1" << -1;
+        QTest::newRow("host name") << QStringList{"10.0.0.1, plc-linha3"} << "10.0.0.1" << -1;
+    }
+    void allowedSenders()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, peer);
+        QFETCH(int, allowed);
+        QString error;
+        const std::optional<AllowedSenders> senders = AllowedSenders::parse(entries, &error);
+        if (allowed < 0) {
+            QVERIFY(!senders);
+            QVERIFY2(error.contains(entries.constLast().section(QLatin1Char(','), -1).trimmed()), qPrintable(error));
+            return;
+        }
+        QVERIFY2(senders, qPrintable(error));
+        QCOMPARE(senders->allows(QHostAddress(peer)), allowed == 1);
+    }
+
+    // The line's group comes before [links]; without either every sender may connect.
+    void controllerPortFromTheSettingsFile()
+    {
+        const prodauto::test::SettingsFile settings;
+        QString error;
+
+        const std::optional<ControllerPortSettings> none = ControllerPortSettings::forLine(3, &error);
+        QVERIFY2(none, qPrintable(error));
+        QVERIFY(!none->sendersSet);
+        QVERIFY(none->senders.allows(QHostAddress(QStringLiteral("192.0.2.7"))));
+        QCOMPARE(none->listenAddress, QHostAddress(QHostAddress::Any));
+
+        QVERIFY(settings.write("[links]\nallowedSenders=10.0.3.21, 10.0.3.22\n\n[line3]\nallowedSenders=\n\n"
+                               "[line4]\nlistenAddress=127.0.0.2\n\n[line6]\nlistenAddress=localhost\n"));
+        const std::optional<ControllerPortSettings> station = ControllerPortSettings::forLine(5, &error);
+        QVERIFY2(station, qPrintable(error));
+        QVERIFY(station->sendersSet);
+        QCOMPARE(station->sendersGroup, QStringLiteral("[links]"));
+        QVERIFY(station->senders.allows(QHostAddress(QStringLiteral("10.0.3.22"))));
+        QVERIFY(!station->senders.allows(QHostAddress(QStringLiteral("10.0.3.23"))));
+
+        const std::optional<ControllerPortSettings> closed = ControllerPortSettings::forLine(3, &error);
+        QVERIFY2(closed, qPrintable(error));
+        QCOMPARE(closed->sendersGroup, QStringLiteral("[line3]"));
+        QVERIFY(!closed->senders.allows(QHostAddress(QStringLiteral("10.0.3.21"))));
+
+        const std::optional<ControllerPortSettings> bound = ControllerPortSettings::forLine(4, &error);
+        QVERIFY2(bound, qPrintable(error));
+        QCOMPARE(bound->listenAddress, QHostAddress(QStringLiteral("127.0.0.2")));
+        QCOMPARE(bound->sendersGroup, QStringLiteral("[links]"));
+
+        QVERIFY(!ControllerPortSettings::forLine(6, &error));
+        QVERIFY2(error.contains(QStringLiteral("[line6] listenAddress")) && error.contains(QStringLiteral("localhost")),
+                 qPrintable(error));
     }
 };
 

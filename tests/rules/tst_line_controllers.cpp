@@ -1,11 +1,15 @@
 // Conveyor controllers against the simulated ones over loopback sockets: Aplipack (the
 // station is the client), Torfresma and WR Automação (the station listens), and the
-// "TODAS" pseudo-line. The demo plant's lines 2, 3 and 4 on ports chosen here.
+// "TODAS" pseudo-line. The demo plant's lines 2, 3 and 4 on ports chosen here. Who may
+// connect to a listening station is tried from two loopback addresses (127.0.0.0/8 is
+// all local): 127.0.0.1 allowed, 127.0.0.2 refused.
 
 #include "linefixture.h"
 
 #include "station/errortexts.h"
 #include "peripherals/sockets.h"
+#include "tests/support/settingsfile.h"
+
 
 using namespace prodauto;
 using namespace prodauto::station;
@@ -84,8 +88,9 @@ private Q_SLOTS:
         controller->send("01NO LEIDO");
         QVERIFY(station.waitForOutcomes(1));
         QCOMPARE(station.log->at(0).error, ERROR_0023);
-        QCOMPARE(test::journalRows(QStringLiteral("Falha de comunicação com ") + device + QLatin1Char('%')), 1);
-        QCOMPARE(test::journalRows(QStringLiteral("Comunicação restabelecida com ") + device), 1);
+        // Link events are written by the station's event writer, on a thread of its own.
+        QTRY_COMPARE_WITH_TIMEOUT(test::journalRows(QStringLiteral("Falha de comunicação com ") + device + QLatin1Char('%')), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::journalRows(QStringLiteral("Comunicação restabelecida com ") + device), 1, 10000);
     }
 
     void torfresma()
@@ -169,6 +174,80 @@ private Q_SLOTS:
         QVERIFY(station.waitForOutcomes(3));
         QCOMPARE(station.log->at(2).reading, package);
         QCOMPARE(station.log->at(2).error, QString());
+    }
+
+    // The line's own list of senders (over the station's): a refused sender is closed
+    // before anything it sent is read, and journaled once however often it comes back; the
+    // allowed one is served. Without a list (a station upgraded from before it) every
+    // sender is served; the listen address keeps the port off the other addresses.
+    void refusedSender()
+    {
+        const test::SettingsFile settings;
+        QVERIFY(settings.write("[links]\nallowedSenders=127.0.0.2\n\n[line3]\nallowedSenders=127.0.0.1\n"));
+        const QHostAddress allowed(QStringLiteral("127.0.0.1"));
+        const QHostAddress stranger(QStringLiteral("127.0.0.2"));
+        // Connects from `from` to `to`, sending `text` once connected.
+        const auto connectFrom = [](QTcpSocket &socket, const QHostAddress &from, const QHostAddress &to, quint16 port,
+                                    const QByteArray &text) {
+            socket.bind(from);
+            QObject::connect(&socket, &QTcpSocket::connected, &socket, [&socket, text] { socket.write(text); });
+            socket.connectToHost(to, port);
+        };
+
+        test::LineStation station;
+        const quint16 port = test::freePort();
+        setLinePort(station, 3, port);
+        QVERIFY(station.start(3));
+        peripherals::ServerSocket *server = station.equipment()->serverSocket();
+        QVERIFY(server);
+        QSignalSpy refused(server, &peripherals::ServerSocket::senderRefused);
+
+        // The same stranger three times, each time sending a package at once.
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            QTcpSocket socket;
+            connectFrom(socket, stranger, allowed, port, "0000104010007003001R1008%12500g");
+            QTRY_COMPARE_WITH_TIMEOUT(server->refusedConnections(), attempt, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 10000);
+            QVERIFY(socket.readAll().isEmpty());
+        }
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).value<QHostAddress>(), stranger);
+        QVERIFY(server->connections().isEmpty());
+        const QString journaled = QStringLiteral("Conexão recusada de 127.0.0.2 na porta %1 do controlador%").arg(port);
+        QTRY_COMPARE_WITH_TIMEOUT(test::journalRows(journaled), 1, 10000);
+        QCOMPARE(test::journalRows(QStringLiteral("%allowedSenders [line3]%")), 1);
+
+        // The allowed controller: its package is the first the station read.
+        sim::TcpClientEndpoint controller(allowed.toString(), port);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isReady(), 10000);
+        const QString package = QStringLiteral("0000104010007003002R1009%13100g");
+        controller.send(package.toLatin1());
+        QVERIFY(station.waitForOutcomes(1));
+        QCOMPARE(station.log->at(0).reading, package);
+        QCOMPARE(station.log->count(), 1);
+        QCOMPARE(test::journalRows(journaled), 1);
+        controller.dropConnection();
+        station.stop();
+
+        // No list: the stranger is served, on the one address listened on.
+        QVERIFY(settings.write("[line3]\nlistenAddress=127.0.0.1\n"));
+        QVERIFY(station.start(3));
+        QTcpSocket elsewhere;
+        elsewhere.connectToHost(stranger, port);
+        QTRY_COMPARE_WITH_TIMEOUT(elsewhere.error(), QAbstractSocket::ConnectionRefusedError, 10000);
+        QTcpSocket served;
+        const QString another = QStringLiteral("0000104010007003003R1010%13200g");
+        connectFrom(served, stranger, allowed, port, another.toLatin1());
+        QVERIFY(station.waitForOutcomes(2));
+        QCOMPARE(station.log->at(1).reading, another);
+        station.stop();
+
+        // A value that is no address fails the start, naming it.
+        QVERIFY(settings.write("[line3]\nallowedSenders=127.0.0.1, 10.0.3.300\n"));
+        OperatorMessages::instance().clearRecorded();
+        QVERIFY(!station.start(3));
+        QVERIFY2(station.warnings().join(QLatin1Char('\n')).contains(QStringLiteral("\"10.0.3.300\"")),
+                 qPrintable(station.warnings().join(QLatin1Char('\n'))));
     }
 
     // The line's port is taken by another program: the start fails with the warning, and

@@ -57,12 +57,11 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
         *error = QStringLiteral("settings file %1 not found").arg(settingsPath);
         return false;
     }
-    if (hasFile) {
-        const QString refused = places::checkSettingsFile(settingsPath);
-        if (!refused.isEmpty()) {
-            *error = refused;
-            return false;
-        }
+    const QString refused = places::checkSettingsFile(settingsPath);
+    if (!refused.isEmpty()) {
+        *error = refused;
+        unsafeSettings = true;
+        return false;
     }
     QSettings file(settingsPath, QSettings::IniFormat);
     if (hasFile && file.status() != QSettings::NoError) {

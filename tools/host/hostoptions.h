@@ -8,6 +8,11 @@
 
 namespace prodauto::host {
 
+// The exit status of a start refused for settings others may change or read (EX_CONFIG):
+// the systemd units do not restart on it (RestartPreventExitStatus), since a restart
+// would be refused again.
+constexpr int unsafeSettingsExitStatus = 78;
+
 // Without a display (a service, SSH, CI) the station runs on the offscreen platform.
 void preparePlatform();
 
@@ -32,6 +37,10 @@ struct HostOptions
     // The station setting "restart automatically" ([station] restart): on by default for a
     // kiosk station, off otherwise.
     bool restartAutomatically = false;
+
+    // parse() refused the settings file, its environment file or their folder (see
+    // places::checkSettingsFile).
+    bool unsafeSettings = false;
 
     // Parses the command line (and the settings file it names); false with a message on
     // a bad option.

@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
     QString error;
     if (!options.parse(app.arguments(), &error)) {
         std::fprintf(stderr, "prodauto-host: %s\n", qPrintable(error));
-        return 2;
+        return options.unsafeSettings ? host::unsafeSettingsExitStatus : 2;
     }
 
     // The module reads its own settings (printing, labels, sound) from the same file.
