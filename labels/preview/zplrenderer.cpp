@@ -286,6 +286,8 @@ void LabelPainter::end()
             field.justification = letter(p, 3, QLatin1Char('L'));
             if (number(p, 4, 0) != 0)
                 warn(QStringLiteral("^FB: the hanging indent is not drawn"));
+            if (field.justification == QLatin1Char('J'))
+                warn(QStringLiteral("^FB: justified text drawn flush left"));
         } else if (n == QLatin1String("^FD")) {
             field.hasData = true;
             field.data = c.parameters;

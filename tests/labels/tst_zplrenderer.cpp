@@ -127,6 +127,35 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("ink at %1,%2 to %3,%4").arg(drawn.left()).arg(drawn.top()).arg(drawn.right()).arg(drawn.bottom())));
     }
 
+    // A turned field keeps its origin at the top left corner of what it covers: text and
+    // barcodes read along the orientation asked for.
+    void turnedFields_data()
+    {
+        QTest::addColumn<QChar>("orientation");
+        QTest::newRow("N") << QChar('N');
+        QTest::newRow("R") << QChar('R');
+        QTest::newRow("I") << QChar('I');
+        QTest::newRow("B") << QChar('B');
+    }
+    void turnedFields()
+    {
+        QFETCH(QChar, orientation);
+        const bool across = orientation == QLatin1Char('N') || orientation == QLatin1Char('I');
+        const LabelDrawing text = drawOne(
+            QStringLiteral("^XA^PW600^LL600^FO100,120^A0%1,60,60^FDHEHEHE^FS^XZ").arg(orientation).toLatin1());
+        const QRect ink = inkBounds(text.image);
+        // Within the character cell: the capitals leave its descender part free, which a turn
+        // puts on the left (R) or on top (I).
+        QVERIFY2(ink.left() >= 100 && ink.top() >= 120 && ink.left() <= 100 + 15 && ink.top() <= 120 + 15,
+                 qPrintable(QStringLiteral("text from %1,%2").arg(ink.left()).arg(ink.top())));
+        QCOMPARE(ink.width() > ink.height(), across);
+
+        const LabelDrawing code = drawOne(
+            QStringLiteral("^XA^PW600^LL600^FO100,120^BY2^BC%1,80,N,N,N,A^FD12345678^FS^XZ").arg(orientation).toLatin1());
+        QCOMPARE(inkBounds(code.image).topLeft(), QPoint(100, 120));
+        QCOMPARE(decodeBarcodes(code.image).value(0).text, QStringLiteral("12345678"));
+    }
+
     // A box's border is ink, its inside paper; a reversed field turns what it covers.
     void boxesAndReversedFields()
     {
