@@ -990,6 +990,22 @@
 <context>
     <name>prodauto::station::ReprintDialog</name>
     <message>
+        <source>Caixa sem etiqueta: a etiqueta dela é feita quando for impressa.</source>
+        <translation>Box without a label: its label is made when it prints.</translation>
+    </message>
+    <message>
+        <source>A etiqueta desta caixa não está no arquivo de etiquetas desta estação.</source>
+        <translation>This box&apos;s label is not kept in this station&apos;s label archive.</translation>
+    </message>
+    <message>
+        <source>Etiqueta %1 de %2</source>
+        <translation>Label %1 of %2</translation>
+    </message>
+    <message>
+        <source>Etiqueta guardada</source>
+        <translation>Kept label</translation>
+    </message>
+    <message>
         <source>%1 - sem etiqueta</source>
         <translation>%1 - no label</translation>
     </message>

@@ -990,6 +990,22 @@
 <context>
     <name>prodauto::station::ReprintDialog</name>
     <message>
+        <source>Caixa sem etiqueta: a etiqueta dela é feita quando for impressa.</source>
+        <translation>Caja sin etiqueta: su etiqueta se hace cuando se imprime.</translation>
+    </message>
+    <message>
+        <source>A etiqueta desta caixa não está no arquivo de etiquetas desta estação.</source>
+        <translation>La etiqueta de esta caja no está en el archivo de etiquetas de esta estación.</translation>
+    </message>
+    <message>
+        <source>Etiqueta %1 de %2</source>
+        <translation>Etiqueta %1 de %2</translation>
+    </message>
+    <message>
+        <source>Etiqueta guardada</source>
+        <translation>Etiqueta almacenada</translation>
+    </message>
+    <message>
         <source>%1 - sem etiqueta</source>
         <translation>%1 - sin etiqueta</translation>
     </message>

@@ -122,6 +122,34 @@ QByteArray zplBytes(const QString &zpl)
     return bytes;
 }
 
+QByteArray labelTextBytes(const QString &text)
+{
+    return isZplLabel(text) ? zplBytes(text) : text.toUtf8();
+}
+
+QString zplFieldText(const QByteArray &bytes, int ci, bool *valid)
+{
+    bool ok = true;
+    QString text;
+    if (ci == 28) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = decoder.decode(bytes);
+        ok = !decoder.hasError();
+    } else {
+        const HighHalf &high = ci == 27 ? codePage1252 : codePage850;
+        text.reserve(bytes.size());
+        for (const char byte : bytes) {
+            const auto b = static_cast<unsigned char>(byte);
+            const char16_t c = b < 0x80 ? char16_t(b) : high[b - 0x80];
+            ok = ok && (b < 0x80 || c != 0);
+            text += c == 0 && b != 0 ? QChar(QChar::ReplacementCharacter) : QChar(c);
+        }
+    }
+    if (valid)
+        *valid = ok;
+    return text;
+}
+
 QByteArray toSystemCodePage(const QString &text)
 {
     QStringEncoder encoder(codePage);

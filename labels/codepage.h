@@ -20,4 +20,14 @@ bool isZplLabel(const QString &text);
 // page not listed here, throws AppError: the label cannot be printed as it was written.
 QByteArray zplBytes(const QString &zpl);
 
+// The bytes of a label text as it goes to a printer: a ZPL label as zplBytes writes it (and
+// throwing as it does), any other text in UTF-8.
+QByteArray labelTextBytes(const QString &text);
+
+// The text of a field's bytes as a ZPL printer reads them under the code page `ci` (the
+// last ^CI before the field): UTF-8 for 28, Windows-1252 for 27, code page 850 otherwise.
+// `valid` becomes false when the bytes are no text of that code page (a byte sequence that
+// is no UTF-8, a Windows-1252 byte with no character); such bytes read as U+FFFD.
+QString zplFieldText(const QByteArray &bytes, int ci, bool *valid = nullptr);
+
 } // namespace prodauto::labels

@@ -329,9 +329,8 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QStrin
     return ImprimirEtiquetaZPL(parametros, porta, sqlFixa, row, idLayout, aoEnviar);
 }
 
-bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &porta, const QString &sqlFixa,
-                         const TemplateLayoutRow &layout, double idLayout,
-                         const std::function<void(const QString &texto)> &aoEnviar)
+QStringList EtiquetasZPL(const TParametrosEtiquetaList &parametros, const QString &sqlFixa,
+                         const TemplateLayoutRow &layout, double idLayout)
 {
     const QString base = QStringLiteral("Data_Base");
     const QString id = idText(idLayout);
@@ -394,6 +393,7 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QStrin
     QStringList columns = q.columns();
     for (QString &column : columns)
         column = column.toUpper();
+    QStringList labels;
     for (q.first(); !q.atEnd(); q.next()) {
         QString texto = modelo;
         for (int i = 0; i < columns.size(); ++i) {
@@ -411,12 +411,23 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QStrin
             throw AppError(QStringLiteral("O campo %1 do Layout Etiqueta (%2) não corresponde a nenhuma coluna do SQL. Por favor verifique.")
                                .arg(left.captured(0), id));
         }
+        labels << texto;
+    }
+    return labels;
+}
+
+bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QString &porta, const QString &sqlFixa,
+                         const TemplateLayoutRow &layout, double idLayout,
+                         const std::function<void(const QString &texto)> &aoEnviar)
+{
+    const QString id = idText(idLayout);
+    for (const QString &texto : EtiquetasZPL(parametros, sqlFixa, layout, idLayout)) {
         EnviarTextoImpressora(texto, porta);
         // The printer has the label: from here on nothing may make it count as not printed.
         if (aoEnviar && !texto.trimmed().isEmpty())
             aoEnviar(texto);
         try {
-            kavro::SetarDataUtilizacaoLayout(base, idLayout);
+            kavro::SetarDataUtilizacaoLayout(QStringLiteral("Data_Base"), idLayout);
         } catch (const std::exception &e) {
             qCWarning(lcLabelTemplate).noquote() << "use date of layout" << id << "not set:" << messageOf(e);
         }

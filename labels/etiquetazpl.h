@@ -89,6 +89,11 @@ bool ImprimirEtiquetaZPL(const TParametrosEtiquetaList &parametros, const QStrin
                          const TemplateLayoutRow &layout, double idLayout,
                          const std::function<void(const QString &texto)> &aoEnviar = {});
 
+// The labels a template layout's query gives, one text per row, filled as
+// ImprimirEtiquetaZPL fills them and sent nowhere; raises its errors (but those of sending).
+QStringList EtiquetasZPL(const TParametrosEtiquetaList &parametros, const QString &sqlFixa,
+                         const TemplateLayoutRow &layout, double idLayout);
+
 // The ":name" parameters a statement declares, once each, as first written.
 QStringList declaredParameters(const QString &sql);
 

@@ -227,6 +227,19 @@ bool LayoutPrinter::sendPrintFile(TGeraEtiquetaTesteira &job, const QByteArray &
                                   : !ImprimirArquivoPorta(job, printFile.name(), etq.portaImpressora);
 }
 
+LayoutPrinter::Composition LayoutPrinter::composeLayout(TGeraEtiquetaTesteira &job, double idLayout,
+                                                       const QString &resolucao)
+{
+    Composition composition;
+    LayoutPrinter composer(LabelArchive(QString(), 0));
+    composer.m_composition = &composition;
+    composer.m_resolucao = resolucao;
+    job.etiqueta.idLayoutImpressao = idLayout;
+    job.etiqueta.idLayoutImpressaoSecundaria = 0;
+    composer.imprimirLayout(job, false);
+    return composition;
+}
+
 LabelPrintResult LayoutPrinter::imprimirLayout(TGeraEtiquetaTesteira &job, bool secundario)
 {
     const TEtiqueta &etq = job.etiqueta;
@@ -243,7 +256,10 @@ LabelPrintResult LayoutPrinter::imprimirLayout(TGeraEtiquetaTesteira &job, bool 
                  .arg(templateLayoutColumns()));
     q.bind(QStringLiteral("ID_LAYOUT"), id).bind(QStringLiteral("estacao"), kavro::NomeTerminal()).exec();
     if (q.isEmpty()) {
-        job.MostrarMensagem(QStringLiteral("Verifique a existência do Layout Informado(%1)!").arg(floatToText(id)), 20, true);
+        const QString message = QStringLiteral("Verifique a existência do Layout Informado(%1)!").arg(floatToText(id));
+        if (m_composition)
+            throw AppError(message);
+        job.MostrarMensagem(message, 20, true);
         return LabelPrintResult::jobEnded();
     }
 
@@ -261,6 +277,16 @@ LabelPrintResult LayoutPrinter::printTemplateLayout(TGeraEtiquetaTesteira &job, 
                                                    const TemplateLayoutRow &templateRow)
 {
     const TEtiqueta &etq = job.etiqueta;
+    if (m_composition) {
+        TemplateLayoutRow row = templateRow;
+        if (!m_resolucao.isEmpty())
+            row.resolucao = m_resolucao;
+        const TParametrosEtiquetaList parametros = ParametrosEtiquetaZPL(job, layout.sql);
+        for (const QString &texto : EtiquetasZPL(parametros, etq.sqlFixaImpressao, row, layout.id))
+            m_composition->labels << labelTextBytes(texto);
+        m_composition->resolucao = row.resolucao;
+        return LabelPrintResult::printed();
+    }
     try {
         const TParametrosEtiquetaList parametros = ParametrosEtiquetaZPL(job, layout.sql);
         const auto keep = [&](const QString &texto) {
@@ -293,11 +319,14 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
     QString directText;
 
     try {
-        printFile.set(printFileName(etq.numeroCaixa));
+        if (!m_composition)
+            printFile.set(printFileName(etq.numeroCaixa));
 
         if (!layout.ativo) {
-            job.MostrarMensagem(QStringLiteral("O Layout Informado(%1) encontra-se inativo! Por favor, verifique!").arg(idText),
-                                20, true);
+            const QString message = QStringLiteral("O Layout Informado(%1) encontra-se inativo! Por favor, verifique!").arg(idText);
+            if (m_composition)
+                throw AppError(message);
+            job.MostrarMensagem(message, 20, true);
             throw SilentAbort();
         }
 
@@ -366,6 +395,8 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
                 + QStringLiteral(") ! Parametros: ") + listed.join(QString())
                 + QStringLiteral("Total parametros: ") + QString::number(listed.size());
             motivo = QStringLiteral("02-") + message;
+            if (m_composition)
+                throw AppError(message);
             job.MostrarMensagem(message, 20, true);
         } else if (directMode) {
             for (labelQuery.first(); !labelQuery.atEnd(); labelQuery.next()) {
@@ -375,15 +406,16 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
                 }
             }
             impresso = true;
+            if (m_composition) {
+                if (!directText.trimmed().isEmpty())
+                    m_composition->labels << labelTextBytes(directText);
+                return LabelPrintResult::printed();
+            }
         } else {
-            // A new file, never one (or a link) already there.
-            QFile file(printFile.name());
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                throw AppError(file.errorString());
-            QByteArray bytes;
-            const auto writeLine = [&bytes](const QString &line) {
-                bytes += toSystemCodePage(trimLine(line));
-                bytes += "\r\n";
+            QString text;
+            const auto writeLine = [&text](const QString &line) {
+                text += trimLine(line);
+                text += QStringLiteral("\r\n");
             };
             for (labelQuery.first(); !labelQuery.atEnd(); labelQuery.next()) {
                 // Each row starts a line of its own: no register is written twice.
@@ -399,6 +431,17 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
                 }
                 writeLine(line);
             }
+            // A ZPL program goes out in the code page its ^CI names, as label texts do; any
+            // other print file in the system code page.
+            const QByteArray bytes = isZplLabel(text) ? zplBytes(text) : toSystemCodePage(text);
+            if (m_composition) {
+                m_composition->labels << bytes;
+                return LabelPrintResult::printed();
+            }
+            // A new file, never one (or a link) already there.
+            QFile file(printFile.name());
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                throw AppError(file.errorString());
             if (file.write(bytes) != bytes.size())
                 throw AppError(file.errorString());
             file.close();
@@ -408,6 +451,8 @@ LabelPrintResult LayoutPrinter::printFieldLayout(TGeraEtiquetaTesteira &job, con
         }
     } catch (const std::exception &e) {
         const QString error = dynamic_cast<const AppError *>(&e) ? static_cast<const AppError &>(e).message() : messageOf(e);
+        if (m_composition)
+            throw AppError(error);
         const QString message = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !") + kCr
             + floatToText(layout.id) + QStringLiteral(" - ") + layout.descricao + QStringLiteral("!") + kCr + kCr + error;
         job.MostrarMensagem(message, 9, true);

@@ -3,6 +3,8 @@
 #include "arquivoetiquetas.h"
 #include "labelprinter.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace prodauto::labels {
@@ -20,6 +22,20 @@ public:
     explicit LayoutPrinter(LabelArchive archive = LabelArchive::standard());
 
     LabelPrintResult imprimirLayout(TGeraEtiquetaTesteira &job, bool secundario) override;
+
+    // The labels one layout makes for the job's request, composed exactly as imprimirLayout
+    // composes them but sent nowhere and recorded nowhere (no print file, no archive, no
+    // change to the database): the bytes the printer would get, one entry per label, and the
+    // printer resolution of a template layout ("1", "2", "3"; empty for a field layout).
+    // Raises AppError with the message the station would show when the layout cannot make
+    // its labels. A `resolucao` given chooses a template layout's resolution instead of the
+    // workstation's printer's.
+    struct Composition
+    {
+        QList<QByteArray> labels;
+        QString resolucao;
+    };
+    static Composition composeLayout(TGeraEtiquetaTesteira &job, double idLayout, const QString &resolucao = {});
 
     // The folder of the print files ("KAVRO/" in the work folder), created when missing.
     static QString pastaArquivosImpressao();
@@ -42,6 +58,8 @@ private:
     LabelPrintResult printFieldLayout(TGeraEtiquetaTesteira &job, const Layout &layout);
 
     LabelArchive m_archive;
+    Composition *m_composition = nullptr;  // composing only: the labels go here
+    QString m_resolucao;                   // composing: the resolution asked for
 };
 
 } // namespace prodauto::labels

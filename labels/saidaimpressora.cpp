@@ -62,7 +62,7 @@ void EnviarTextoImpressora(const QString &texto, const QString &porta)
     // A ZPL label goes out in the code page its own ^CI chose; any other text as UTF-8. A
     // label that cannot be written in its code page fails here, before anything is sent.
     const auto bytes = [&texto](const QString &ending) {
-        return isZplLabel(texto) ? zplBytes(texto + ending) : (texto + ending).toUtf8();
+        return labelTextBytes(texto + ending);
     };
     PrintResult result;
     if (isGenericPort(porta))

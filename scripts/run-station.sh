@@ -213,8 +213,9 @@ echo "--- labels printed (the printer is $labels; every label is archived in $ar
 if [ -f "$archive/index.tsv" ]; then
   while IFS=$'\t' read -r when box layout destination file size form; do
     echo "label $when  box $box  layout $layout  ($size bytes):"
-    # Print files are kept in the printer's code page, label texts in UTF-8.
-    if [ "${form:-texto}" = arquivo ]; then
+    # Print files are kept as the printer got them (a ZPL one in the code page its ^CI names),
+    # label texts in UTF-8.
+    if [ "${form:-texto}" = arquivo ] && ! grep -q '\^CI28' "$archive/$file"; then
       iconv -f LATIN1 -t UTF-8 "$archive/$file"
     else
       cat "$archive/$file"

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace prodauto::station {
@@ -22,9 +24,15 @@ ReprintDialog::ReprintDialog(const QString &numeroCaixa, int pointSize, const QS
     QFont bold = base;
     bold.setBold(true);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+    outer->setSpacing(12);
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(16);
+    outer->addLayout(columns);
+    auto *layout = new QVBoxLayout;
     layout->setSpacing(12);
+    columns->addLayout(layout, 1);
 
     // The boxes to pick from: those owing their label first, then the one offered.
     lstCaixas = new QListWidget(this);
@@ -60,6 +68,30 @@ ReprintDialog::ReprintDialog(const QString &numeroCaixa, int pointSize, const QS
     layout->addWidget(caption);
     layout->addWidget(edtCaixa);
     layout->addWidget(lblExplicacao);
+    layout->addStretch();
+
+    // The label as it will print, as tall as the screen leaves room for.
+    const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : 768;
+    m_labelHeight = qBound(240, screenHeight - 300, 720);
+    auto *labelColumn = new QVBoxLayout;
+    lblEtiqueta = new QLabel(this);
+    lblEtiqueta->setObjectName(QStringLiteral("lblEtiqueta"));
+    lblEtiqueta->setAlignment(Qt::AlignCenter);
+    lblEtiqueta->setMinimumSize(m_labelHeight * 2 / 3, m_labelHeight);
+    lblEtiqueta->setStyleSheet(QStringLiteral("QLabel { background: #d8d8d8; border: 1px solid #808080; }"));
+    lblSobreEtiqueta = new QLabel(this);
+    lblSobreEtiqueta->setObjectName(QStringLiteral("lblSobreEtiqueta"));
+    lblSobreEtiqueta->setWordWrap(true);
+    lblSobreEtiqueta->setMaximumWidth(m_labelHeight * 2 / 3);
+    labelColumn->addWidget(lblEtiqueta);
+    labelColumn->addWidget(lblSobreEtiqueta);
+    columns->addLayout(labelColumn);
+    lblEtiqueta->setVisible(false);
+    lblSobreEtiqueta->setVisible(false);
+    m_labelDelay.setSingleShot(true);
+    m_labelDelay.setInterval(250);
+    connect(&m_labelDelay, &QTimer::timeout, this, &ReprintDialog::showLabel);
 
     auto *buttons = new QHBoxLayout;
     btnReimprimir = new QPushButton(tr("Reimprimir"), this);
@@ -76,7 +108,7 @@ ReprintDialog::ReprintDialog(const QString &numeroCaixa, int pointSize, const QS
     buttons->addStretch();
     buttons->addWidget(btnReimprimir);
     buttons->addWidget(btnCancelar);
-    layout->addLayout(buttons);
+    outer->addLayout(buttons);
 
     connect(btnReimprimir, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -100,8 +132,37 @@ bool ReprintDialog::isOwed() const
     return m_owed.contains(numeroCaixa());
 }
 
+void ReprintDialog::setLabelSource(LabelSource source)
+{
+    m_labelSource = std::move(source);
+    lblEtiqueta->setVisible(bool(m_labelSource));
+    lblSobreEtiqueta->setVisible(bool(m_labelSource));
+    showLabel();
+}
+
+void ReprintDialog::showLabel()
+{
+    if (!m_labelSource)
+        return;
+    const QString box = numeroCaixa();
+    const QList<labels::LabelDrawing> drawn = box.isEmpty() || isOwed() ? QList<labels::LabelDrawing>() : m_labelSource(box);
+    if (drawn.isEmpty()) {
+        lblEtiqueta->setPixmap(QPixmap());
+        lblSobreEtiqueta->setText(isOwed() ? tr("Caixa sem etiqueta: a etiqueta dela é feita quando for impressa.")
+                                           : tr("A etiqueta desta caixa não está no arquivo de etiquetas desta estação."));
+        return;
+    }
+    // The first of the box's labels, whole, on its paper.
+    const QImage &image = drawn.constFirst().image;
+    const QSize room = lblEtiqueta->minimumSize() - QSize(8, 8);
+    lblEtiqueta->setPixmap(QPixmap::fromImage(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    lblSobreEtiqueta->setText(drawn.size() > 1 ? tr("Etiqueta %1 de %2").arg(1).arg(drawn.size()) : tr("Etiqueta guardada"));
+}
+
 void ReprintDialog::explain()
 {
+    if (m_labelSource)
+        m_labelDelay.start();
     btnReimprimir->setEnabled(!numeroCaixa().isEmpty());
     lblExplicacao->setText(isOwed() ? tr("Esta caixa está sem etiqueta: a etiqueta dela é impressa na impressora da "
                                          "estação como a sua primeira etiqueta.")

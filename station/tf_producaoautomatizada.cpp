@@ -18,6 +18,7 @@
 #include "common/kavroutils.h"
 #include "dialogs/tf_preview.h"
 #include "labels/geraetiquetatesteira.h"
+#include "labels/preview/labelpreview.h"
 #include "labels/reimpressaoetiqueta.h"
 #include "peripherals/peripheralparameters.h"
 #include "platform/db/databaseerror.h"
@@ -860,6 +861,16 @@ void TF_ProducaoAutomatizada::btnReimprimirClick()
 {
     guarded([&] {
         ReprintDialog dialog(reprintCandidate(), m_pointSize, boxesOwingTheirLabel(), this);
+        // The kept label drawn as the station's printer prints it.
+        int dpi = 203;
+        try {
+            dpi = labels::workstationPrinterDpi(edtestacao->text());
+        } catch (const std::exception &e) {
+            qCWarning(lcStation).noquote() << "printer resolution not read:" << messageOf(e);
+        }
+        dialog.setLabelSource([archive = labels::LabelArchive::standard(), dpi](const QString &box) {
+            return labels::drawKeptLabels(archive.lastPrint(box), dpi);
+        });
         if (dialog.exec() == QDialog::Accepted && !dialog.numeroCaixa().isEmpty())
             reprintLabel(dialog.numeroCaixa());
     });

@@ -249,6 +249,17 @@ private Q_SLOTS:
         QCOMPARE_QUEUE_OUTPUT(ZebraOut, expected + "\r\n");
     }
 
+    // A print file that is a ZPL program goes out in the code page its ^CI names, as the
+    // printer reads it.
+    void zplPrintFileInItsCodePage()
+    {
+        m_db->exec(QStringLiteral("UPDATE kavro_ven.layout_exp_campo SET conteudo = '^XA^CI28^FDCONTRAFILÉ ' WHERE id_layout_exp_campo = 20511;\n"
+                                  "UPDATE kavro_ven.layout_exp_campo SET conteudo = '^FS^XZ' WHERE id_layout_exp_campo = 20513;"));
+        auto job = request(205, QStringLiteral("P2"));
+        QCOMPARE(m_printer->imprimirLayout(*job, false).outcome, LabelPrintResult::Outcome::Printed);
+        QCOMPARE(readAll(m_port), QStringLiteral("^XA^CI28^FDCONTRAFILÉ Asa^FS^XZ\r\n").toUtf8());
+    }
+
     void directModeDecodesUnicode()
     {
         auto job = request(204, QStringLiteral("P1"));

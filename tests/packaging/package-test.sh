@@ -33,7 +33,7 @@ if grep -E 'tst_|/build/|\.a$' "$work/contents"; then fail "build or test files 
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for p in libqt6core6 libqt6widgets6 libqt6sql6 libqt6serialport6 libcups2 libqt6sql6-psql libqt6sql6-sqlite adduser; do
+for p in libqt6core6 libqt6widgets6 libqt6sql6 libqt6serialport6 libcups2 libzint2.11 libqt6sql6-psql libqt6sql6-sqlite adduser fonts-urw-base35; do
   echo "$depends" | grep -q "\b$p\b" || fail "the package does not depend on $p"
 done
 dpkg-deb -I "$deb" postinst | grep -q 'adduser --system' || fail "postinst does not create the station's user"
@@ -82,6 +82,11 @@ dpkg -x "$deb" "$root"
 grep -q -- '--line' "$work/help" || fail "prodauto-host --help shows no kiosk option"
 "$root/usr/bin/prodauto-db" install --sqlite "$work/data" | grep -q 'database ready' || fail "installed prodauto-db install --sqlite"
 ls "$work/data"/*.db >/dev/null 2>&1 || ls "$work/data" | grep -q . || fail "no database files in $work/data"
+# The installed label preview finds its barcode library and its font.
+"$root/usr/bin/prodauto-db" install --seed --sqlite "$work/demo" >/dev/null || fail "installed prodauto-db install --seed"
+"$root/usr/bin/prodauto-db" label-preview --sqlite "$work/demo" --box 00900001001 --out "$work/box.png" >"$work/preview" 2>&1 \
+  || { cat "$work/preview" >&2; fail "installed prodauto-db label-preview"; }
+[ -s "$work/box.png" ] && ! grep -q warning "$work/preview" || { cat "$work/preview" >&2; fail "label-preview drew no clean label"; }
 
 # The installed host loads the installed module from its own folder and reaches the
 # database: an unknown line is refused by the station itself.

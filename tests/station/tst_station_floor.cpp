@@ -10,7 +10,9 @@
 #include "common/tf_erro.h"
 #include "common/operatormessages.h"
 #include "common/tf_mensagempadrao.h"
+#include "labels/arquivoetiquetas.h"
 #include "labels/geraetiquetatesteira.h"
+#include "labels/preview/labelpreview.h"
 #include "labels/labelmessages.h"
 #include "station/equipmentstatus.h"
 #include "station/errortexts.h"
@@ -366,6 +368,66 @@ private Q_SLOTS:
         checkTranslated(m_form, language);
         m_form->btnInicioClick();
         QVERIFY(m_form->isRunning());
+    }
+
+    // The reprint dialog shows the box's kept label as it will print, beside the box and
+    // before the confirm button, on either screen; a box whose label is not kept says so.
+    void reprintDialogShowsTheKeptLabel_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("pt-1024x768") << 1 << QSize(1024, 768);
+        QTest::newRow("pt-1920x1080") << 1 << QSize(1920, 1080);
+        QTest::newRow("en-1024x768") << 3 << QSize(1024, 768);
+    }
+    void reprintDialogShowsTheKeptLabel()
+    {
+        QFETCH(int, language);
+        QFETCH(QSize, size);
+        m_language.setActiveLanguage(language);
+        QScreen *screen = nullptr;
+        for (QScreen *candidate : QGuiApplication::screens()) {
+            if (candidate->size() == size)
+                screen = candidate;
+        }
+        QVERIFY2(screen, "no screen of that size");
+        QTemporaryDir folder;
+        const labels::LabelArchive archive(folder.filePath(QStringLiteral("etiquetas")), 30);
+        const QString box = QStringLiteral("00900001001");
+        archive.record({box, 101, QStringLiteral("LPT1"), QDateTime::currentDateTime(),
+                        QStringLiteral("^XA^CI28^PW800^LL1200^FO40,40^A0N,60,60^FDCONTRAFILÉ^FS"
+                                       "^FO60,720^BY3^BCN,160,Y,N,N,A^FD00001010100900001001020350^FS^XZ").toUtf8()});
+
+        QWidget station;
+        station.setScreen(screen);
+        station.setGeometry(screen->geometry());
+        ReprintDialog form(box, 18, {}, &station);
+        int asked = 0;
+        form.setLabelSource([&](const QString &numeroCaixa) {
+            ++asked;
+            return labels::drawKeptLabels(archive.lastPrint(numeroCaixa), 203);
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.lblEtiqueta->isVisible());
+        QVERIFY(!form.lblEtiqueta->pixmap().isNull());
+        // The whole label, upright and large enough to read from the line.
+        QVERIFY(form.lblEtiqueta->pixmap().height() >= 300);
+        QCOMPARE(form.lblEtiqueta->pixmap().width() * 3 / 2, form.lblEtiqueta->pixmap().height());
+        // Dark where the label has ink: its title and its barcode.
+        const QImage shown = form.lblEtiqueta->pixmap().toImage();
+        QVERIFY(qGray(shown.pixel(shown.width() / 2, shown.height() * 720 / 1200 + 20)) < 200 ||
+                qGray(shown.pixel(shown.width() / 2 + 1, shown.height() * 720 / 1200 + 20)) < 200);
+        QVERIFY(form.frameGeometry().height() <= size.height() && form.frameGeometry().width() <= size.width());
+        QVERIFY(form.btnReimprimir->isVisible());
+        checkTranslated(&form, language);
+        saveScreen(&form, QStringLiteral("reprint-label-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+
+        form.edtCaixa->setText(QStringLiteral("00900002001"));
+        QTRY_VERIFY_WITH_TIMEOUT(form.lblEtiqueta->pixmap().isNull(), 10000);
+        QVERIFY(!form.lblSobreEtiqueta->text().isEmpty());
+        checkTranslated(&form, language);
+        QVERIFY(asked >= 2);
     }
 
     void dialogsInEachLanguage_data()

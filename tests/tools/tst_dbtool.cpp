@@ -3,10 +3,13 @@
 // copied and set by name, a line's layout is test-printed and the scale's read-out shows
 // what the station would read.
 
+#include "labels/arquivoetiquetas.h"
 #include "platform/db/sqlquery.h"
+#include "tests/labels/zplimages.h"
 #include "tests/support/testdatabase.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -250,6 +253,19 @@ private Q_SLOTS:
         QVERIFY(label.open(QIODevice::ReadOnly));
         const QByteArray bytes = label.readAll();
         QVERIFY2(bytes.startsWith("^XA") || bytes.contains("^XA"), bytes.constData());
+        // In the code page its ^CI28 names, as the station sends it.
+        QVERIFY2(bytes.contains(QStringLiteral("PRÉ-ETIQUETA").toUtf8()), bytes.constData());
+        label.close();
+
+        // Drawn instead of sent: the label to a PNG, nothing to the printer.
+        QFile::remove(printer);
+        const QString png = folder.filePath(QStringLiteral("test-print.png"));
+        const Run drawn = dbtool(database, {QStringLiteral("test-print"), QStringLiteral("--workstation"), QStringLiteral("ESTACAO-DEMO"),
+                                            QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--line"), QStringLiteral("1"),
+                                            QStringLiteral("--preview"), QStringLiteral("--out"), png});
+        QVERIFY2(drawn.exitCode == 0, qPrintable(drawn.output));
+        QCOMPARE(QImage(png).size(), QSize(800, 600));
+        QVERIFY(!QFile::exists(printer));
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PRODAUTO_PRINTER_DIR"), folder.path());
@@ -259,6 +275,59 @@ private Q_SLOTS:
                                  env);
         QCOMPARE(unmapped.exitCode, 1);
         QVERIFY2(unmapped.output.contains(QStringLiteral("LPT7 is mapped to no printer")), qPrintable(unmapped.output));
+    }
+
+    // A box's label drawn from the database as the station composes it (its order item's
+    // field layout, or another layout at another resolution), a kept label file, and what
+    // cannot be drawn.
+    void labelPreview()
+    {
+        test::TestDatabase database(test::TestDatabase::Content::Demo);
+        QTemporaryDir folder;
+        const QString box = QStringLiteral("00900001001");
+        const QString png = folder.filePath(QStringLiteral("box.png"));
+        const Run drawn = dbtool(database, {QStringLiteral("label-preview"), QStringLiteral("--box"), box, QStringLiteral("--out"), png});
+        QVERIFY2(drawn.exitCode == 0, qPrintable(drawn.output));
+        QVERIFY2(drawn.output.contains(QStringLiteral("layout 102")) && !drawn.output.contains(QStringLiteral("warning")),
+                 qPrintable(drawn.output));
+        db::SqlQuery query(QStringLiteral("Data_Base"),
+                           db::SqlQuery(QStringLiteral("Data_Base"), QStringLiteral("SELECT sql FROM kavro_ven.layout_exp WHERE id_layout_exp = 102"))
+                               .exec().toString(QStringLiteral("sql")));
+        query.bind(QStringLiteral("NUMERO_CAIXA"), box).exec();
+        const QString expected = query.toString(QStringLiteral("CODIGO_BARRAS"));
+        QVERIFY(expected.endsWith(box + QStringLiteral("020350")));
+        const QList<test::DecodedBarcode> found = test::decodeBarcodes(QImage(png));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().text, expected);
+
+        const QString large = folder.filePath(QStringLiteral("box-600.png"));
+        const Run template600 = dbtool(database, {QStringLiteral("label-preview"), QStringLiteral("--box"), box, QStringLiteral("--layout"),
+                                                  QStringLiteral("101"), QStringLiteral("--dpi"), QStringLiteral("600"), QStringLiteral("--out"), large});
+        QVERIFY2(template600.exitCode == 0, qPrintable(template600.output));
+        QCOMPARE(QImage(large).size(), QSize(2400, 3600));
+        QCOMPARE(test::decodeBarcodes(QImage(large)).value(0).text, expected);
+
+        // A label kept in the archive as a text: drawn from the bytes the printer got.
+        const labels::LabelArchive archive(folder.filePath(QStringLiteral("etiquetas")), 30);
+        archive.record({box, 101, QStringLiteral("LPT1"), QDateTime::currentDateTime(),
+                        QStringLiteral("^XA^CI27^PW400^LL200^FO10,10^A0N,40,40^FDFILÉ^FS^FO10,80^BY2^BCN,60,N,N,N^FD>;1234^FS^XZ").toUtf8()});
+        const QDir day(archive.folder() + QDate::currentDate().toString(Qt::ISODate));
+        const QString kept = day.filePath(day.entryList({QStringLiteral("*.lbl")}).value(0));
+        const QString keptPng = folder.filePath(QStringLiteral("kept.png"));
+        const Run file = run(QStringLiteral(PRODAUTO_DB_BINARY), {QStringLiteral("label-preview"), QStringLiteral("--file"), kept,
+                                                                   QStringLiteral("--out"), keptPng});
+        QVERIFY2(file.exitCode == 0 && !file.output.contains(QStringLiteral("warning")), qPrintable(file.output));
+        QCOMPARE(test::decodeBarcodes(QImage(keptPng)).value(0).text, QStringLiteral("1234"));
+
+        const Run unknown = dbtool(database, {QStringLiteral("label-preview"), QStringLiteral("--box"), QStringLiteral("424242"),
+                                              QStringLiteral("--out"), folder.filePath(QStringLiteral("none.png"))});
+        QCOMPARE(unknown.exitCode, 1);
+        QVERIFY2(unknown.output.contains(QStringLiteral("no production entry of box 424242")), qPrintable(unknown.output));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("none.png"))));
+        const Run noLayout = dbtool(database, {QStringLiteral("label-preview"), QStringLiteral("--box"), box, QStringLiteral("--layout"),
+                                               QStringLiteral("4242"), QStringLiteral("--out"), folder.filePath(QStringLiteral("none.png"))});
+        QCOMPARE(noLayout.exitCode, 1);
+        QVERIFY2(noLayout.output.contains(QStringLiteral("Verifique a existência do Layout Informado(4242)!")), qPrintable(noLayout.output));
     }
 
     // The scale simulator streams its frames on a pseudo-terminal linked as the demo

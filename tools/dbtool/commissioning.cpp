@@ -1,5 +1,8 @@
 #include "commissioning.h"
 
+#include "labels/codepage.h"
+
+#include "common/apperror.h"
 #include "platform/db/databaseerror.h"
 #include "platform/db/dialect.h"
 #include "platform/db/sqlquery.h"
@@ -273,7 +276,7 @@ void setPeripherals(const QString &connectionName, const PeripheralChange &chang
         out << it.key() << " of " << change.workstation << " set to " << it.value() << "\n";
 }
 
-bool testPrint(const QString &connectionName, const TestPrint &request, QTextStream &out)
+TestPrintLabel testPrintLabel(const QString &connectionName, const TestPrint &request, QTextStream &out)
 {
     int layout = request.layout;
     if (layout == 0) {
@@ -303,9 +306,20 @@ bool testPrint(const QString &connectionName, const TestPrint &request, QTextStr
                      .arg(request.company));
     }
     out << "layout " << layout << " (" << l.toString(QStringLiteral("descricao")) << ") to " << printer << "\n";
-    // Label files and printers take the 8-bit code page.
-    const printing::PrintResult result =
-        printing::PrinterPort::send(printer, l.toString(QStringLiteral("layout_etiqueta")).toLatin1());
+    // The template in the code page its ^CI names, as the station sends a label.
+    QByteArray bytes;
+    try {
+        bytes = labels::labelTextBytes(l.toString(QStringLiteral("layout_etiqueta")));
+    } catch (const AppError &e) {
+        fail(e.message());
+    }
+    return {layout, printer, bytes};
+}
+
+bool testPrint(const QString &connectionName, const TestPrint &request, QTextStream &out)
+{
+    const TestPrintLabel label = testPrintLabel(connectionName, request, out);
+    const printing::PrintResult result = printing::PrinterPort::send(label.printer, label.bytes);
     if (!result.ok()) {
         out << "not printed: " << result.detail << "\n";
         return false;

@@ -56,4 +56,13 @@ struct TestPrint
 };
 bool testPrint(const QString &connectionName, const TestPrint &request, QTextStream &out);
 
+// The label a test print sends and the printer it goes to, without sending it.
+struct TestPrintLabel
+{
+    int layout = 0;
+    QString printer;
+    QByteArray bytes;
+};
+TestPrintLabel testPrintLabel(const QString &connectionName, const TestPrint &request, QTextStream &out);
+
 } // namespace prodauto::dbtool

@@ -7,7 +7,8 @@
 //   prodauto-db peripherals --workstation NAME [--company N [--copy-from NAME]
 //               [--scale-port P] [--reader-port P] [--printer1 P] [--printer2 P]] DATABASE
 //   prodauto-db read-out --workstation NAME --company N [--reader] [--on-port P] [--count N] DATABASE
-//   prodauto-db test-print (--workstation NAME --company N | --printer P) --line N [--layout ID] DATABASE
+//   prodauto-db test-print (--workstation NAME --company N | --printer P) --line N [--layout ID] [--preview] DATABASE
+//   prodauto-db label-preview (--box NUMBER [--layout ID] DATABASE | --file FILE) [--dpi D] [--out FILE.png]
 //
 // DATABASE is --sqlite FOLDER or --host HOST [--port PORT] --database NAME --user USER.
 // "install" reports the schema version before and after and what it changed. "journal"
@@ -15,7 +16,8 @@
 // entries (boxes) and the separation lots of that day. "station-account" creates a
 // station's login with its companies and lines; "peripherals" lists or sets a
 // workstation's scale, reader and printer ports; "read-out" shows what a scale or reader
-// sends on the workstation's port, read by the station's own parser.
+// sends on the workstation's port, read by the station's own parser. "label-preview" draws a
+// box's label (or a label file) as the printer would print it, to PNG or on the screen.
 //
 // The PostgreSQL password comes from the environment (PRODAUTO_DB_PASSWORD, else libpq's
 // own PGPASSWORD or ~/.pgpass), a new station account's from PRODAUTO_STATION_PASSWORD;
@@ -26,11 +28,14 @@
 #include "platform/db/session.h"
 #include "platform/db/sqlquery.h"
 #include "commissioning.h"
+#include "labelpreview.h"
 #include "readout.h"
 #include "schemareport.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDate>
 #include <QTextStream>
 
@@ -177,9 +182,28 @@ void onConnection(const db::ConnectionSettings &settings, Step step)
 
 } // namespace
 
+// Drawing labels needs the GUI; on the screen when there is one and no file is named.
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
+{
+    bool drawing = false;
+    bool toFile = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        drawing = drawing || arg == "label-preview" || arg == "--preview";
+        toFile = toFile || arg == "--out" || arg.startsWith("--out=");
+    }
+    if (!drawing)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if ((toFile || !display) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+}
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("prodauto-db"));
 
     QCommandLineParser parser;
@@ -189,7 +213,7 @@ int main(int argc, char *argv[])
         "PRODAUTO_DB_PASSWORD, PGPASSWORD or ~/.pgpass)."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("install | journal | station-account | peripherals | read-out | test-print"));
+                                 QStringLiteral("install | journal | station-account | peripherals | read-out | test-print | label-preview"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("install: also load the demo data."));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("SQLite data folder."), QStringLiteral("folder"));
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder."), QStringLiteral("host"));
@@ -217,23 +241,45 @@ int main(int argc, char *argv[])
     const QCommandLineOption lineOption(QStringLiteral("line"), QStringLiteral("test-print: the production line."), QStringLiteral("id"));
     const QCommandLineOption layoutOption(QStringLiteral("layout"), QStringLiteral("test-print: another layout than the line's box label."), QStringLiteral("id"));
     const QCommandLineOption printerOption(QStringLiteral("printer"), QStringLiteral("test-print: another printer than the workstation's printer 1."), QStringLiteral("printer"));
+    const QCommandLineOption box(QStringLiteral("box"), QStringLiteral("label-preview: the box whose label is drawn."), QStringLiteral("number"));
+    const QCommandLineOption file(QStringLiteral("file"), QStringLiteral("label-preview: a label file (kept in the label archive, or ZPL)."), QStringLiteral("file"));
+    const QCommandLineOption outFile(QStringLiteral("out"), QStringLiteral("label-preview, test-print --preview: write the drawing to a PNG file instead of the screen."), QStringLiteral("file.png"));
+    const QCommandLineOption dpi(QStringLiteral("dpi"), QStringLiteral("label-preview: the printer's resolution, 203, 300 or 600."), QStringLiteral("dpi"));
+    const QCommandLineOption preview(QStringLiteral("preview"), QStringLiteral("test-print: draw the label instead of sending it."));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("read-out: the longest wait (default 30)."), QStringLiteral("s"), QStringLiteral("30"));
     parser.addOptions({seed, sqlite, host, port, database, user, day, login, lines, companies, workstation, company, copyFrom,
                        scalePort, readerPort, printer1, printer2, reader, onPort, count, seconds, lineOption, layoutOption,
-                       printerOption});
+                       printerOption, box, file, outFile, dpi, preview});
     parser.process(app);
 
     QTextStream err(stderr);
     QTextStream out(stdout);
     const QString command = parser.positionalArguments().value(0);
     static const QStringList commands{QStringLiteral("install"), QStringLiteral("journal"), QStringLiteral("station-account"),
-                                      QStringLiteral("peripherals"), QStringLiteral("read-out"), QStringLiteral("test-print")};
+                                      QStringLiteral("peripherals"), QStringLiteral("read-out"), QStringLiteral("test-print"),
+                                      QStringLiteral("label-preview")};
     if (parser.positionalArguments().size() != 1 || !commands.contains(command)) {
         err << "usage: prodauto-db install [--seed] | journal [--date YYYY-MM-DD] | station-account --login NAME --lines IDS"
                " | peripherals --workstation NAME [...] | read-out --workstation NAME --company N [...]"
-               " | test-print --workstation NAME --company N --line N"
+               " | test-print --workstation NAME --company N --line N [--preview]"
+               " | label-preview (--box NUMBER [--layout ID] | --file FILE) [--out FILE.png]"
                "  (--sqlite FOLDER | --host HOST --database NAME --user USER); see --help\n";
         return 2;
+    }
+
+    QTextStream err0(stderr);
+    if (command == QLatin1String("label-preview") && parser.isSet(file)) {
+        dbtool::LabelPreview request;
+        request.file = parser.value(file);
+        request.out = parser.value(outFile);
+        request.dpi = parser.value(dpi).toInt();
+        QTextStream out0(stdout);
+        try {
+            return dbtool::labelPreview(QString(), request, out0);
+        } catch (const std::exception &e) {
+            err0 << "prodauto-db: " << QString::fromUtf8(e.what()) << "\n";
+            return 1;
+        }
     }
 
     db::ConnectionSettings settings;
@@ -310,9 +356,27 @@ int main(int argc, char *argv[])
             if (!lineOk || !companyOk || !layoutOk
                 || (request.printer.isEmpty() && (request.workstation.isEmpty() || !parser.isSet(company))))
                 return usage(QStringLiteral("test-print takes --line N and --workstation NAME --company N (or --printer P)"));
+            if (parser.isSet(preview)) {
+                dbtool::TestPrintLabel label;
+                onConnection(settings, [&](const QString &name) { label = dbtool::testPrintLabel(name, request, out); });
+                return dbtool::showLabelBytes(label.bytes, parser.value(dpi).toInt(), parser.value(outFile), out);
+            }
             bool printed = false;
             onConnection(settings, [&](const QString &name) { printed = dbtool::testPrint(name, request, out); });
             return printed ? 0 : 1;
+        } else if (command == QLatin1String("label-preview")) {
+            dbtool::LabelPreview request;
+            request.box = parser.value(box).trimmed();
+            request.out = parser.value(outFile);
+            bool layoutOk = true, dpiOk = true;
+            request.layout = parser.isSet(layoutOption) ? parser.value(layoutOption).toInt(&layoutOk) : 0;
+            request.dpi = parser.isSet(dpi) ? parser.value(dpi).toInt(&dpiOk) : 0;
+            if (request.box.isEmpty() || !layoutOk || !dpiOk
+                || (request.dpi != 0 && request.dpi != 203 && request.dpi != 300 && request.dpi != 600))
+                return usage(QStringLiteral("label-preview takes --box NUMBER [--layout ID] [--dpi 203|300|600] (or --file FILE)"));
+            int status = 1;
+            onConnection(settings, [&](const QString &name) { status = dbtool::labelPreview(name, request, out); });
+            return status;
         } else {
             dbtool::ReadOut request;
             request.workstation = parser.value(workstation).trimmed().toUpper();
