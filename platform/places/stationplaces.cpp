@@ -123,9 +123,10 @@ QString checkSettingsFile(const QString &path)
     if (!(st.st_mode & S_IROTH))
         return {};
     const QSettings file(path, QSettings::IniFormat);
-    if (file.value(QStringLiteral("database/password")).toString().isEmpty())
+    if (file.value(QStringLiteral("database/password")).toString().isEmpty()
+        && file.value(QStringLiteral("opc/password")).toString().isEmpty())
         return {};
-    return QStringLiteral("the settings file %1 holds the database password and every user may read it: "
+    return QStringLiteral("the settings file %1 holds a password and every user may read it: "
                           "chmod o-r %1 (e.g. chmod 0640, owner root, group of the station's user)")
         .arg(path);
 }

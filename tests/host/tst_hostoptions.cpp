@@ -57,20 +57,24 @@ private Q_SLOTS:
         QCOMPARE(options.locale.decimalPoint(), decimalPoint);
     }
 
-    // A settings file that holds the database password must not be readable by everyone.
+    // A settings file that holds a password (the database's, the OPC UA user's) must not
+    // be readable by everyone.
     void settingsFilePermissions_data()
     {
-        QTest::addColumn<bool>("password");
+        QTest::addColumn<QString>("password");  // the key that holds it
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("password, readable by all") << true << 0644 << false;
-        QTest::newRow("password, owner and group") << true << 0640 << true;
-        QTest::newRow("password, owner only") << true << 0600 << true;
-        QTest::newRow("no password, readable by all") << false << 0644 << true;
+        const QString database = QStringLiteral("database/password");
+        QTest::newRow("password, readable by all") << database << 0644 << false;
+        QTest::newRow("password, owner and group") << database << 0640 << true;
+        QTest::newRow("password, owner only") << database << 0600 << true;
+        QTest::newRow("no password, readable by all") << QString() << 0644 << true;
+        QTest::newRow("OPC UA password, readable by all") << QStringLiteral("opc/password") << 0644 << false;
+        QTest::newRow("OPC UA password, owner and group") << QStringLiteral("opc/password") << 0640 << true;
     }
     void settingsFilePermissions()
     {
-        QFETCH(bool, password);
+        QFETCH(QString, password);
         QFETCH(int, mode);
         QFETCH(bool, accepted);
         QTemporaryDir dir;
@@ -81,8 +85,8 @@ private Q_SLOTS:
             settings.setValue(QStringLiteral("database/engine"), QStringLiteral("postgresql"));
             settings.setValue(QStringLiteral("database/name"), QStringLiteral("kavro"));
             settings.setValue(QStringLiteral("database/user"), QStringLiteral("estacao01"));
-            if (password)
-                settings.setValue(QStringLiteral("database/password"), QStringLiteral("s3cret"));
+            if (!password.isEmpty())
+                settings.setValue(password, QStringLiteral("s3cret"));
         }
         QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
 
