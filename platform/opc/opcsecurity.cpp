@@ -29,6 +29,13 @@ bool othersMayRead(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IROTH);
 }
 
+// A folder whose files decide whom the station trusts: no one but its owner may add one.
+bool othersMayWrite(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
 } // namespace
 
 OpcSecurity OpcSecurity::fromSettings()
@@ -67,6 +74,10 @@ OpcSecurity OpcSecurity::fromSettings()
             s.problem = QStringLiteral("a chave privada OPC UA %1 pode ser lida por qualquer usuário: chmod o-r %1 "
                                        "(por exemplo chmod 0640, dono root, grupo do usuário da estação)")
                             .arg(s.privateKeyFile);
+        else if (othersMayWrite(s.trustFolder))
+            s.problem = QStringLiteral("a pasta de certificados confiáveis OPC UA %1 pode ser alterada por outros "
+                                       "usuários: chmod go-w %1")
+                            .arg(s.trustFolder);
     }
     return s;
 }

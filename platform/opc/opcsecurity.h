@@ -13,7 +13,8 @@ namespace prodauto::opc {
 //   security_policy   Basic256Sha256 (default), Aes128_Sha256_RsaOaep, Aes256_Sha256_RsaPss
 //   certificate       the station's application certificate (opc/station.der)
 //   private_key       its private key, which others may not read (opc/station.key)
-//   trust_folder      the server certificates trusted, one a file (opc/trusted)
+//   trust_folder      the server certificates trusted, one a file (opc/trusted); a folder
+//                     others may write into is refused
 //   user, password    a user for the session (anonymous without); the password may come
 //                     from PRODAUTO_OPC_PASSWORD instead
 //
@@ -27,8 +28,9 @@ struct OpcSecurity
     QString trustFolder;
     QString user;
     QString password;
-    // Why the settings cannot be used (an unknown mode, a key others may read, no
-    // certificate where no security mode was chosen); empty when they can.
+    // Why the settings cannot be used (an unknown mode, a key others may read, a trust
+    // folder others may write, no certificate where no security mode was chosen); empty
+    // when they can.
     QString problem;
 
     static OpcSecurity fromSettings();

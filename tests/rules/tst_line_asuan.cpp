@@ -573,6 +573,7 @@ private Q_SLOTS:
         QTest::newRow("settings of before, conveyor without security") << "upgrade" << "[opc] security_mode=None";
         QTest::newRow("server not trusted") << "untrusted" << "<thumbprint>";
         QTest::newRow("key others may read") << "readable key" << "chmod o-r";
+        QTest::newRow("trust folder others may write") << "writable trust" << "chmod go-w";
         QTest::newRow("wrong password") << "password" << "recusou o usuário ou a senha";
     }
     void securityRefused()
@@ -594,6 +595,10 @@ private Q_SLOTS:
             QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
             settings[QStringLiteral("private_key")] = key;
         }
+        if (fault == QLatin1String("writable trust"))
+            QFile::setPermissions(settings.value(QStringLiteral("trust_folder")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::WriteGroup | QFile::ExeGroup);
         if (fault == QLatin1String("password"))
             qputenv("PRODAUTO_OPC_PASSWORD", "outra");
         // Without [opc]: the defaults, beside the settings file, name no certificate made.
