@@ -218,7 +218,6 @@ void copyText(char *target, size_t size, const std::string &text)
     target[n] = '\0';
 }
 
-
 // The bytes of a file; false when it cannot be read.
 bool readFile(const std::string &path, std::string &bytes)
 {
