@@ -84,14 +84,33 @@ QString ClienteOPC::motivoDe(qint32 codigo) const
     }
 }
 
-ClienteOPC::Conexao ClienteOPC::ConectaServidorOPC(const QString &servidor)
+ClienteOPC::Conexao ClienteOPC::ConectaServidorOPC(const QString &servidor, const opc::OpcSecurity &seguranca,
+                                                   QString *motivo)
 {
     QMutexLocker lock(&m_mutex);
     m_serverName = nomeCurto(servidor);
     m_servidor = QString::fromUtf8(m_serverName);
     if (!m_lib)
         return Conexao::Falhou;
-    m_connection = m_lib->ConnectOPC("", m_serverName.constData(), 1);
+    if (!seguranca.problem.isEmpty()) {
+        if (motivo)
+            *motivo = seguranca.problem;
+        return Conexao::Recusada;
+    }
+    if (m_lib->ConnectOPCSecure) {
+        QByteArray storage[6];
+        const WTSecurity security = seguranca.forLibrary(storage);
+        char reason[1024] = {};
+        m_connection = m_lib->ConnectOPCSecure("", m_serverName.constData(), &security, reason, sizeof reason);
+        if (motivo)
+            *motivo = QString::fromUtf8(reason);
+    } else if (seguranca.mode == WT_SECURITY_NONE) {
+        m_connection = m_lib->ConnectOPC("", m_serverName.constData(), 1);
+    } else {
+        if (motivo)
+            *motivo = QStringLiteral("a biblioteca OPC não oferece conexões com segurança");
+        return Conexao::Recusada;
+    }
     if (m_connection == -1)
         return Conexao::Recusada;
     qint32 rate = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/opc/opcsecurity.h"
 #include "platform/opc/wtclientlibrary.h"
 
 #include <QByteArray>
@@ -46,9 +47,11 @@ public:
     ClienteOPC &operator=(const ClienteOPC &) = delete;
 
     enum class Conexao { Conectado, Recusada, Falhou };
-    // Opens the connection and its group and lists the server's items. Recusada: the
-    // library answered -1 (no server there).
-    Conexao ConectaServidorOPC(const QString &servidor);
+    // Opens the connection with the session's security and its group and lists the
+    // server's items. Recusada: the library answered -1 (no server there, or one the
+    // security refused), with the library's reason in `motivo`.
+    Conexao ConectaServidorOPC(const QString &servidor, const opc::OpcSecurity &seguranca,
+                               QString *motivo = nullptr);
     // Registers one item in a class; false when the library refused it.
     bool AdicionaItemOPC(const QString &tag, int classe);
     // Writes the value (as text) to every item of the class; false with the reason when a

@@ -247,11 +247,13 @@ bool StationLineEquipment::ConectarEsteiraAsuan(TThreadLeitura &thread)
     struct SetUp
     {
         ClienteOPC::Conexao conexao = ClienteOPC::Conexao::Falhou;
+        QString motivo;     // why the connection was refused
         QList<bool> added;  // per tag, in order; the data tags end at the first refused
     };
-    const SetUp setUp = awayFromTheScreen([client = r.clienteOPC, server = thread.TagServer, tags, classes] {
+    const SetUp setUp = awayFromTheScreen([client = r.clienteOPC, server = thread.TagServer, tags, classes,
+                                           security = opc::OpcSecurity::fromSettings()] {
         SetUp result;
-        result.conexao = client->ConectaServidorOPC(server);
+        result.conexao = client->ConectaServidorOPC(server, security, &result.motivo);
         if (result.conexao != ClienteOPC::Conexao::Conectado)
             return result;
         for (qsizetype i = 0; i < tags.size(); ++i) {
@@ -263,9 +265,12 @@ bool StationLineEquipment::ConectarEsteiraAsuan(TThreadLeitura &thread)
     });
     const ClienteOPC::Conexao conexao = setUp.conexao;
     if (conexao == ClienteOPC::Conexao::Recusada) {
-        // No server at that address: the operator is told, and the station stays off.
-        warn(station::ERROR_9995);
-        setupError(thread, station::ERROR_9995, thread.TagServer);
+        // No server at that address, or its security refused: the operator is told (with
+        // the reason, e.g. the thumbprint of a server certificate not trusted), and the
+        // station stays off.
+        const QString detail = setUp.motivo.isEmpty() ? thread.TagServer : thread.TagServer + QStringLiteral(" - ") + setUp.motivo;
+        warn(setUp.motivo.isEmpty() ? station::ERROR_9995 : station::ERROR_9995 + QLatin1Char('\n') + setUp.motivo);
+        setupError(thread, station::ERROR_9995, detail);
         r.clienteOPC.reset();
         return false;
     }

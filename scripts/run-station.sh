@@ -18,7 +18,8 @@
 #   --line     the line of the headless run (default 1; 2, 3, 4 and 5 play their controller)
 #   --seconds  how long the headless run lasts after the sequence starts (default 40)
 # Environment: PRODAUTO_BUILD_DIR (default build), PRODAUTO_DEMO_DIR (the SQLite folder,
-# default ~/.local/share/prodauto/demo).
+# default ~/.local/share/prodauto/demo; it also holds the demo's settings file station.ini
+# and its OPC UA certificates in opc/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -65,6 +66,26 @@ for company in 1 2; do
   "$build/tools/prodauto-db" peripherals --workstation ESTACAO-DEMO --company "$company" \
     --printer1 "$labels" --sqlite "$data" >/dev/null
 done
+
+# Line 5's OPC UA session is signed and encrypted as at a plant: the demo's own station and
+# conveyor certificates (made once in the demo folder), each trusting the other, and the
+# demo's settings file naming them.
+opc=$data/opc
+if [ ! -f "$opc/station.der" ]; then
+  mkdir -p "$opc/trusted"
+  for who in station plc; do
+    uri=urn:prodauto:station; [ "$who" = plc ] && uri=urn:prodauto:sim:conveyor
+    openssl req -x509 -newkey rsa:2048 -nodes -sha256 -days 3650 -subj "/CN=prodauto-demo-$who" \
+      -addext "subjectAltName=URI:$uri,DNS:localhost,IP:127.0.0.1" \
+      -addext "keyUsage=critical,digitalSignature,nonRepudiation,keyEncipherment,dataEncipherment,keyCertSign" \
+      -addext "extendedKeyUsage=serverAuth,clientAuth" \
+      -keyout "$opc/$who.key" -outform DER -out "$opc/$who.der" 2>/dev/null
+    chmod 0600 "$opc/$who.key"
+  done
+  cp "$opc/plc.der" "$opc/trusted/"
+fi
+export PRODAUTO_SETTINGS=$data/station.ini
+[ -f "$PRODAUTO_SETTINGS" ] || printf '[opc]\nsecurity_mode=SignAndEncrypt\nsecurity_policy=Basic256Sha256\n' >"$PRODAUTO_SETTINGS"
 
 export PRODAUTO_SERIAL_DIR=$run/serial
 export PRODAUTO_LOG_DIR=$run/log
@@ -166,7 +187,8 @@ pids+=($!)
 "$sim" wr --port 47003 $(script_for 4) >"$run/sim-line4.log" 2>&1 &
 pids+=($!)
 # shellcheck disable=SC2046
-"$sim" asuan --port 47005 --pause 500 $(script_for 5) >"$run/sim-line5.log" 2>&1 &
+"$sim" asuan --port 47005 --pause 500 --certificate "$opc/plc.der" --private-key "$opc/plc.key" \
+  --trust "$opc/station.der" $(script_for 5) >"$run/sim-line5.log" 2>&1 &
 pids+=($!)
 "$sim" tcp-scale --port 47004 --weight 8.750 >"$run/sim-line6.log" 2>&1 &
 pids+=($!)

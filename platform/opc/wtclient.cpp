@@ -1,6 +1,8 @@
 // libWTClient.so: the conveyor's OPC client entry points (wtclient.h) over OPC UA.
 //
-// A connection is one OPC UA client session (security mode None, anonymous). Groups
+// A connection is one OPC UA client session: security mode None and anonymous for
+// ConnectOPC; ConnectOPCSecure signs (and encrypts) with the station's certificate, trusts
+// only the server certificates of its trust folder and may log in with a user. Groups
 // only bundle items; an item is a node id checked against the server when it is added,
 // remembering the node's value type so that a text written to it arrives as that type.
 // A session that drops is opened again by the next call (at most one attempt a second),
@@ -11,12 +13,22 @@
 
 #include <open62541.h>
 
+#include <openssl/pem.h>
+#include <openssl/sha.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -37,8 +49,18 @@ constexpr auto reconnectPause = std::chrono::seconds(1);
 constexpr int browseDepth = 6;
 constexpr size_t browseLimit = 1000;
 
-void logToStderr(void *, UA_LogLevel level, UA_LogCategory, const char *msg, va_list args)
+// What the stack tells a connection's logger that the connect's reason needs.
+struct ConnectNotes
 {
+    bool noSuitableEndpoint = false;
+};
+
+void logToStderr(void *context, UA_LogLevel level, UA_LogCategory, const char *msg, va_list args)
+{
+    // The stack tells an endpoint list without the security asked for as a refused
+    // identity; its log line tells them apart.
+    if (context && std::strcmp(msg, "No suitable endpoint found") == 0)
+        static_cast<ConnectNotes *>(context)->noSuitableEndpoint = true;
     // The stack's own warnings (an endpoint URL spelt differently) are no news to a plant.
     if (level < UA_LOGLEVEL_ERROR)
         return;
@@ -56,9 +78,74 @@ struct Item
     int32_t group;
 };
 
+// The server certificates a session trusts: the trust folder's, checked by the stack's
+// own trust list. A certificate refused is remembered with its thumbprint for the
+// reason of the failed connect. An empty folder trusts no one (the stack would take any
+// certificate without a trust list).
+struct TrustCheck
+{
+    UA_CertificateVerification inner{};
+    bool trustsSome = false;
+    std::string refusedThumbprint;
+
+    static UA_StatusCode verify(const UA_CertificateVerification *cv, const UA_ByteString *certificate)
+    {
+        auto *self = static_cast<TrustCheck *>(cv->context);
+        const UA_StatusCode status = self->trustsSome && self->inner.verifyCertificate
+            ? self->inner.verifyCertificate(&self->inner, certificate)
+            : UA_STATUSCODE_BADCERTIFICATEUNTRUSTED;
+        if (status != UA_STATUSCODE_GOOD)
+            self->refusedThumbprint = thumbprintOf(*certificate);
+        return status;
+    }
+    static UA_StatusCode verifyUri(const UA_CertificateVerification *cv, const UA_ByteString *certificate,
+                                   const UA_String *uri)
+    {
+        auto *self = static_cast<TrustCheck *>(cv->context);
+        return self->inner.verifyApplicationURI ? self->inner.verifyApplicationURI(&self->inner, certificate, uri)
+                                                : UA_STATUSCODE_GOOD;
+    }
+    static void clear(UA_CertificateVerification *cv)
+    {
+        auto *self = static_cast<TrustCheck *>(cv->context);
+        if (self && self->inner.clear)
+            self->inner.clear(&self->inner);
+        if (self)
+            self->inner = UA_CertificateVerification{};
+        cv->context = nullptr;
+    }
+
+    // Takes the stack's verification over; the client's configuration calls ours.
+    void install(UA_CertificateVerification &config)
+    {
+        inner = config;
+        config.context = this;
+        config.verifyCertificate = verify;
+        config.verifyApplicationURI = verifyUri;
+        config.clear = clear;
+    }
+
+    // The SHA-1 thumbprint of a DER certificate, upper-case hex.
+    static std::string thumbprintOf(const UA_ByteString &der)
+    {
+        unsigned char digest[SHA_DIGEST_LENGTH];
+        SHA1(der.data, der.length, digest);
+        static const char hex[] = "0123456789ABCDEF";
+        std::string text;
+        for (unsigned char b : digest) {
+            text += hex[b >> 4];
+            text += hex[b & 15];
+        }
+        return text;
+    }
+};
+
 struct Connection
 {
     std::mutex mutex;
+    ConnectNotes notes;
+    UA_Logger logger{logToStderr, &notes, nullptr};
+    std::unique_ptr<TrustCheck> trust;  // outlives the client, whose configuration calls it
     UA_Client *client = nullptr;
     std::string url;
     std::map<int32_t, Item> items;
@@ -129,6 +216,296 @@ void copyText(char *target, size_t size, const std::string &text)
     const size_t n = std::min(size - 1, text.size());
     std::memcpy(target, text.data(), n);
     target[n] = '\0';
+}
+
+// The bytes of a file; false when it cannot be read.
+bool readFile(const std::string &path, std::string &bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+struct X509Free
+{
+    void operator()(X509 *x) const { X509_free(x); }
+};
+using X509Ptr = std::unique_ptr<X509, X509Free>;
+
+// A certificate file (PEM or DER) as the stack wants it: DER.
+bool certificateOf(const std::string &bytes, UA_ByteString &der, X509Ptr *parsed = nullptr)
+{
+    X509Ptr x509;
+    if (bytes.compare(0, 10, "-----BEGIN") == 0) {
+        BIO *bio = BIO_new_mem_buf(bytes.data(), int(bytes.size()));
+        x509.reset(PEM_read_bio_X509(bio, nullptr, nullptr, nullptr));
+        BIO_free(bio);
+    } else {
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
+        x509.reset(d2i_X509(nullptr, &p, long(bytes.size())));
+    }
+    if (!x509)
+        return false;
+    unsigned char *out = nullptr;
+    const int length = i2d_X509(x509.get(), &out);
+    if (length <= 0)
+        return false;
+    UA_ByteString_init(&der);
+    const bool copied = UA_ByteString_allocBuffer(&der, size_t(length)) == UA_STATUSCODE_GOOD;
+    if (copied)
+        std::memcpy(der.data, out, size_t(length));
+    OPENSSL_free(out);
+    if (parsed)
+        *parsed = std::move(x509);
+    return copied;
+}
+
+// The application URI a certificate names (its subject alternative name's URI).
+std::string applicationUriOf(X509 *x509)
+{
+    std::string uri;
+    auto *names = static_cast<GENERAL_NAMES *>(X509_get_ext_d2i(x509, NID_subject_alt_name, nullptr, nullptr));
+    for (int i = 0; names && i < sk_GENERAL_NAME_num(names); ++i) {
+        const GENERAL_NAME *name = sk_GENERAL_NAME_value(names, i);
+        if (name->type == GEN_URI && uri.empty())
+            uri.assign(reinterpret_cast<const char *>(ASN1_STRING_get0_data(name->d.uniformResourceIdentifier)),
+                       size_t(ASN1_STRING_length(name->d.uniformResourceIdentifier)));
+    }
+    GENERAL_NAMES_free(names);
+    return uri;
+}
+
+struct ByteStrings
+{
+    std::vector<UA_ByteString> list;
+    ~ByteStrings()
+    {
+        for (UA_ByteString &b : list)
+            UA_ByteString_clear(&b);
+    }
+};
+
+// The certificates of the trust folder (every regular file); false with the reason.
+bool trustListOf(const std::string &folder, ByteStrings &out, std::string &reason)
+{
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) {
+        reason = "a pasta de certificados confiáveis " + folder + " não pode ser lida: " + std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent *entry = readdir(dir)) {
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat st {};
+        if (entry->d_name[0] == '.' || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        std::string bytes;
+        UA_ByteString der;
+        if (!readFile(path, bytes) || !certificateOf(bytes, der)) {
+            reason = "o arquivo " + path + " da pasta de certificados confiáveis não é um certificado";
+            ok = false;
+            break;
+        }
+        out.list.push_back(der);
+    }
+    closedir(dir);
+    return ok;
+}
+
+const char *policyUriOf(const std::string &policy)
+{
+    if (policy == "Basic256Sha256")
+        return "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256";
+    if (policy == "Aes128_Sha256_RsaOaep")
+        return "http://opcfoundation.org/UA/SecurityPolicy#Aes128_Sha256_RsaOaep";
+    if (policy == "Aes256_Sha256_RsaPss")
+        return "http://opcfoundation.org/UA/SecurityPolicy#Aes256_Sha256_RsaPss";
+    return nullptr;
+}
+
+const char *modeName(UA_MessageSecurityMode mode)
+{
+    switch (mode) {
+    case UA_MESSAGESECURITYMODE_NONE:
+        return "None";
+    case UA_MESSAGESECURITYMODE_SIGN:
+        return "Sign";
+    case UA_MESSAGESECURITYMODE_SIGNANDENCRYPT:
+        return "SignAndEncrypt";
+    default:
+        return "?";
+    }
+}
+
+std::string text(const char *s)
+{
+    return s ? std::string(s) : std::string();
+}
+
+// The client's configuration for `security`: the policy and mode asked for and nothing
+// else, the station's certificate and key, the trust list, the user. False with the reason.
+bool configureSecurity(UA_ClientConfig &config, const WTSecurity &security, TrustCheck *trust, std::string &reason)
+{
+    if (security.mode == WT_SECURITY_NONE) {
+        if (!text(security.userName).empty()) {
+            reason = "usuário e senha não são enviados sem segurança (modo None)";
+            return false;
+        }
+        if (UA_ClientConfig_setDefault(&config) != UA_STATUSCODE_GOOD)
+            return false;
+        config.securityMode = UA_MESSAGESECURITYMODE_NONE;
+        config.securityPolicyUri = UA_STRING_ALLOC("http://opcfoundation.org/UA/SecurityPolicy#None");
+        return true;
+    }
+    if (!trust || (security.mode != WT_SECURITY_SIGN && security.mode != WT_SECURITY_SIGN_AND_ENCRYPT)) {
+        reason = "modo de segurança OPC UA desconhecido";
+        return false;
+    }
+    const char *policyUri = policyUriOf(text(security.policy));
+    if (!policyUri) {
+        reason = "política de segurança OPC UA desconhecida: " + text(security.policy)
+            + " (Basic256Sha256, Aes128_Sha256_RsaOaep ou Aes256_Sha256_RsaPss)";
+        return false;
+    }
+    std::string certificateBytes;
+    std::string keyBytes;
+    UA_ByteString certificate = UA_BYTESTRING_NULL;
+    X509Ptr parsed;
+    if (!readFile(text(security.certificateFile), certificateBytes)
+        || !certificateOf(certificateBytes, certificate, &parsed)) {
+        reason = "o certificado da estação " + text(security.certificateFile) + " não pode ser lido";
+        return false;
+    }
+    const std::string applicationUri = applicationUriOf(parsed.get());
+    UA_ByteString key = UA_BYTESTRING_NULL;
+    UA_ByteString decrypted = UA_BYTESTRING_NULL;
+    bool keyRead = readFile(text(security.privateKeyFile), keyBytes);
+    if (keyRead) {
+        key.data = reinterpret_cast<UA_Byte *>(keyBytes.data());
+        key.length = keyBytes.size();
+        // A key protected by a passphrase would make the stack ask for it on the terminal.
+        keyRead = UA_PKI_decryptPrivateKey(key, UA_BYTESTRING_NULL, &decrypted) == UA_STATUSCODE_GOOD;
+    }
+    OPENSSL_cleanse(keyBytes.data(), keyBytes.size());
+    ByteStrings trusted;
+    bool ok = true;
+    if (!keyRead) {
+        reason = "a chave privada da estação " + text(security.privateKeyFile)
+            + " não pode ser lida (PEM ou DER, sem senha)";
+        ok = false;
+    } else if (applicationUri.empty()) {
+        reason = "o certificado da estação " + text(security.certificateFile)
+            + " não tem a URI da aplicação (subjectAltName URI:...)";
+        ok = false;
+    } else {
+        ok = trustListOf(text(security.trustFolder), trusted, reason);
+    }
+    if (ok) {
+        const UA_StatusCode status = UA_ClientConfig_setDefaultEncryption(
+            &config, certificate, decrypted, trusted.list.data(), trusted.list.size(), nullptr, 0);
+        if (status != UA_STATUSCODE_GOOD) {
+            reason = std::string("a segurança OPC UA não pôde ser preparada: ") + UA_StatusCode_name(status);
+            ok = false;
+        }
+    }
+    UA_ByteString_clear(&certificate);
+    UA_ByteString_memZero(&decrypted);
+    UA_ByteString_clear(&decrypted);
+    if (!ok)
+        return false;
+    trust->trustsSome = !trusted.list.empty();
+    trust->install(config.certificateVerification);
+    config.securityMode = security.mode == WT_SECURITY_SIGN ? UA_MESSAGESECURITYMODE_SIGN
+                                                            : UA_MESSAGESECURITYMODE_SIGNANDENCRYPT;
+    UA_String_clear(&config.securityPolicyUri);
+    config.securityPolicyUri = UA_STRING_ALLOC(policyUri);
+    UA_String_clear(&config.clientDescription.applicationUri);
+    config.clientDescription.applicationUri = UA_STRING_ALLOC(applicationUri.c_str());
+    if (!text(security.userName).empty())
+        UA_ClientConfig_setAuthenticationUsername(&config, security.userName, text(security.password).c_str());
+    return true;
+}
+
+// Why a connect failed, in words commissioning can act on.
+std::string reasonOf(UA_Client *client, const std::string &url, const WTSecurity &security, const TrustCheck *trust,
+                     const ConnectNotes &notes, UA_StatusCode status)
+{
+    if (trust && !trust->refusedThumbprint.empty())
+        return "servidor OPC UA " + url + " não confiável: certificado SHA-1 " + trust->refusedThumbprint
+            + " (para confiar nele, copie o certificado do servidor para " + text(security.trustFolder) + ")";
+    const std::string failure = "falha na conexão OPC UA com " + url + ": " + UA_StatusCode_name(status);
+    switch (status) {
+    // No server there, or one that does not answer: no reason beyond the failure itself
+    // (the caller tells a server away as it always has).
+    case UA_STATUSCODE_BADTIMEOUT:
+    case UA_STATUSCODE_BADCONNECTIONCLOSED:
+    case UA_STATUSCODE_BADCONNECTIONREJECTED:
+    case UA_STATUSCODE_BADCOMMUNICATIONERROR:
+    case UA_STATUSCODE_BADNOTCONNECTED:
+    case UA_STATUSCODE_BADDISCONNECT:
+    case UA_STATUSCODE_BADSERVERNOTCONNECTED:
+        return {};
+    default:
+        break;
+    }
+    const UA_ClientConfig *config = UA_Client_getConfig(client);
+    const std::string asked = config->securityMode == UA_MESSAGESECURITYMODE_NONE
+        ? std::string("None")
+        : text(security.policy) + " " + modeName(config->securityMode);
+    if (notes.noSuitableEndpoint) {
+        // What the server offers, as its endpoint list says on a discovery channel of
+        // security None (a server that offers no None may not tell).
+        size_t count = 0;
+        UA_EndpointDescription *endpoints = nullptr;
+        UA_ClientConfig discoveryConfig;
+        std::memset(&discoveryConfig, 0, sizeof discoveryConfig);
+        discoveryConfig.logging = &stderrLogger;
+        UA_ClientConfig_setDefault(&discoveryConfig);
+        discoveryConfig.timeout = requestTimeoutMs;
+        discoveryConfig.noSession = true;
+        discoveryConfig.securityMode = UA_MESSAGESECURITYMODE_INVALID;
+        UA_Client *discovery = UA_Client_newWithConfig(&discoveryConfig);
+        std::string offered;
+        if (discovery && UA_Client_getEndpoints(discovery, url.c_str(), &count, &endpoints) == UA_STATUSCODE_GOOD) {
+            for (size_t i = 0; i < count; ++i) {
+                const UA_String &uri = endpoints[i].securityPolicyUri;
+                std::string policy(reinterpret_cast<const char *>(uri.data), uri.length);
+                if (const size_t hash = policy.find('#'); hash != std::string::npos)
+                    policy.erase(0, hash + 1);
+                const std::string entry =
+                    policy == "None" ? policy : policy + " " + modeName(endpoints[i].securityMode);
+                if (offered.find(entry) == std::string::npos)
+                    offered += (offered.empty() ? "" : ", ") + entry;
+            }
+            UA_Array_delete(endpoints, count, &UA_TYPES[UA_TYPES_ENDPOINTDESCRIPTION]);
+        }
+        if (discovery)
+            UA_Client_delete(discovery);
+        const std::string user = text(security.userName).empty() ? std::string() : ", com usuário";
+        return "o servidor OPC UA " + url + " não oferece " + asked + user
+            + (offered.empty() ? std::string() : " (oferece: " + offered + ")");
+    }
+    switch (status) {
+    case UA_STATUSCODE_BADUSERACCESSDENIED:
+    case UA_STATUSCODE_BADIDENTITYTOKENREJECTED:
+    case UA_STATUSCODE_BADIDENTITYTOKENINVALID:
+        return "o servidor OPC UA " + url + " recusou o usuário ou a senha (" + UA_StatusCode_name(status) + ")";
+    case UA_STATUSCODE_BADCERTIFICATEUNTRUSTED:
+    case UA_STATUSCODE_BADSECURITYCHECKSFAILED:
+    case UA_STATUSCODE_BADCERTIFICATEINVALID:
+        return "o servidor OPC UA " + url + " recusou o certificado da estação (" + UA_StatusCode_name(status)
+            + "): o servidor precisa confiar no certificado " + text(security.certificateFile);
+    default:
+        return failure;
+    }
+}
+
+void copyReason(char *target, int32_t size, const std::string &reason)
+{
+    if (target && size > 0)
+        copyText(target, size_t(size), reason);
 }
 
 std::string numberText(double value)
@@ -369,30 +746,52 @@ void browse(UA_Client *client, const UA_NodeId &parent, int depth, std::vector<s
 
 } // namespace
 
-WT_EXPORT int32_t ConnectOPC(const char *machineName, const char *serverName, int32_t /*enableBuffering*/)
+WT_EXPORT int32_t ConnectOPCSecure(const char *machineName, const char *serverName, const WTSecurity *security,
+                                   char *reason, int32_t reasonSize)
 {
-    if (!serverName || !*serverName)
+    copyReason(reason, reasonSize, "");
+    if (!serverName || !*serverName || !security) {
+        copyReason(reason, reasonSize, "nenhum servidor OPC");
         return -1;
+    }
     auto connection = std::make_shared<Connection>();
     connection->url = endpointUrl(machineName, serverName);
 
     UA_ClientConfig config;
     std::memset(&config, 0, sizeof config);
-    config.logging = &stderrLogger;
-    if (UA_ClientConfig_setDefault(&config) != UA_STATUSCODE_GOOD)
+    config.logging = &connection->logger;
+    std::string why;
+    if (security->mode != WT_SECURITY_NONE)
+        connection->trust = std::make_unique<TrustCheck>();
+    if (!configureSecurity(config, *security, connection->trust.get(), why)) {
+        UA_ClientConfig_clear(&config);
+        copyReason(reason, reasonSize, why.empty() ? "configuração OPC UA" : why);
         return -1;
+    }
     config.timeout = requestTimeoutMs;
     connection->client = UA_Client_newWithConfig(&config);
     if (!connection->client)
         return -1;
     connection->lastAttempt = Clock::now();
-    if (UA_Client_connect(connection->client, connection->url.c_str()) != UA_STATUSCODE_GOOD)
+    const UA_StatusCode status = UA_Client_connect(connection->client, connection->url.c_str());
+    if (status != UA_STATUSCODE_GOOD) {
+        copyReason(reason, reasonSize,
+                   reasonOf(connection->client, connection->url, *security, connection->trust.get(),
+                            connection->notes, status));
         return -1;
+    }
 
     std::lock_guard lock(registryMutex);
     const int32_t handle = nextConnection++;
     connections[handle] = std::move(connection);
     return handle;
+}
+
+WT_EXPORT int32_t ConnectOPC(const char *machineName, const char *serverName, int32_t /*enableBuffering*/)
+{
+    WTSecurity none{};
+    none.mode = WT_SECURITY_NONE;
+    return ConnectOPCSecure(machineName, serverName, &none, nullptr, 0);
 }
 
 WT_EXPORT int32_t AddOPCGroup(int32_t connectionHandle, const char *, int32_t *, float *)

@@ -14,6 +14,10 @@
 // ("ns=2;s=Conveyor.Ident", "ns=3;i=1002"). Values travel as WTVariant: empty, text
 // or number; a read fills `text` with the value's text form in any case.
 //
+// ConnectOPCSecure is our own addition: the same connection with the session's security
+// (policy and mode, the station's certificate and key, the server certificates it
+// trusts, a user). ConnectOPC is ConnectOPCSecure with mode None and no user.
+//
 // WT_E_COMMUNICATION is the session's failure (server away, connection lost); the item's
 // own faults are WT_E_ITEM (no such item, no access) and WT_E_VALUE (a value of a type the
 // library does not convert, or a bad quality).
@@ -47,7 +51,26 @@ typedef struct WTFileTime
 /* Item quality of a read: good, or bad (no value). */
 enum { WT_QUALITY_BAD = 0, WT_QUALITY_GOOD = 192 };
 
+/* Message security of a session. */
+enum { WT_SECURITY_NONE = 1, WT_SECURITY_SIGN = 2, WT_SECURITY_SIGN_AND_ENCRYPT = 3 };
+
+typedef struct WTSecurity
+{
+    int32_t mode;                /* WT_SECURITY_* */
+    const char *policy;          /* "Basic256Sha256", "Aes128_Sha256_RsaOaep", "Aes256_Sha256_RsaPss"; unused with None */
+    const char *certificateFile; /* the station's application certificate, DER or PEM */
+    const char *privateKeyFile;  /* its private key, PEM or DER, not encrypted */
+    const char *trustFolder;     /* the server certificates trusted, one a file (DER or PEM) */
+    const char *userName;        /* empty or null: anonymous */
+    const char *password;
+} WTSecurity;
+
 typedef int32_t (*WT_ConnectOPC)(const char *machineName, const char *serverName, int32_t enableBuffering);
+/* The connection handle, or -1 with the reason in `reason` (NUL-terminated, cut to size):
+   empty for a server that is not there or does not answer, else what refused the session
+   (an untrusted server certificate with its SHA-1 thumbprint, the user, the security). */
+typedef int32_t (*WT_ConnectOPCSecure)(const char *machineName, const char *serverName, const WTSecurity *security,
+                                       char *reason, int32_t reasonSize);
 typedef int32_t (*WT_AddOPCGroup)(int32_t connection, const char *groupName, int32_t *updateRateMs, float *deadBand);
 typedef int32_t (*WT_NumberOfOPCItems)(int32_t connection);
 typedef int32_t (*WT_GetOPCItemName)(int32_t connection, int32_t index, char *name, int32_t size);

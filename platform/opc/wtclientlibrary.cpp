@@ -52,6 +52,7 @@ std::shared_ptr<const WTClientLibrary> WTClientLibrary::load(const QString &path
 
     auto entries = std::make_shared<WTClientLibrary>();
     resolve(library, "ConnectOPC", entries->ConnectOPC);
+    entries->ConnectOPCSecure = reinterpret_cast<WT_ConnectOPCSecure>(library.resolve("ConnectOPCSecure"));
     resolve(library, "AddOPCGroup", entries->AddOPCGroup);
     resolve(library, "NumberOfOPCItems", entries->NumberOfOPCItems);
     resolve(library, "GetOPCItemName", entries->GetOPCItemName);

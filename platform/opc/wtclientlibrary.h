@@ -21,6 +21,8 @@ struct WTClientLibrary
     static std::shared_ptr<const WTClientLibrary> load(const QString &path);
 
     WT_ConnectOPC ConnectOPC = nullptr;
+    // Our own library's connect with security; null in a library without it.
+    WT_ConnectOPCSecure ConnectOPCSecure = nullptr;
     WT_AddOPCGroup AddOPCGroup = nullptr;
     WT_NumberOfOPCItems NumberOfOPCItems = nullptr;
     WT_GetOPCItemName GetOPCItemName = nullptr;

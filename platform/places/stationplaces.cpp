@@ -118,8 +118,8 @@ QVariant setting(const QString &key, const QVariant &fallback)
 
 namespace {
 
-// The environment file names the password as systemd reads it: PRODAUTO_DB_PASSWORD=...,
-// quoted or not.
+// The environment file names a password as systemd reads it: PRODAUTO_DB_PASSWORD=... or
+// PRODAUTO_OPC_PASSWORD=..., quoted or not.
 bool environmentFileHoldsPassword(const QString &path)
 {
     QFile file(path);
@@ -129,9 +129,14 @@ bool environmentFileHoldsPassword(const QString &path)
         QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(QLatin1String("export ")))
             line = line.mid(7).trimmed();
-        if (!line.startsWith(QLatin1String("PRODAUTO_DB_PASSWORD")))
+        qsizetype name = 0;
+        for (const QLatin1String variable : {QLatin1String("PRODAUTO_DB_PASSWORD"), QLatin1String("PRODAUTO_OPC_PASSWORD")}) {
+            if (line.startsWith(variable))
+                name = variable.size();
+        }
+        if (name == 0)
             continue;
-        line = line.mid(20).trimmed();
+        line = line.mid(name).trimmed();
         if (!line.startsWith(QLatin1Char('=')))
             continue;
         line = line.mid(1).trimmed();
@@ -156,7 +161,7 @@ QString checkTrusted(const QString &path, bool folder, const std::function<bool(
         return QString(what + QStringLiteral(" (mode %2) may be changed by other users than its owner: chmod go-w %1"))
             .arg(path, mode);
     if (!folder && (st.st_mode & S_IROTH) && holdsPassword())
-        return QString(what + QStringLiteral(" holds the database password and every user may read it: "
+        return QString(what + QStringLiteral(" holds a password and every user may read it: "
                                       "chmod o-r %1 (e.g. chmod 0640, owner root, group of the station's user)"))
             .arg(path);
     return {};
@@ -169,7 +174,9 @@ QString checkSettingsFile(const QString &path)
     const QFileInfo settings(path);
     const QString environment = settings.dir().filePath(QStringLiteral("station.env"));
     QString refused = checkTrusted(path, false, [&path] {
-        return !QSettings(path, QSettings::IniFormat).value(QStringLiteral("database/password")).toString().isEmpty();
+        const QSettings file(path, QSettings::IniFormat);
+        return !file.value(QStringLiteral("database/password")).toString().isEmpty()
+            || !file.value(QStringLiteral("opc/password")).toString().isEmpty();
     });
     if (refused.isEmpty())
         refused = checkTrusted(environment, false, [&environment] { return environmentFileHoldsPassword(environment); });

@@ -59,32 +59,40 @@ private Q_SLOTS:
     }
 
     // The settings file, the environment file beside it and their folder: none may be
-    // changed by others, and a file holding the database password must not be readable by
-    // everyone.
+    // changed by others, and a file holding a password (the database's, the OPC UA user's)
+    // must not be readable by everyone.
     void settingsFilePermissions_data()
     {
         QTest::addColumn<QString>("changed");   // station.ini, station.env or the folder "."
-        QTest::addColumn<bool>("password");     // the changed file holds the password
+        QTest::addColumn<QString>("password");  // the key or variable of the changed file that holds one
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("refusal");   // what the refusal says; empty: accepted
-        QTest::newRow("password, readable by all") << "station.ini" << true << 0644 << "chmod o-r";
-        QTest::newRow("password, owner and group") << "station.ini" << true << 0640 << "";
-        QTest::newRow("password, owner only") << "station.ini" << true << 0600 << "";
-        QTest::newRow("no password, readable by all") << "station.ini" << false << 0644 << "";
-        QTest::newRow("writable by the group") << "station.ini" << false << 0660 << "chmod go-w";
-        QTest::newRow("writable by all") << "station.ini" << false << 0602 << "chmod go-w";
-        QTest::newRow("environment with the password, readable by all") << "station.env" << true << 0644 << "chmod o-r";
-        QTest::newRow("environment without it, readable by all") << "station.env" << false << 0644 << "";
-        QTest::newRow("environment writable by the group") << "station.env" << false << 0664 << "chmod go-w";
-        QTest::newRow("environment with the password, owner and group") << "station.env" << true << 0640 << "";
-        QTest::newRow("folder writable by the group") << "." << false << 0770 << "chmod go-w";
-        QTest::newRow("folder writable by all, sticky") << "." << false << 01777 << "chmod go-w";
-        QTest::newRow("folder readable by all") << "." << false << 0755 << "";
+        const QString db = QStringLiteral("database/password");
+        const QString opc = QStringLiteral("opc/password");
+        const QString dbVariable = QStringLiteral("PRODAUTO_DB_PASSWORD");
+        const QString none;
+        QTest::newRow("password, readable by all") << "station.ini" << db << 0644 << "chmod o-r";
+        QTest::newRow("password, owner and group") << "station.ini" << db << 0640 << "";
+        QTest::newRow("password, owner only") << "station.ini" << db << 0600 << "";
+        QTest::newRow("no password, readable by all") << "station.ini" << none << 0644 << "";
+        QTest::newRow("OPC UA password, readable by all") << "station.ini" << opc << 0644 << "chmod o-r";
+        QTest::newRow("OPC UA password, owner and group") << "station.ini" << opc << 0640 << "";
+        QTest::newRow("writable by the group") << "station.ini" << none << 0660 << "chmod go-w";
+        QTest::newRow("writable by all") << "station.ini" << none << 0602 << "chmod go-w";
+        QTest::newRow("environment with the password, readable by all") << "station.env" << dbVariable << 0644 << "chmod o-r";
+        QTest::newRow("environment with the OPC UA password, readable by all")
+            << "station.env" << QStringLiteral("PRODAUTO_OPC_PASSWORD") << 0644 << "chmod o-r";
+        QTest::newRow("environment without it, readable by all") << "station.env" << none << 0644 << "";
+        QTest::newRow("environment writable by the group") << "station.env" << none << 0664 << "chmod go-w";
+        QTest::newRow("environment with the password, owner and group") << "station.env" << dbVariable << 0640 << "";
+        QTest::newRow("folder writable by the group") << "." << none << 0770 << "chmod go-w";
+        QTest::newRow("folder writable by all, sticky") << "." << none << 01777 << "chmod go-w";
+        QTest::newRow("folder readable by all") << "." << none << 0755 << "";
     }
     void settingsFilePermissions()
     {
         QFETCH(QString, changed);
-        QFETCH(bool, password);
+        QFETCH(QString, password);
         QFETCH(int, mode);
         QFETCH(QString, refusal);
         QTemporaryDir dir;
@@ -95,13 +103,13 @@ private Q_SLOTS:
             settings.setValue(QStringLiteral("database/engine"), QStringLiteral("postgresql"));
             settings.setValue(QStringLiteral("database/name"), QStringLiteral("kavro"));
             settings.setValue(QStringLiteral("database/user"), QStringLiteral("estacao01"));
-            if (password && changed == QLatin1String("station.ini"))
-                settings.setValue(QStringLiteral("database/password"), QStringLiteral("s3cret"));
+            if (!password.isEmpty() && changed == QLatin1String("station.ini"))
+                settings.setValue(password, QStringLiteral("s3cret"));
         }
         QFile environment(dir.filePath(QStringLiteral("station.env")));
         QVERIFY(environment.open(QIODevice::WriteOnly));
-        environment.write(password && changed == QLatin1String("station.env")
-                              ? "ClientName=ESTACAO01\nPRODAUTO_DB_PASSWORD=\"s3cret\"\n"
+        environment.write(!password.isEmpty() && changed == QLatin1String("station.env")
+                              ? QByteArray("ClientName=ESTACAO01\n" + password.toLatin1() + "=\"s3cret\"\n")
                               : "ClientName=ESTACAO01\n#PRODAUTO_DB_PASSWORD=s3cret\nPRODAUTO_DB_PASSWORD=\n");
         environment.close();
         for (const char *name : {"station.ini", "station.env"})

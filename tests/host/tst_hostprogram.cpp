@@ -91,7 +91,7 @@ private Q_SLOTS:
                                                         << "may be changed by other users than its owner: chmod go-w";
         QTest::newRow("password in an environment file all may read")
             << "station.env" << QByteArray("PRODAUTO_DB_PASSWORD=s3cret\n") << 0644
-            << "holds the database password and every user may read it: chmod o-r";
+            << "holds a password and every user may read it: chmod o-r";
     }
     void unsafeSettingsRefuseTheStart()
     {

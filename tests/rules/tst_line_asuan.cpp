@@ -7,10 +7,12 @@
 
 #include "rules/clienteopc.h"
 #include "station/errortexts.h"
+#include "tests/support/opccertificates.h"
 #include "tools/sim/asuansimulator.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QTcpServer>
 #include <QUrl>
 #include <QTimer>
@@ -88,11 +90,12 @@ std::shared_ptr<rules::ClienteOPC> opcClient(const test::LineStation &station)
 // workstation names that server.
 struct AsuanLineRun
 {
-    AsuanLineRun()
+    explicit AsuanLineRun(const sim::AsuanSecurity &security = {})
         : controller(sim::AsuanTags(), test::quietLogger())
         , station(test::Road::Whole)
     {
         controller.setPause(0);
+        controller.setSecurity(security);
         listening = controller.listen(test::freePort());
         setStationTags({controller.endpoint()});
     }
@@ -108,15 +111,67 @@ class TestLineAsuan : public QObject
     Q_OBJECT
 
     QTemporaryDir m_emptyDir;
+    QTemporaryDir m_settingsDir;
+    QString m_noSecurity;  // the settings of a conveyor served without security
+    test::OpcCertificate m_serverCertificate;
+    test::OpcCertificate m_stationCertificate;
+
+    // A settings file with these [opc] keys, in a folder of its own.
+    QString writeSettings(const QString &name, const QMap<QString, QString> &opc)
+    {
+        const QString folder = m_settingsDir.filePath(name);
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(QStringLiteral("station.ini"));
+        QSettings settings(file, QSettings::IniFormat);
+        for (auto it = opc.begin(); it != opc.end(); ++it)
+            settings.setValue(QStringLiteral("opc/") + it.key(), it.value());
+        settings.sync();
+        return file;
+    }
+
+    // The station's secured settings: its certificate, the server's trusted, a user whose
+    // password comes from the environment.
+    QMap<QString, QString> securedSettings(const QString &name)
+    {
+        const QString trusted = m_settingsDir.filePath(name + QStringLiteral("-trusted"));
+        QDir().mkpath(trusted);
+        QFile::copy(m_serverCertificate.certificate, QDir(trusted).filePath(QStringLiteral("server.der")));
+        return {{QStringLiteral("security_policy"), QStringLiteral("Aes256_Sha256_RsaPss")},
+                {QStringLiteral("certificate"), m_stationCertificate.certificate},
+                {QStringLiteral("private_key"), m_stationCertificate.privateKey},
+                {QStringLiteral("trust_folder"), trusted},
+                {QStringLiteral("user"), QStringLiteral("estacao05")}};
+    }
+
+    sim::AsuanSecurity servedSecurity() const
+    {
+        sim::AsuanSecurity served;
+        served.certificateFile = m_serverCertificate.certificate;
+        served.privateKeyFile = m_serverCertificate.privateKey;
+        served.trusted = {m_stationCertificate.certificate};
+        served.user = QStringLiteral("estacao05");
+        served.password = QStringLiteral("senha-da-linha");
+        return served;
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
         qputenv("PRODAUTO_WTCLIENT_DIR", PRODAUTO_WTCLIENT_DIR);
+        QVERIFY(m_settingsDir.isValid());
+        // The line's conveyor of these tests serves without security, as the station is told.
+        m_noSecurity = writeSettings(QStringLiteral("none"), {{QStringLiteral("security_mode"), QStringLiteral("None")}});
+        const QString certs = m_settingsDir.filePath(QStringLiteral("certs"));
+        m_serverCertificate = test::makeOpcCertificate(certs, QStringLiteral("plc"), QStringLiteral("urn:prodauto:sim:conveyor"));
+        m_stationCertificate = test::makeOpcCertificate(certs, QStringLiteral("estacao"), QStringLiteral("urn:prodauto:station"));
+        QVERIFY2(m_serverCertificate.error.isEmpty() && m_stationCertificate.error.isEmpty(),
+                 qPrintable(m_serverCertificate.error + m_stationCertificate.error));
     }
     void init()
     {
         qputenv("PRODAUTO_WTCLIENT_DIR", PRODAUTO_WTCLIENT_DIR);
+        qputenv("PRODAUTO_SETTINGS", m_noSecurity.toUtf8());
+        qputenv("PRODAUTO_OPC_PASSWORD", "senha-da-linha");
     }
 
     // First: nothing has loaded the library in this process yet.
@@ -492,6 +547,72 @@ private Q_SLOTS:
         box.text = package(7005002, 4, 16250);
         run.controller.append({box});
         QTRY_COMPARE_WITH_TIMEOUT(producedBoxes(7005002), 1, 20000);
+    }
+
+    // A secured conveyor: the station's session signs and encrypts, logs in with its user,
+    // and a package goes through the whole road.
+    void securedLine()
+    {
+        AsuanLineRun run(servedSecurity());
+        QVERIFY(run.listening);
+        qputenv("PRODAUTO_SETTINGS", writeSettings(QStringLiteral("secured"), securedSettings(QStringLiteral("secured"))).toUtf8());
+        QVERIFY(run.station.start(asuanLine));
+        QCOMPARE(lineRows(QStringLiteral("ERROR_99%")), 0);
+        sim::Step box;
+        box.text = package(7005001, 3, 15000);
+        run.controller.play({box});
+        QTRY_COMPARE_WITH_TIMEOUT(producedBoxes(7005001), 1, 20000);
+    }
+
+    // Connections the station refuses: the operator is told why, the line stays off, and
+    // the journal has the set-up failure.
+    void securityRefused_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("told");  // in the operator's message
+        QTest::newRow("settings of before, conveyor without security") << "upgrade" << "[opc] security_mode=None";
+        QTest::newRow("server not trusted") << "untrusted" << "<thumbprint>";
+        QTest::newRow("key others may read") << "readable key" << "chmod o-r";
+        QTest::newRow("trust folder others may write") << "writable trust" << "chmod go-w";
+        QTest::newRow("wrong password") << "password" << "recusou o usuário ou a senha";
+    }
+    void securityRefused()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, told);
+        const bool secured = fault != QLatin1String("upgrade");
+        AsuanLineRun run(secured ? servedSecurity() : sim::AsuanSecurity());
+        QVERIFY(run.listening);
+        QMap<QString, QString> settings;
+        if (secured)
+            settings = securedSettings(fault);
+        if (fault == QLatin1String("untrusted"))
+            QVERIFY(QFile::remove(QDir(settings.value(QStringLiteral("trust_folder"))).filePath(QStringLiteral("server.der"))));
+        QString key = m_stationCertificate.privateKey;
+        if (fault == QLatin1String("readable key")) {
+            key = m_settingsDir.filePath(QStringLiteral("readable.key"));
+            QFile::copy(m_stationCertificate.privateKey, key);
+            QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+            settings[QStringLiteral("private_key")] = key;
+        }
+        if (fault == QLatin1String("writable trust"))
+            QFile::setPermissions(settings.value(QStringLiteral("trust_folder")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::WriteGroup | QFile::ExeGroup);
+        if (fault == QLatin1String("password"))
+            qputenv("PRODAUTO_OPC_PASSWORD", "outra");
+        // Without [opc]: the defaults, beside the settings file, name no certificate made.
+        qputenv("PRODAUTO_SETTINGS", writeSettings(fault, settings).toUtf8());
+
+        QVERIFY(!run.station.start(asuanLine));
+        const QStringList warnings = run.station.warnings();
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.constFirst().startsWith(ERROR_9995 + QLatin1Char('\n')), qPrintable(warnings.constFirst()));
+        const QString expected = told == QLatin1String("<thumbprint>") ? test::opcThumbprint(m_serverCertificate.certificate) : told;
+        QVERIFY2(warnings.constFirst().contains(expected), qPrintable(warnings.constFirst()));
+        QVERIFY(!warnings.constFirst().contains(QStringLiteral("senha-da-linha")));
+        QCOMPARE(lineRows(ERROR_9995), 1);
+        QCOMPARE(run.controller.taken(), 0);
     }
 };
 

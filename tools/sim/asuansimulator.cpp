@@ -2,6 +2,7 @@
 
 #include <open62541.h>
 
+#include <QFile>
 #include <QHash>
 #include <QMutexLocker>
 #include <QVariant>
@@ -71,6 +72,78 @@ QString valueText(const UA_Variant &value)
     return QStringLiteral("(%1)").arg(QString::fromLatin1(value.type->typeName));
 }
 
+struct ByteString
+{
+    UA_ByteString bytes = UA_BYTESTRING_NULL;
+    ByteString() = default;
+    ByteString(const ByteString &) = delete;
+    ByteString(ByteString &&other) noexcept : bytes(other.bytes) { other.bytes = UA_BYTESTRING_NULL; }
+    ~ByteString() { UA_ByteString_clear(&bytes); }
+};
+
+bool readBytes(const QString &path, ByteString &out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    if (UA_ByteString_allocBuffer(&out.bytes, size_t(data.size())) != UA_STATUSCODE_GOOD)
+        return false;
+    std::memcpy(out.bytes.data, data.constData(), size_t(data.size()));
+    return true;
+}
+
+// The configuration of `security` on `port`; false with the reason.
+bool configure(UA_ServerConfig &config, quint16 port, const AsuanSecurity &security, QString &error)
+{
+    if (security.certificateFile.isEmpty()) {
+        if (UA_ServerConfig_setMinimal(&config, port, nullptr) == UA_STATUSCODE_GOOD)
+            return true;
+        error = QStringLiteral("no server configuration");
+        return false;
+    }
+    ByteString certificate;
+    ByteString key;
+    std::vector<ByteString> trusted(size_t(security.trusted.size()));
+    bool read = readBytes(security.certificateFile, certificate) && readBytes(security.privateKeyFile, key);
+    std::vector<UA_ByteString> trustList;
+    for (qsizetype i = 0; read && i < security.trusted.size(); ++i) {
+        read = readBytes(security.trusted.at(i), trusted[size_t(i)]);
+        trustList.push_back(trusted[size_t(i)].bytes);
+    }
+    if (!read) {
+        error = QStringLiteral("cannot read the server's certificate, key or trusted certificates");
+        return false;
+    }
+    const auto setUp = security.allowNone ? UA_ServerConfig_setDefaultWithSecurityPolicies
+                                          : UA_ServerConfig_setDefaultWithSecureSecurityPolicies;
+    UA_StatusCode status = setUp(&config, port, &certificate.bytes, &key.bytes, trustList.data(), trustList.size(),
+                                 nullptr, 0, nullptr, 0);
+    // Discovery (the endpoint list) on security None, as clients ask for it first; without
+    // `allowNone` no session opens on it.
+    if (status == UA_STATUSCODE_GOOD && !security.allowNone)
+        status = UA_ServerConfig_addSecurityPolicyNone(&config, &certificate.bytes);
+    if (status == UA_STATUSCODE_GOOD) {
+        config.securityPolicyNoneDiscoveryOnly = !security.allowNone;
+        UA_String_clear(&config.applicationDescription.applicationUri);
+        config.applicationDescription.applicationUri = UA_STRING_ALLOC("urn:prodauto:sim:conveyor");
+        // The user logs in on a signed channel only, its password encrypted.
+        const QByteArray user = security.user.toUtf8();
+        const QByteArray password = security.password.toUtf8();
+        UA_UsernamePasswordLogin login{UA_STRING(const_cast<char *>(user.constData())),
+                                       UA_STRING(const_cast<char *>(password.constData()))};
+        // The password travels encrypted for the server's certificate, whatever the channel.
+        const UA_ByteString tokenPolicy = UA_STRING(const_cast<char *>("http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256"));
+        status = UA_AccessControl_default(&config, security.user.isEmpty(), &tokenPolicy,
+                                          security.user.isEmpty() ? 0 : 1, &login);
+    }
+    if (status != UA_STATUSCODE_GOOD) {
+        error = QStringLiteral("no secure server configuration: %1").arg(QString::fromLatin1(UA_StatusCode_name(status)));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct AsuanSimulator::Server
@@ -129,8 +202,8 @@ bool AsuanSimulator::startServing()
     UA_ServerConfig config;
     std::memset(&config, 0, sizeof config);
     config.logging = &serverLogger;
-    if (UA_ServerConfig_setMinimal(&config, m_port, nullptr) != UA_STATUSCODE_GOOD) {
-        m_error = QStringLiteral("no server configuration");
+    if (!configure(config, m_port, m_security, m_error)) {
+        UA_ServerConfig_clean(&config);
         return false;
     }
     config.tcpReuseAddr = true;

@@ -25,6 +25,22 @@ struct AsuanTags
     QString handshake = QStringLiteral("ns=2;s=ESTEIRA05.CONFIRMACAO");
 };
 
+// The server's security (its application URI: urn:prodauto:sim:conveyor, which its
+// certificate names). Without a certificate it serves security mode None only, to
+// anonymous sessions. With one it serves Basic256Sha256, Aes128_Sha256_RsaOaep and
+// Aes256_Sha256_RsaPss in Sign and SignAndEncrypt (None as well only with `allowNone`),
+// to clients whose certificate is among `trusted`; with a user, only that user and
+// password log in.
+struct AsuanSecurity
+{
+    QString certificateFile;  // DER or PEM
+    QString privateKeyFile;   // PEM or DER
+    QStringList trusted;      // client certificates
+    QString user;
+    QString password;
+    bool allowNone = false;
+};
+
 // One write of the station, as the server took it.
 struct AsuanWrite
 {
@@ -45,6 +61,8 @@ public:
     AsuanSimulator(const AsuanTags &tags, Logger log, QObject *parent = nullptr);
     ~AsuanSimulator() override;
 
+    // Before listen(): the security served.
+    void setSecurity(const AsuanSecurity &security) { m_security = security; }
     // Serves opc.tcp://127.0.0.1:<port>/ (every address). False with errorString().
     bool listen(quint16 port);
     QString errorString() const { return m_error; }
@@ -93,6 +111,7 @@ private:
     struct Server;
     std::unique_ptr<Server> m_server;
     AsuanTags m_tags;
+    AsuanSecurity m_security;
     Logger m_log;
     QString m_error;
     quint16 m_port = 0;

@@ -7,7 +7,8 @@
 //   prodauto-sim aplipack      --port N [options]
 //   prodauto-sim torfresma     --host H --port N [options]
 //   prodauto-sim wr            --host H --port N [options]
-//   prodauto-sim asuan         --port N [--ident-tag ID] [--data-tag ID] [--handshake-tag ID] [options]
+//   prodauto-sim asuan         --port N [--ident-tag ID] [--data-tag ID] [--handshake-tag ID]
+//                              [--certificate F --private-key F [--trust F]... [--user U] [--allow-none]] [options]
 //
 // Options: --script FILE (the package sequence, see simulators.h), --send TEXT and
 // --weight KG (added after the script), --pause MS after each message (default 1000),
@@ -91,9 +92,22 @@ int main(int argc, char *argv[])
                                      QStringLiteral("node id"), demoTags.data);
     const QCommandLineOption handshakeTag(QStringLiteral("handshake-tag"), QStringLiteral("asuan: the station's handshake tag."),
                                           QStringLiteral("node id"), demoTags.handshake);
+    const QCommandLineOption certificate(QStringLiteral("certificate"),
+                                         QStringLiteral("asuan: the server's certificate (DER or PEM): serve with security."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption privateKey(QStringLiteral("private-key"), QStringLiteral("asuan: the server's private key."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption trust(QStringLiteral("trust"),
+                                   QStringLiteral("asuan: a client certificate the server trusts (repeat for more)."),
+                                   QStringLiteral("file"));
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("asuan: the only user that logs in (password: PRODAUTO_OPC_PASSWORD)."),
+                                  QStringLiteral("name"));
+    const QCommandLineOption allowNone(QStringLiteral("allow-none"),
+                                       QStringLiteral("asuan: with a certificate, serve security mode None as well."));
     const QCommandLineOption exitWhenDone(QStringLiteral("exit-when-done"), QStringLiteral("Quit after the sequence."));
     parser.addOptions({pty, device, scalePty, readerPty, host, port, script, send, weight, pause, interval, fromStdin,
-                       identTag, dataTag, handshakeTag, exitWhenDone});
+                       identTag, dataTag, handshakeTag, certificate, privateKey, trust, user, allowNone, exitWhenDone});
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
@@ -203,6 +217,18 @@ int main(int argc, char *argv[])
         tags.handshake = parser.value(handshakeTag);
         asuan = std::make_unique<AsuanSimulator>(tags, log);
         asuan->setPause(pauseMs);
+        AsuanSecurity security;
+        security.certificateFile = parser.value(certificate);
+        security.privateKeyFile = parser.value(privateKey);
+        security.trusted = parser.values(trust);
+        security.user = parser.value(user);
+        security.password = qEnvironmentVariable("PRODAUTO_OPC_PASSWORD");
+        security.allowNone = parser.isSet(allowNone);
+        if (security.certificateFile.isEmpty() != security.privateKeyFile.isEmpty())
+            return fail(QStringLiteral("give --certificate and --private-key together"));
+        if (!security.user.isEmpty() && security.certificateFile.isEmpty())
+            return fail(QStringLiteral("a user logs in only with security: give --certificate"));
+        asuan->setSecurity(security);
         if (!asuan->listen(quint16(n)))
             return fail(asuan->errorString());
         log(QStringLiteral("serving ") + asuan->endpoint());
