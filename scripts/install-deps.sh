@@ -8,7 +8,7 @@ packages=(
   # build
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools
-  qt6-l10n-tools libgl-dev libsqlite3-dev libcups2-dev
+  qt6-l10n-tools libgl-dev libsqlite3-dev libcups2-dev libpq-dev
   # run
   libqt6sql6-sqlite libqt6sql6-psql libqt6serialport6 libqt6printsupport6 sqlite3
   fonts-dejavu-core
@@ -16,6 +16,8 @@ packages=(
   postgresql-15 postgresql-client-15
   # tests and simulators: pseudo-terminals, a private CUPS scheduler, a headless display
   socat cups cups-client cups-ipp-utils cups-filters xvfb xauth
+  # the TLS test's certificates
+  openssl
   # reading the reports exported to PDF (pdftotext, pdfimages, pdfinfo)
   poppler-utils
   # the scale parser's fuzz target
