@@ -2048,6 +2048,7 @@ GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven,
 GRANT INSERT, DELETE ON kavro.clausula_in, kavro.kavro_session, kavro_fis.inconsistencia_contabilizacao TO kavro_user;
 GRANT DELETE ON kavro.clausula_in_sessao, kavro.kavro_session_dados, kavro_fis.inconsistencia_contabil_sessao,
     kavro_fis.inconsistencia_contabil_pendente TO kavro_user;
+GRANT INSERT ON kavro_fis.inconsistencia_contabil_pendente TO kavro_user;
 -- the journal, production entries and what goes with a box
 GRANT INSERT ON kavro_pcp.producao_automatica, kavro_pcp.lote_entrada, kavro_pcp.lote_separacao,
     kavro_pcp.etiqueta_pendente, kavro_pcp.segunda_via, kavro_pcp.lote_entrada_lote_abate,
@@ -2112,7 +2113,8 @@ DECLARE
 BEGIN
     FOREACH t IN ARRAY ARRAY[
         'kavro_fis.empresa', 'kavro_pcp.linha_producao', 'kavro_pcp.parametro_balanca', 'kavro_pcp.parametros',
-        'kavro_pcp.parametro_numero_etiqueta', 'kavro_pcp.tabela_pcp', 'kavro_pcp.turno', 'kavro_mat.almoxarifado',
+        'kavro_pcp.parametro_numero_etiqueta', 'kavro_pcp.tabela_pcp', 'kavro_pcp.turno', 'kavro_pcp.lote_separacao',
+        'kavro_mat.almoxarifado',
         'kavro_mat.parametro_materiais', 'kavro_pec.parametros', 'kavro_pec.ordem_compra_gado', 'kavro_pec.registro_abate']
     LOOP
         EXECUTE format('DROP POLICY IF EXISTS estacao_empresa ON %s', t);
