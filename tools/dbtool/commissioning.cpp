@@ -60,8 +60,9 @@ void runQuoted(const QString &connectionName, const QString &format, const QVari
 QString scramVerifier(const QString &connectionName, const QString &role, const QString &password)
 {
     const QVariant handle = QSqlDatabase::database(connectionName, false).driver()->handle();
-    auto *conn = handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0 ? *static_cast<PGconn *const *>(handle.data())
-                                                                               : nullptr;
+    // Qt's driver names the handle by libpq's struct (pg_conn*), older ones by its typedef.
+    const bool libpq = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
+    PGconn *conn = libpq ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
     if (!conn)
         fail(QStringLiteral("the password of %1 cannot be set: no PostgreSQL connection").arg(role));
     char *verifier = PQencryptPasswordConn(conn, password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256");
