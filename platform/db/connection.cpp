@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -16,6 +18,8 @@
 #include <sqlite3.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace prodauto::db {
 
@@ -197,10 +201,35 @@ QSqlDatabase openAndPrepare(const QString &connectionName)
 
 } // namespace
 
+namespace {
+
+// The data folder and its database files are the station user's alone (0700, 0600): the
+// files hold the plant's production and no other account on the workstation reads or
+// changes them. Only what this user owns is tightened; SQLite's journal files take the
+// mode of their database file.
+void keepPrivate(const QString &path, QFile::Permissions mode)
+{
+    const QFileInfo info(path);
+    if (info.exists() && info.ownerId() == ::geteuid() && info.permissions() != mode)
+        QFile::setPermissions(path, mode);
+}
+
+constexpr QFile::Permissions PrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+    | QFile::WriteUser | QFile::ExeUser;
+constexpr QFile::Permissions PrivateFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+} // namespace
+
 QSqlDatabase openSqlite(const QString &dataFolder, const QString &connectionName, int busyTimeoutMs)
 {
     if (!QDir().mkpath(dataFolder))
         throw DatabaseError(QStringLiteral("Não foi possível criar a pasta de dados %1").arg(dataFolder));
+    keepPrivate(dataFolder, PrivateFolder);
+    const auto tightenFiles = qScopeGuard([&] {
+        const QDir folder(dataFolder);
+        for (const QString &file : folder.entryList({QStringLiteral("*.db")}, QDir::Files))
+            keepPrivate(folder.filePath(file), PrivateFile);
+    });
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(QDir(dataFolder).absoluteFilePath(QStringLiteral("prodauto.db")));
