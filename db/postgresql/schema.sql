@@ -2033,6 +2033,21 @@ BEGIN
 END;
 $$;
 
+-- The limits of the session's login: its companies, and the lines of those
+-- companies listed for it (the policies below read them).
+CREATE OR REPLACE FUNCTION kavro.empresas_da_sessao() RETURNS SETOF numeric
+LANGUAGE sql STABLE AS $$
+    SELECT ue.codigo_empresa FROM kavro.usuario_empresa ue WHERE ue.usuario = upper(session_user::text);
+$$;
+CREATE OR REPLACE FUNCTION kavro.linhas_da_sessao() RETURNS SETOF numeric
+LANGUAGE sql STABLE AS $$
+    SELECT ul.id_linha_producao
+      FROM kavro_pcp.usuario_linha_producao ul
+      JOIN kavro_pcp.linha_producao l ON l.id_linha_producao = ul.id_linha_producao
+     WHERE ul.usuario = upper(session_user::text)
+       AND l.codigo_empresa IN (SELECT kavro.empresas_da_sessao());
+$$;
+
 -- Earlier versions granted kavro_user nearly everything: start from nothing.
 REVOKE ALL ON ALL TABLES IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec FROM kavro_user;
 REVOKE ALL ON ALL SEQUENCES IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec FROM kavro_user;
@@ -2119,13 +2134,13 @@ BEGIN
     LOOP
         EXECUTE format('DROP POLICY IF EXISTS estacao_empresa ON %s', t);
         EXECUTE format('CREATE POLICY estacao_empresa ON %s FOR SELECT TO kavro_user '
-                       'USING (codigo_empresa IN (SELECT ue.codigo_empresa FROM kavro.usuario_empresa ue))', t);
+                       'USING (codigo_empresa IN (SELECT kavro.empresas_da_sessao()))', t);
     END LOOP;
 END;
 $$;
 DROP POLICY IF EXISTS estacao_empresa_altera ON kavro_pec.registro_abate;
 CREATE POLICY estacao_empresa_altera ON kavro_pec.registro_abate FOR UPDATE TO kavro_user
-    USING (codigo_empresa IN (SELECT ue.codigo_empresa FROM kavro.usuario_empresa ue));
+    USING (codigo_empresa IN (SELECT kavro.empresas_da_sessao()));
 
 -- Rows of lines of the login's companies are read (rows of no line too); rows
 -- are written only on the login's own lines.
@@ -2143,14 +2158,10 @@ BEGIN
                        '(SELECT l.id_linha_producao FROM kavro_pcp.linha_producao l))', t);
         EXECUTE format('DROP POLICY IF EXISTS estacao_inclusao ON %s', t);
         EXECUTE format('CREATE POLICY estacao_inclusao ON %s FOR INSERT TO kavro_user '
-                       'WITH CHECK (id_linha_producao IN (SELECT ul.id_linha_producao '
-                       'FROM kavro_pcp.usuario_linha_producao ul JOIN kavro_pcp.linha_producao l '
-                       'ON l.id_linha_producao = ul.id_linha_producao))', t);
+                       'WITH CHECK (id_linha_producao IN (SELECT kavro.linhas_da_sessao()))', t);
         EXECUTE format('DROP POLICY IF EXISTS estacao_alteracao ON %s', t);
         EXECUTE format('CREATE POLICY estacao_alteracao ON %s FOR UPDATE TO kavro_user '
-                       'USING (id_linha_producao IN (SELECT ul.id_linha_producao '
-                       'FROM kavro_pcp.usuario_linha_producao ul JOIN kavro_pcp.linha_producao l '
-                       'ON l.id_linha_producao = ul.id_linha_producao))', t);
+                       'USING (id_linha_producao IN (SELECT kavro.linhas_da_sessao()))', t);
     END LOOP;
 END;
 $$;
@@ -2159,17 +2170,17 @@ $$;
 DROP POLICY IF EXISTS estacao_exclusao ON kavro_pcp.lote_entrada;
 CREATE POLICY estacao_exclusao ON kavro_pcp.lote_entrada FOR DELETE TO kavro_user
     USING (usuario_criacao = upper(session_user::text)
-           AND id_linha_producao IN (SELECT ul.id_linha_producao FROM kavro_pcp.usuario_linha_producao ul));
+           AND id_linha_producao IN (SELECT kavro.linhas_da_sessao()));
 DROP POLICY IF EXISTS estacao_exclusao ON kavro_pcp.etiqueta_pendente;
 CREATE POLICY estacao_exclusao ON kavro_pcp.etiqueta_pendente FOR DELETE TO kavro_user
-    USING (id_linha_producao IN (SELECT ul.id_linha_producao FROM kavro_pcp.usuario_linha_producao ul));
+    USING (id_linha_producao IN (SELECT kavro.linhas_da_sessao()));
 -- Separation lots: a station opens and fills lots of its companies.
 DROP POLICY IF EXISTS estacao_inclusao ON kavro_pcp.lote_separacao;
 CREATE POLICY estacao_inclusao ON kavro_pcp.lote_separacao FOR INSERT TO kavro_user
-    WITH CHECK (codigo_empresa IN (SELECT ue.codigo_empresa FROM kavro.usuario_empresa ue));
+    WITH CHECK (codigo_empresa IN (SELECT kavro.empresas_da_sessao()));
 DROP POLICY IF EXISTS estacao_alteracao ON kavro_pcp.lote_separacao;
 CREATE POLICY estacao_alteracao ON kavro_pcp.lote_separacao FOR UPDATE TO kavro_user
-    USING (codigo_empresa IN (SELECT ue.codigo_empresa FROM kavro.usuario_empresa ue));
+    USING (codigo_empresa IN (SELECT kavro.empresas_da_sessao()));
 
 -- ---------------------------------------------------------------------------
 -- Schema version

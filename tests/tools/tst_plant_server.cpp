@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace prodauto;
@@ -61,8 +62,12 @@ class TestPlantServer : public QObject
 {
     Q_OBJECT
 
-    QString m_base;      // the server's folder (its socket, data and log)
-    QString m_certs;     // certificates made here
+    // The server's folder (its socket, data and log), where the "postgres" user that runs it
+    // when the tests run as root can reach it, as the tests' shared server's.
+    QTemporaryDir m_server{QStringLiteral("/tmp/prodauto-pgplant-XXXXXX")};
+    QString m_base;
+    QTemporaryDir m_certFolder;  // certificates made here
+    QString m_certs;
     quint16 m_port = 0;
     const QString m_login = QStringLiteral("estacao01");
     QString m_password;
@@ -122,11 +127,9 @@ class TestPlantServer : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // The server runs as the "postgres" user when the tests run as root: its folder
-        // lies in this test's own temporary folder, which that user can reach.
-        m_base = QDir(QDir::tempPath()).filePath(QStringLiteral("plant-pg-%1").arg(QCoreApplication::applicationPid()));
-        m_certs = m_base + QStringLiteral("-certs");
-        QVERIFY(QDir().mkpath(m_certs));
+        QVERIFY(m_server.isValid() && m_certFolder.isValid());
+        m_base = m_server.path();
+        m_certs = m_certFolder.path();
         m_port = freePort();
 
         makeAuthority(QStringLiteral("plant-ca"));
@@ -179,7 +182,6 @@ private Q_SLOTS:
         }
         if (!m_base.isEmpty())
             run(QStringLiteral(PRODAUTO_PG_SCRIPT), {QStringLiteral("stop"), m_base, QString::number(m_port)});
-        QDir(m_certs).removeRecursively();
     }
 
     // The server logged the statement that set the password, with a verifier in it: the
