@@ -8,7 +8,7 @@ packages=(
   # build
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools
-  qt6-l10n-tools libgl-dev libsqlite3-dev libcups2-dev libzint-dev libssl-dev
+  qt6-l10n-tools libgl-dev libsqlite3-dev libcups2-dev libzint-dev libssl-dev libpq-dev
   # run
   libqt6sql6-sqlite libqt6sql6-psql libqt6serialport6 libqt6printsupport6 sqlite3
   fonts-dejavu-core
@@ -20,7 +20,7 @@ packages=(
   socat cups cups-client cups-ipp-utils cups-filters xvfb xauth
   # reading the label preview's barcodes back
   libzxing-dev
-  # the OPC UA certificates of the tests and the demo
+  # the OPC UA and TLS tests' certificates, and the demo's
   openssl
   # reading the reports exported to PDF (pdftotext, pdfimages, pdfinfo)
   poppler-utils

@@ -1999,23 +1999,188 @@ CREATE OR REPLACE TRIGGER tg_lote_entrada_exclusao
     FOR EACH ROW EXECUTE FUNCTION kavro_pcp.trg_lote_entrada_exclusao();
 
 -- ---------------------------------------------------------------------------
--- Application role (enabled after connect with SET ROLE kavro_user; the login
--- users are made members of it by the deployment, which also owns passwords)
+-- Roles, privileges and row-level security
+--
+-- kavro_user: the station's role (its logins are granted it by prodauto-db
+-- station-account; the station takes it after connect with SET ROLE kavro_user).
+-- It holds only what the station's own statements need: reading reference
+-- data, inserting its journal, entries, lot rows, owed marks and label
+-- records, updating only the columns the station updates, using sequences
+-- without setting them. Every grant of this role is in the block below and
+-- nowhere else: a table a station writes gets its line there (the statement
+-- and its columns), and a table keyed by company or line gets its policy in
+-- the policy block after it.
+--
+-- The company and line limits hold on the server: a table of one company or
+-- one line shows a station login only the rows of its companies (its rows of
+-- kavro.usuario_empresa) and takes new rows only on its lines (its rows of
+-- kavro_pcp.usuario_linha_producao), keyed on session_user, which SET ROLE
+-- does not change.
+--
+-- kavro_admin: ERP work and commissioning (prodauto-db peripherals, the
+-- dialogs that edit ERP data); every row, every table. prodauto-db install and
+-- station-account run as the account that owns the schemas (it also needs
+-- CREATEROLE to make logins).
 -- ---------------------------------------------------------------------------
 DO $$
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kavro_user') THEN
         CREATE ROLE kavro_user NOLOGIN;
     END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kavro_admin') THEN
+        CREATE ROLE kavro_admin NOLOGIN;
+    END IF;
 END;
 $$;
 
+-- The limits of the session's login: its companies, and the lines of those
+-- companies listed for it (the policies below read them).
+CREATE OR REPLACE FUNCTION kavro.empresas_da_sessao() RETURNS SETOF numeric
+LANGUAGE sql STABLE AS $$
+    SELECT ue.codigo_empresa FROM kavro.usuario_empresa ue WHERE ue.usuario = upper(session_user::text);
+$$;
+CREATE OR REPLACE FUNCTION kavro.linhas_da_sessao() RETURNS SETOF numeric
+LANGUAGE sql STABLE AS $$
+    SELECT ul.id_linha_producao
+      FROM kavro_pcp.usuario_linha_producao ul
+      JOIN kavro_pcp.linha_producao l ON l.id_linha_producao = ul.id_linha_producao
+     WHERE ul.usuario = upper(session_user::text)
+       AND l.codigo_empresa IN (SELECT kavro.empresas_da_sessao());
+$$;
+
+-- Earlier versions granted kavro_user nearly everything: start from nothing.
+REVOKE ALL ON ALL TABLES IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec FROM kavro_user;
+REVOKE ALL ON ALL SEQUENCES IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec FROM kavro_user;
+REVOKE ALL ON public.dual FROM kavro_user;
+
+-- The station's grants (the one list).
 GRANT USAGE ON SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec TO kavro_user;
-GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec TO kavro_user;
-GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec TO kavro_user;
-GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec TO kavro_user;
+GRANT SELECT ON ALL TABLES IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec TO kavro_user;
 GRANT SELECT ON public.dual TO kavro_user;
-REVOKE UPDATE, DELETE ON kavro.versao_esquema FROM kavro_user;
+GRANT USAGE ON ALL SEQUENCES IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec TO kavro_user;
+GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec TO kavro_user;
+-- the connection's own scratch rows (views over per-session base tables)
+GRANT INSERT, DELETE ON kavro.clausula_in, kavro.kavro_session, kavro_fis.inconsistencia_contabilizacao TO kavro_user;
+GRANT DELETE ON kavro.clausula_in_sessao, kavro.kavro_session_dados, kavro_fis.inconsistencia_contabil_sessao,
+    kavro_fis.inconsistencia_contabil_pendente TO kavro_user;
+GRANT INSERT ON kavro_fis.inconsistencia_contabil_pendente TO kavro_user;
+-- the journal, production entries and what goes with a box
+GRANT INSERT ON kavro_pcp.producao_automatica, kavro_pcp.lote_entrada, kavro_pcp.lote_separacao,
+    kavro_pcp.etiqueta_pendente, kavro_pcp.segunda_via, kavro_pcp.lote_entrada_lote_abate,
+    kavro_pcp.conta_corrente_lote, kavro_pcp.lote_entrada_excluida TO kavro_user;
+GRANT UPDATE (reprocessamento, cancelado, segunda_via) ON kavro_pcp.lote_entrada TO kavro_user;
+-- an entry whose label failed goes again (its own, see the policy), with its owed mark and lot booking
+GRANT DELETE ON kavro_pcp.lote_entrada, kavro_pcp.etiqueta_pendente, kavro_pcp.conta_corrente_lote TO kavro_user;
+GRANT UPDATE (peso_liquido, tara, pecas, id_lote_separacao, data_criacao, sequencia_etiqueta, amostra,
+    amostra_automatica, user_separacao_amostra, data_separacao_amostra, ultima_etiqueta_lote, id_tabela_pcp)
+    ON kavro_pcp.pre_etiqueta TO kavro_user;
+GRANT UPDATE (peso_produzido, situacao) ON kavro_pcp.lote_separacao TO kavro_user;
+GRANT UPDATE (situacao) ON kavro_pcp.item_tabela_pcp TO kavro_user;
+GRANT UPDATE (id_lote_entrada) ON kavro_pcp.etiqueta_interna, kavro_pcp.item_prateleira TO kavro_user;
+GRANT UPDATE (imprimiu, segunda_via, usuario_segunda_via) ON kavro_pec.registro_abate TO kavro_user;
+GRANT UPDATE (data_utilizacao) ON kavro_ven.layout_exp TO kavro_user;
+GRANT UPDATE (porta) ON kavro_pcp.parametro_balanca_item TO kavro_user;
+
+-- The administrators' grants.
+GRANT USAGE ON SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec TO kavro_admin;
+GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec TO kavro_admin;
+GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec TO kavro_admin;
+GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec TO kavro_admin;
+GRANT SELECT ON public.dual TO kavro_admin;
+-- The schema version is the installer's alone.
+REVOKE INSERT, UPDATE, DELETE ON kavro.versao_esquema FROM kavro_admin;
+
+-- Row-level security. The limits of a login: its companies, and the lines of
+-- those companies listed for it. A table with no policy for a role shows it
+-- nothing; the administrators' policy shows them everything.
+DO $$
+DECLARE
+    t text;
+BEGIN
+    FOREACH t IN ARRAY ARRAY[
+        'kavro.usuario_empresa', 'kavro_pcp.usuario_linha_producao', 'kavro_fis.empresa',
+        'kavro_pcp.linha_producao', 'kavro_pcp.linha_producao_processo', 'kavro_pcp.parametro_balanca',
+        'kavro_pcp.parametros', 'kavro_pcp.parametro_numero_etiqueta', 'kavro_pcp.tabela_pcp', 'kavro_pcp.turno',
+        'kavro_pcp.lote_separacao', 'kavro_pcp.producao_automatica', 'kavro_pcp.lote_entrada',
+        'kavro_pcp.lote_entrada_excluida', 'kavro_pcp.pre_etiqueta', 'kavro_pcp.etiqueta_pendente',
+        'kavro_mat.almoxarifado', 'kavro_mat.parametro_materiais', 'kavro_pec.parametros',
+        'kavro_pec.ordem_compra_gado', 'kavro_pec.registro_abate']
+    LOOP
+        EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', t);
+        EXECUTE format('DROP POLICY IF EXISTS administradores ON %s', t);
+        EXECUTE format('CREATE POLICY administradores ON %s TO kavro_admin USING (true) WITH CHECK (true)', t);
+    END LOOP;
+END;
+$$;
+
+-- The login's own rows of the limits.
+DROP POLICY IF EXISTS estacao_propria ON kavro.usuario_empresa;
+CREATE POLICY estacao_propria ON kavro.usuario_empresa FOR SELECT TO kavro_user
+    USING (usuario = upper(session_user::text));
+DROP POLICY IF EXISTS estacao_propria ON kavro_pcp.usuario_linha_producao;
+CREATE POLICY estacao_propria ON kavro_pcp.usuario_linha_producao FOR SELECT TO kavro_user
+    USING (usuario = upper(session_user::text));
+
+-- Rows of the login's companies.
+DO $$
+DECLARE
+    t text;
+BEGIN
+    FOREACH t IN ARRAY ARRAY[
+        'kavro_fis.empresa', 'kavro_pcp.linha_producao', 'kavro_pcp.parametro_balanca', 'kavro_pcp.parametros',
+        'kavro_pcp.parametro_numero_etiqueta', 'kavro_pcp.tabela_pcp', 'kavro_pcp.turno', 'kavro_pcp.lote_separacao',
+        'kavro_mat.almoxarifado',
+        'kavro_mat.parametro_materiais', 'kavro_pec.parametros', 'kavro_pec.ordem_compra_gado', 'kavro_pec.registro_abate']
+    LOOP
+        EXECUTE format('DROP POLICY IF EXISTS estacao_empresa ON %s', t);
+        EXECUTE format('CREATE POLICY estacao_empresa ON %s FOR SELECT TO kavro_user '
+                       'USING (codigo_empresa IN (SELECT kavro.empresas_da_sessao()))', t);
+    END LOOP;
+END;
+$$;
+DROP POLICY IF EXISTS estacao_empresa_altera ON kavro_pec.registro_abate;
+CREATE POLICY estacao_empresa_altera ON kavro_pec.registro_abate FOR UPDATE TO kavro_user
+    USING (codigo_empresa IN (SELECT kavro.empresas_da_sessao()));
+
+-- Rows of lines of the login's companies are read (rows of no line too); rows
+-- are written only on the login's own lines.
+DO $$
+DECLARE
+    t text;
+BEGIN
+    FOREACH t IN ARRAY ARRAY[
+        'kavro_pcp.linha_producao_processo', 'kavro_pcp.producao_automatica', 'kavro_pcp.lote_entrada',
+        'kavro_pcp.lote_entrada_excluida', 'kavro_pcp.pre_etiqueta', 'kavro_pcp.etiqueta_pendente']
+    LOOP
+        EXECUTE format('DROP POLICY IF EXISTS estacao_leitura ON %s', t);
+        EXECUTE format('CREATE POLICY estacao_leitura ON %s FOR SELECT TO kavro_user '
+                       'USING (id_linha_producao IS NULL OR id_linha_producao IN '
+                       '(SELECT l.id_linha_producao FROM kavro_pcp.linha_producao l))', t);
+        EXECUTE format('DROP POLICY IF EXISTS estacao_inclusao ON %s', t);
+        EXECUTE format('CREATE POLICY estacao_inclusao ON %s FOR INSERT TO kavro_user '
+                       'WITH CHECK (id_linha_producao IN (SELECT kavro.linhas_da_sessao()))', t);
+        EXECUTE format('DROP POLICY IF EXISTS estacao_alteracao ON %s', t);
+        EXECUTE format('CREATE POLICY estacao_alteracao ON %s FOR UPDATE TO kavro_user '
+                       'USING (id_linha_producao IN (SELECT kavro.linhas_da_sessao()))', t);
+    END LOOP;
+END;
+$$;
+-- The entry a station takes back when its label failed is its own; owed marks
+-- go on its lines.
+DROP POLICY IF EXISTS estacao_exclusao ON kavro_pcp.lote_entrada;
+CREATE POLICY estacao_exclusao ON kavro_pcp.lote_entrada FOR DELETE TO kavro_user
+    USING (usuario_criacao = upper(session_user::text)
+           AND id_linha_producao IN (SELECT kavro.linhas_da_sessao()));
+DROP POLICY IF EXISTS estacao_exclusao ON kavro_pcp.etiqueta_pendente;
+CREATE POLICY estacao_exclusao ON kavro_pcp.etiqueta_pendente FOR DELETE TO kavro_user
+    USING (id_linha_producao IN (SELECT kavro.linhas_da_sessao()));
+-- Separation lots: a station opens and fills lots of its companies.
+DROP POLICY IF EXISTS estacao_inclusao ON kavro_pcp.lote_separacao;
+CREATE POLICY estacao_inclusao ON kavro_pcp.lote_separacao FOR INSERT TO kavro_user
+    WITH CHECK (codigo_empresa IN (SELECT kavro.empresas_da_sessao()));
+DROP POLICY IF EXISTS estacao_alteracao ON kavro_pcp.lote_separacao;
+CREATE POLICY estacao_alteracao ON kavro_pcp.lote_separacao FOR UPDATE TO kavro_user
+    USING (codigo_empresa IN (SELECT kavro.empresas_da_sessao()));
 
 -- ---------------------------------------------------------------------------
 -- Schema version

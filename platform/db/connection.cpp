@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -16,6 +18,8 @@
 #include <sqlite3.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace prodauto::db {
 
@@ -197,10 +201,35 @@ QSqlDatabase openAndPrepare(const QString &connectionName)
 
 } // namespace
 
+namespace {
+
+// The data folder and its database files are the station user's alone (0700, 0600): the
+// files hold the plant's production and no other account on the workstation reads or
+// changes them. Only what this user owns is tightened; SQLite's journal files take the
+// mode of their database file.
+void keepPrivate(const QString &path, QFile::Permissions mode)
+{
+    const QFileInfo info(path);
+    if (info.exists() && info.ownerId() == ::geteuid() && info.permissions() != mode)
+        QFile::setPermissions(path, mode);
+}
+
+constexpr QFile::Permissions PrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+    | QFile::WriteUser | QFile::ExeUser;
+constexpr QFile::Permissions PrivateFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+} // namespace
+
 QSqlDatabase openSqlite(const QString &dataFolder, const QString &connectionName, int busyTimeoutMs)
 {
     if (!QDir().mkpath(dataFolder))
         throw DatabaseError(QStringLiteral("Não foi possível criar a pasta de dados %1").arg(dataFolder));
+    keepPrivate(dataFolder, PrivateFolder);
+    const auto tightenFiles = qScopeGuard([&] {
+        const QDir folder(dataFolder);
+        for (const QString &file : folder.entryList({QStringLiteral("*.db")}, QDir::Files))
+            keepPrivate(folder.filePath(file), PrivateFile);
+    });
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(QDir(dataFolder).absoluteFilePath(QStringLiteral("prodauto.db")));
@@ -211,22 +240,69 @@ QSqlDatabase openSqlite(const QString &dataFolder, const QString &connectionName
     return openAndPrepare(connectionName);
 }
 
+bool isKnownSslMode(const QString &mode)
+{
+    static const QStringList modes{QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
+                                   QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    return modes.contains(mode);
+}
+
 QString postgresConnectOptions(const ConnectionSettings &settings)
 {
     const int idle = qMax(1, settings.keepaliveIdleSeconds);
     const int interval = qMax(1, settings.keepaliveIntervalSeconds);
     const int count = qMax(1, settings.keepaliveCount);
-    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
-                          "keepalives_count=%4;tcp_user_timeout=%5")
-        .arg(qMax(2, settings.connectTimeoutSeconds))
-        .arg(idle)
-        .arg(interval)
-        .arg(count)
-        .arg((idle + interval * count) * 1000);
+    QString options = QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
+                                     "keepalives_count=%4;tcp_user_timeout=%5")
+                          .arg(qMax(2, settings.connectTimeoutSeconds))
+                          .arg(idle)
+                          .arg(interval)
+                          .arg(count)
+                          .arg((idle + interval * count) * 1000);
+    if (!settings.sslMode.isEmpty()) {
+        if (!isKnownSslMode(settings.sslMode))
+            throw DatabaseError(QStringLiteral("unknown sslmode \"%1\" (disable, allow, prefer, require, verify-ca, "
+                                               "verify-full)").arg(settings.sslMode));
+        options += QStringLiteral(";sslmode=") + settings.sslMode;
+    }
+    if (!settings.sslRootCert.isEmpty()) {
+        // Qt turns ';' into the blank between libpq options: a path cannot hold one.
+        if (settings.sslRootCert.contains(QLatin1Char(';')))
+            throw DatabaseError(QStringLiteral("the root certificate path %1 holds a ';'").arg(settings.sslRootCert));
+        QString quoted = settings.sslRootCert;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        options += QStringLiteral(";sslrootcert='") + quoted + QLatin1Char('\'');
+    }
+    return options;
 }
+
+namespace {
+
+// libpq's words for a refused TLS link, with what the plant can do about it.
+QString explainTlsFailure(const QString &message, const ConnectionSettings &settings)
+{
+    const QString hint = QStringLiteral(" [TLS to the database server: %1; see the README's plant section]");
+    if (message.contains(QLatin1String("does not match host name")))
+        return message + hint.arg(QStringLiteral("the server's certificate is not made out to the host name \"%1\" "
+                                                 "the station connects to ([database] host)").arg(settings.host));
+    if (message.contains(QLatin1String("certificate verify failed")))
+        return message + hint.arg(QStringLiteral("the server's certificate is not signed by a root certificate in %1 "
+                                                 "([database] sslrootcert)")
+                                      .arg(settings.sslRootCert.isEmpty() ? QStringLiteral("~/.postgresql/root.crt")
+                                                                          : settings.sslRootCert));
+    if (message.contains(QLatin1String("root certificate file")))
+        return message + hint.arg(QStringLiteral("the root certificate file is missing ([database] sslrootcert)"));
+    if (message.contains(QLatin1String("server does not support SSL")))
+        return message + hint.arg(QStringLiteral("the server does not take TLS: give it a certificate, or set "
+                                                 "[database] sslmode=prefer until it has one"));
+    return message;
+}
+
+} // namespace
 
 QSqlDatabase openPostgres(const ConnectionSettings &settings, const QString &connectionName)
 {
+    const QString options = postgresConnectOptions(settings);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
         db.setHostName(settings.host);
@@ -234,10 +310,14 @@ QSqlDatabase openPostgres(const ConnectionSettings &settings, const QString &con
         db.setDatabaseName(settings.databaseName);
         db.setUserName(settings.userName);
         db.setPassword(settings.password);
-        // Bounds on every wait for the server: the clones of this connection copy them.
-        db.setConnectOptions(postgresConnectOptions(settings));
+        // Bounds on every wait for the server and TLS: the clones of this connection copy them.
+        db.setConnectOptions(options);
     }
-    return openAndPrepare(connectionName);
+    try {
+        return openAndPrepare(connectionName);
+    } catch (const DatabaseError &e) {
+        throw DatabaseError(explainTlsFailure(e.message(), settings));
+    }
 }
 
 QSqlDatabase open(const ConnectionSettings &settings, const QString &connectionName)

@@ -28,9 +28,20 @@ struct ConnectionSettings
     int keepaliveIdleSeconds = 10;
     int keepaliveIntervalSeconds = 5;
     int keepaliveCount = 3;
+    // PostgreSQL over TCP: TLS as libpq's sslmode names it (disable, allow, prefer, require,
+    // verify-ca, verify-full; empty: libpq's own default) and the file of the root
+    // certificates the server's certificate must chain to (empty: libpq's default,
+    // ~/.postgresql/root.crt). Ignored on a Unix socket.
+    QString sslMode;
+    QString sslRootCert;
 };
 
+// The sslmode values libpq takes.
+bool isKnownSslMode(const QString &mode);
+
 // The libpq options of a PostgreSQL connection made with `settings` (Qt's form, ';' between).
+// Throws DatabaseError for an sslmode libpq does not know or a root certificate path that
+// cannot be passed (a ';' in it).
 QString postgresConnectOptions(const ConnectionSettings &settings);
 
 // Opens (and on first use creates) the ERP database of an SQLite data folder under the

@@ -1,7 +1,8 @@
 // The host's options as a plant sets them: the station's locale comes from the settings
 // file or the command line, pt_BR unless set, and an unknown one is refused; the settings
-// file is found in its place and refused when others may change it or it shows the
-// password to everyone.
+// file is found in its place and refused when others may change it or it shows a
+// password to everyone; TLS to the database server is verified unless the file says
+// otherwise.
 
 #include "tools/host/hostoptions.h"
 
@@ -56,6 +57,50 @@ private Q_SLOTS:
         QVERIFY2(parsed, qPrintable(error));
         QCOMPARE(options.locale.name(), locale);
         QCOMPARE(options.locale.decimalPoint(), decimalPoint);
+    }
+
+    // TLS to the plant's server: verified against its root certificate unless the settings
+    // say otherwise, and passed to libpq as given.
+    void databaseTls_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("rootCert");
+        QTest::addColumn<QString>("options");  // empty: refused
+        QTest::newRow("not set") << QString() << QString() << "sslmode=verify-full";
+        QTest::newRow("root certificate") << QString() << "/etc/prodauto/plant ca.crt"
+                                          << "sslmode=verify-full;sslrootcert='/etc/prodauto/plant ca.crt'";
+        QTest::newRow("a server without TLS yet") << "prefer" << QString() << "sslmode=prefer";
+        QTest::newRow("unknown mode") << "on" << QString() << QString();
+    }
+
+    void databaseTls()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, rootCert);
+        QFETCH(QString, options);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("station.ini"));
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("database/engine"), QStringLiteral("postgresql"));
+            settings.setValue(QStringLiteral("database/name"), QStringLiteral("kavro"));
+            if (!mode.isEmpty())
+                settings.setValue(QStringLiteral("database/sslmode"), mode);
+            if (!rootCert.isEmpty())
+                settings.setValue(QStringLiteral("database/sslrootcert"), rootCert);
+        }
+        host::HostOptions parsedOptions;
+        QString error;
+        const bool parsed = parsedOptions.parse({QStringLiteral("prodauto-host"), QStringLiteral("--settings"), file}, &error);
+        if (options.isEmpty()) {
+            QVERIFY(!parsed);
+            QVERIFY2(error.contains(QStringLiteral("sslmode")), qPrintable(error));
+            return;
+        }
+        QVERIFY2(parsed, qPrintable(error));
+        QVERIFY2(db::postgresConnectOptions(parsedOptions.database).endsWith(options),
+                 qPrintable(db::postgresConnectOptions(parsedOptions.database)));
     }
 
     // The settings file, the environment file beside it and their folder: none may be

@@ -174,7 +174,7 @@ public:
         db.emplace(TestDatabase::Content::Demo);
         // The demo workstation's printer names the ERP's LPT1; the station's labels go to a
         // file of this test instead.
-        db::SqlQuery(QStringLiteral("Data_Base"),
+        db::SqlQuery(db->setupConnectionName(),
                      QStringLiteral("UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = :file"))
             .bind(QStringLiteral("file"), labelFile)
             .exec();

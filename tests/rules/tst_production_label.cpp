@@ -602,7 +602,7 @@ private Q_SLOTS:
 private:
     void pointPrinterAt(const QString &port) const
     {
-        db::SqlQuery(QStringLiteral("Data_Base"),
+        db::SqlQuery(m_db->setupConnectionName(),
                      QStringLiteral("UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = :porta WHERE estacao = :estacao"))
             .bind(QStringLiteral("porta"), port)
             .bind(QStringLiteral("estacao"), Estacao)

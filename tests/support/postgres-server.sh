@@ -4,6 +4,11 @@
 #   prodauto_template  the ERP schema
 #   prodauto_demo      the ERP schema with the demo data
 # Usage: postgres-server.sh start|start-durable|stop BASE_DIR PORT DBTOOL
+#        postgres-server.sh start-plant BASE_DIR PORT DBTOOL CERT_DIR
+# "start-plant" runs a server as a plant sets one up, for the tests of logins, grants and
+# TLS: TCP on 127.0.0.1 with TLS only (CERT_DIR/server.crt and server.key), SCRAM
+# passwords, every statement logged to BASE_DIR/server.log; the administrator "postgres"
+# without a password on the Unix socket in BASE_DIR; one database "kavro" with the demo data.
 # As root the server runs as the "postgres" user. "start" runs it fast for the tests (no
 # fsync, commits not waited for); "start-durable" runs it as a plant does (fsync,
 # synchronous_commit and full_page_writes on, the server's defaults) and also listens on
@@ -53,6 +58,30 @@ case "$action" in
     fi
     echo "PostgreSQL test server on $base port $port"
     ;;
+  start-plant)
+    certs=$5
+    stop
+    rm -rf "$base"
+    mkdir -p "$base"
+    as_postgres_owned() { [ "$(id -u)" -eq 0 ] && chown -R postgres:postgres "$@"; return 0; }
+    as_postgres_owned "$base"
+    as_owner "$bindir/initdb" -D "$base/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
+      -E UTF8 --locale=C.UTF-8 >"$base/initdb.log"
+    install -m 0644 "$certs/server.crt" "$base/data/server.crt"
+    install -m 0600 "$certs/server.key" "$base/data/server.key"
+    cat >"$base/data/pg_hba.conf" <<'HBA'
+local   all  postgres                 trust
+hostssl all  all       127.0.0.1/32   scram-sha-256
+HBA
+    as_postgres_owned "$base/data"
+    as_owner "$bindir/pg_ctl" -D "$base/data" -l "$base/server.log" -w \
+      -o "-k $base -p $port -c listen_addresses=127.0.0.1 -c ssl=on -c password_encryption=scram-sha-256 \
+          -c log_statement=all -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+      start >/dev/null
+    "$bindir/createdb" -h "$base" -p "$port" -U postgres kavro
+    "$dbtool" install --seed --host "$base" --port "$port" --database kavro --user postgres >/dev/null
+    echo "PostgreSQL plant server on $base port $port"
+    ;;
   *)
-    echo "usage: $0 start|start-durable|stop BASE_DIR PORT [DBTOOL]" >&2; exit 2 ;;
+    echo "usage: $0 start|start-durable|start-plant|stop BASE_DIR PORT [DBTOOL [CERT_DIR]]" >&2; exit 2 ;;
 esac

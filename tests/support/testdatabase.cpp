@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -63,6 +65,39 @@ QString sqliteTemplate(TestDatabase::Content content)
         QSqlDatabase::removeDatabase(name);
     }
     return dir.path();
+}
+
+// A station's login with every line of the database, made as plant IT makes one.
+void createStationLogin(QSqlDatabase &admin, const QString &login)
+{
+    QSqlQuery q(admin);
+    if (!q.exec(QStringLiteral("SELECT id_linha_producao FROM kavro_pcp.linha_producao ORDER BY 1")))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    QStringList lines;
+    while (q.next())
+        lines << q.value(0).toString();
+    q.finish();
+    if (lines.isEmpty()) {
+        // A schema without lines (the test makes its own rows): the login with the station's
+        // role and the companies such tests use, as station-account would give them.
+        if (!q.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE kavro_user").arg(login))
+            || !q.exec(QStringLiteral("INSERT INTO kavro.usuario_empresa (usuario, codigo_empresa) VALUES ('%1', 1), ('%1', 2)")
+                           .arg(login.toUpper())))
+            throw std::runtime_error(q.lastError().text().toStdString());
+        return;
+    }
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PRODAUTO_STATION_PASSWORD"));
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(PRODAUTO_DB_BINARY),
+               {QStringLiteral("station-account"), QStringLiteral("--login"), login, QStringLiteral("--lines"),
+                lines.join(QLatin1Char(',')), QStringLiteral("--host"), admin.hostName(), QStringLiteral("--port"),
+                QString::number(admin.port()), QStringLiteral("--database"), admin.databaseName(), QStringLiteral("--user"),
+                admin.userName()});
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        throw std::runtime_error(QString("station-account: " + QString::fromUtf8(tool.readAll())).toStdString());
 }
 
 } // namespace
@@ -129,6 +164,13 @@ TestDatabase::TestDatabase(Content content)
         s.port = pgPort();
         s.databaseName = m_pgDatabase;
         s.userName = QStringLiteral("postgres");
+        if (qEnvironmentVariable("PRODAUTO_TEST_PGLOGIN") == QLatin1String("station")) {
+            m_adminConnectionName = m_connectionName + QStringLiteral("_admin");
+            QSqlDatabase admin = db::openPostgres(s, m_adminConnectionName);
+            m_stationLogin = QStringLiteral("s_") + m_pgDatabase;
+            createStationLogin(admin, m_stationLogin);
+            s.userName = m_stationLogin;
+        }
         db::openPostgres(s, m_connectionName);
     }
     db::DatabaseSession::instance().adopt(m_connectionName);
@@ -144,9 +186,15 @@ TestDatabase::~TestDatabase()
             QSqlDatabase::removeDatabase(name);
         }
     }
+    if (!m_adminConnectionName.isEmpty()) {
+        QSqlDatabase::database(m_adminConnectionName, false).close();
+        QSqlDatabase::removeDatabase(m_adminConnectionName);
+    }
     if (!m_pgDatabase.isEmpty()) {
         try {
             maintenance(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
+            if (!m_stationLogin.isEmpty())
+                maintenance(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_stationLogin));
         } catch (...) {
         }
     }
@@ -168,8 +216,26 @@ QSqlDatabase TestDatabase::openAnother(const QString &connectionName) const
 
 void TestDatabase::exec(const QString &script) const
 {
-    QSqlDatabase db = database();
+    QSqlDatabase db = QSqlDatabase::database(setupConnectionName(), false);
+    // A session that took the station role after connecting (the module's DBSync) runs the
+    // test's set-up as its login again, then takes the role back.
+    QString role;
+    if (m_engine == db::Engine::PostgreSQL) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT current_user <> session_user, current_user")) && q.next() && q.value(0).toBool())
+            role = q.value(1).toString();
+    }
+    if (!role.isEmpty())
+        db::runScript(db, QStringLiteral("RESET ROLE"));
+    const auto restore = qScopeGuard([&] {
+        if (!role.isEmpty())
+            db::runScript(db, QStringLiteral("SET ROLE \"%1\"").arg(role));
+    });
     db::runScript(db, script);
+    // A table the test makes is reference data the station reads, as the installer grants it.
+    if (asStation() && script.contains(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
+        db::runScript(db, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO kavro_user")
+                              .arg(db::erpSchemas().join(QStringLiteral(", "))));
 }
 
 } // namespace prodauto::test

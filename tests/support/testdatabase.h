@@ -18,6 +18,10 @@ QString engineName();
 // A fresh ERP database for one test, open under a connection name of its own and
 // adopted as "Data_Base" for the calling thread. SQLite: a new data folder. PostgreSQL:
 // a new database cloned from the template the test server prepared. Dropped afterwards.
+// With PRODAUTO_TEST_PGLOGIN=station (CTest's "postgresql-station" runs) the connection is
+// a station's own login, made by `prodauto-db station-account` with every line of the
+// database, holding only the station's role; the test's own set-up (exec) still runs as
+// the server's administrator.
 class TestDatabase
 {
 public:
@@ -33,8 +37,13 @@ public:
 
     // Opens one more, independent connection to the same database (another station).
     QSqlDatabase openAnother(const QString &connectionName) const;
-    // Runs statements directly (set-up of a test's rows); throws on failure.
+    // Runs statements directly (set-up of a test's rows, as the administrator); throws on failure.
     void exec(const QString &script) const;
+    // The connection the test's own set-up statements run on: the administrator's in a
+    // station run, else the test's connection.
+    QString setupConnectionName() const { return m_adminConnectionName.isEmpty() ? m_connectionName : m_adminConnectionName; }
+    // Whether the connection is a station login (see above).
+    bool asStation() const { return !m_stationLogin.isEmpty(); }
 
     // PostgreSQL: ends the server session of the calling thread's "Data_Base" from another
     // connection, as an administrator would (pg_terminate_backend), and waits until the
@@ -45,6 +54,8 @@ private:
     db::Engine m_engine;
     QString m_connectionName;
     QString m_pgDatabase;
+    QString m_stationLogin;
+    QString m_adminConnectionName;
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 

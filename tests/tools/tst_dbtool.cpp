@@ -105,16 +105,86 @@ private Q_SLOTS:
         QVERIFY(!upgrade.output.contains(QStringLiteral("removed:")));
     }
 
+    // A new data folder, even one made beforehand open to all, is the station user's alone.
     void installOnNewFolder()
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString data = folder.filePath(QStringLiteral("dados"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QFile::setPermissions(data, QFile::Permissions(0x7755)));
         const Run first = run(QStringLiteral(PRODAUTO_DB_BINARY), {QStringLiteral("install"), QStringLiteral("--sqlite"), data});
         QVERIFY2(first.exitCode == 0, qPrintable(first.output));
         QVERIFY2(first.output.contains(QStringLiteral("schema version before: none (new database)")), qPrintable(first.output));
         QVERIFY2(first.output.contains(QStringLiteral("created:")), qPrintable(first.output));
         QVERIFY(QFileInfo::exists(QDir(data).filePath(QStringLiteral("kavro_pcp.db"))));
+        const auto othersOrGroup = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(data).permissions() & othersOrGroup, QFile::Permissions());
+        const QStringList files = QDir(data).entryList({QStringLiteral("*.db")}, QDir::Files);
+        QVERIFY(files.size() >= 6);
+        for (const QString &file : files)
+            QVERIFY2((QFileInfo(QDir(data).filePath(file)).permissions() & othersOrGroup) == QFile::Permissions(),
+                     qPrintable(file));
+    }
+
+    // A version the installer did not write is not taken as real: the install stops and says
+    // what it found, and leaves the database as it was.
+    void installRefusesAVersionItDoesNotKnow_data()
+    {
+        QTest::addColumn<QString>("postgres");
+        QTest::addColumn<QString>("sqlite");  // empty: the case is the server's
+        QTest::addColumn<QString>("message");
+        QTest::newRow("newer than the program") << "UPDATE kavro.versao_esquema SET versao = 99;"
+                                                << "PRAGMA kavro.user_version = 99;"
+                                                << "schema version 99, newer than this program knows (2)";
+        QTest::newRow("a row of someone else's") << "INSERT INTO kavro.versao_esquema (id_versao_esquema, versao) VALUES (2, 2);"
+                                                 << "" << "holds rows this installer never writes";
+    }
+
+    void installRefusesAVersionItDoesNotKnow()
+    {
+        QFETCH(QString, postgres);
+        QFETCH(QString, sqlite);
+        QFETCH(QString, message);
+        test::TestDatabase database;
+        const bool server = database.engine() == db::Engine::PostgreSQL;
+        if (!server && sqlite.isEmpty())
+            QSKIP("the version row is the server's");
+        database.exec(server ? postgres : sqlite);
+        const Run refused = dbtool(database, {QStringLiteral("install")});
+        QVERIFY2(refused.exitCode != 0 && refused.output.contains(message), qPrintable(refused.output));
+        if (server) {
+            db::SqlQuery version(database.connectionName(), QStringLiteral("SELECT MAX(versao) AS versao FROM kavro.versao_esquema"));
+            version.exec();
+            QCOMPARE(version.toInt(QStringLiteral("versao")), server && postgres.startsWith(QLatin1String("UPDATE")) ? 99 : 2);
+        }
+    }
+
+    // A database installed by an earlier version gave the station role nearly everything:
+    // the upgrade takes that away and names what it took.
+    void upgradeTakesTheWideGrantsAway()
+    {
+        test::TestDatabase database;
+        if (database.engine() != db::Engine::PostgreSQL)
+            QSKIP("grants are the server's");
+        const QString schemas = QStringLiteral("kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec");
+        database.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO kavro_user;"
+                                     "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO kavro_user;")
+                          .arg(schemas));
+        const Run upgrade = dbtool(database, {QStringLiteral("install")});
+        QVERIFY2(upgrade.exitCode == 0, qPrintable(upgrade.output));
+        for (const char *revoked : {"revoked: DELETE on kavro_fis.empresa to kavro_user",
+                                    "revoked: UPDATE on kavro_ven.layout_exp to kavro_user",
+                                    "revoked: INSERT on kavro.usuario_empresa to kavro_user",
+                                    "revoked: UPDATE on kavro_pcp.sq_lote_entrada to kavro_user"})
+            QVERIFY2(upgrade.output.contains(QLatin1String(revoked)), qPrintable(upgrade.output));
+        db::SqlQuery left(database.connectionName(),
+                          QStringLiteral("SELECT has_table_privilege('kavro_user', 'kavro_fis.empresa', 'DELETE') AS empresa, "
+                                         "has_table_privilege('kavro_user', 'kavro_pcp.producao_automatica', 'INSERT') AS diario"));
+        left.exec();
+        QCOMPARE(left.value(0).toBool(), false);
+        QCOMPARE(left.value(1).toBool(), true);
     }
 
     // The account made by the command is what the station needs: before it has the line,

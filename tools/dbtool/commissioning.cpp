@@ -11,9 +11,12 @@
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <libpq-fe.h>
 
 #include <stdexcept>
 
@@ -53,6 +56,24 @@ void runQuoted(const QString &connectionName, const QString &format, const QVari
     QSqlQuery run(conn);
     if (!run.exec(statement))
         fail(what + QStringLiteral(": ") + run.lastError().databaseText());
+}
+
+// The SCRAM-SHA-256 verifier of a password, computed here by libpq (salt and iterations of
+// its own), in the form the server stores.
+QString scramVerifier(const QString &connectionName, const QString &role, const QString &password)
+{
+    const QVariant handle = QSqlDatabase::database(connectionName, false).driver()->handle();
+    // Qt's driver names the handle by libpq's struct (pg_conn*), older ones by its typedef.
+    const bool libpq = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
+    PGconn *conn = libpq ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
+    if (!conn)
+        fail(QStringLiteral("the password of %1 cannot be set: no PostgreSQL connection").arg(role));
+    char *verifier = PQencryptPasswordConn(conn, password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256");
+    if (!verifier)
+        fail(QStringLiteral("the password of %1 cannot be set: %2").arg(role, QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+    const QString text = QString::fromLatin1(verifier);
+    PQfreemem(verifier);
+    return text;
 }
 
 } // namespace
@@ -104,7 +125,9 @@ void createStationAccount(const QString &connectionName, const StationAccount &a
             out << "the login " << role << " exists\n";
         }
         if (!account.password.isEmpty()) {
-            runQuoted(connectionName, QStringLiteral("ALTER ROLE %I PASSWORD %L"), {role, account.password},
+            // Only the verifier goes to the server: a server that logs statements logs no password.
+            runQuoted(connectionName, QStringLiteral("ALTER ROLE %I PASSWORD %L"),
+                      {role, scramVerifier(connectionName, role, account.password)},
                       QStringLiteral("the password of %1 cannot be set").arg(role));
             out << "set the password of " << role << "\n";
         }

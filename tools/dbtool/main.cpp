@@ -10,7 +10,8 @@
 //   prodauto-db test-print (--workstation NAME --company N | --printer P) --line N [--layout ID] [--preview] DATABASE
 //   prodauto-db label-preview (--box NUMBER [--layout ID] DATABASE | --file FILE) [--dpi D] [--out FILE.png]
 //
-// DATABASE is --sqlite FOLDER or --host HOST [--port PORT] --database NAME --user USER.
+// DATABASE is --sqlite FOLDER or --host HOST [--port PORT] --database NAME --user USER
+// [--sslmode MODE] [--sslrootcert FILE] (TLS over TCP: verify-full unless told otherwise).
 // "install" reports the schema version before and after and what it changed. "journal"
 // prints a day's station journal (every package accepted or rejected), the production
 // entries (boxes) and the separation lots of that day. "station-account" creates a
@@ -141,6 +142,8 @@ void install(const db::ConnectionSettings &settings, bool seed, QTextStream &out
     {
         const bool sqlite = settings.kind == db::ConnectionSettings::Kind::SQLite;
         const dbtool::SchemaSnapshot before = sqlite ? dbtool::snapshotSqlite(settings.dataFolder) : dbtool::SchemaSnapshot{};
+        if (const QString refused = dbtool::refusedVersion(before); !refused.isEmpty())
+            throw db::DatabaseError(refused);
         // Opening a SQLite folder creates or upgrades its schema; a PostgreSQL database is
         // installed here.
         QSqlDatabase conn = db::open(settings, name);
@@ -149,6 +152,9 @@ void install(const db::ConnectionSettings &settings, bool seed, QTextStream &out
             after = dbtool::snapshotSqlite(settings.dataFolder);
         } else {
             const dbtool::SchemaSnapshot pgBefore = dbtool::snapshotPostgres(name);
+            const QString refused = dbtool::refusedVersion(pgBefore);
+            if (!refused.isEmpty())
+                throw db::DatabaseError(refused);
             db::installPostgresSchema(conn);
             after = dbtool::snapshotPostgres(name);
             for (const QString &line : dbtool::describeChanges(pgBefore, after))
@@ -220,6 +226,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"), QStringLiteral("5432"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("PostgreSQL database."), QStringLiteral("name"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user."), QStringLiteral("user"));
+    const QCommandLineOption sslMode(QStringLiteral("sslmode"),
+                                     QStringLiteral("PostgreSQL over TCP: TLS as libpq's sslmode (default verify-full)."),
+                                     QStringLiteral("mode"), QStringLiteral("verify-full"));
+    const QCommandLineOption sslRootCert(QStringLiteral("sslrootcert"),
+                                         QStringLiteral("PostgreSQL over TCP: the root certificates the server's must chain to "
+                                                        "(default ~/.postgresql/root.crt)."),
+                                         QStringLiteral("file"));
     const QCommandLineOption day(QStringLiteral("date"), QStringLiteral("journal: the day (default today)."), QStringLiteral("date"));
     const QCommandLineOption login(QStringLiteral("login"),
         QStringLiteral("station-account: the station's login (its password from PRODAUTO_STATION_PASSWORD)."), QStringLiteral("name"));
@@ -247,7 +260,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption dpi(QStringLiteral("dpi"), QStringLiteral("label-preview: the printer's resolution, 203, 300 or 600."), QStringLiteral("dpi"));
     const QCommandLineOption preview(QStringLiteral("preview"), QStringLiteral("test-print: draw the label instead of sending it."));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("read-out: the longest wait (default 30)."), QStringLiteral("s"), QStringLiteral("30"));
-    parser.addOptions({seed, sqlite, host, port, database, user, day, login, lines, companies, workstation, company, copyFrom,
+    parser.addOptions({seed, sqlite, host, port, database, user, sslMode, sslRootCert, day, login, lines, companies, workstation, company, copyFrom,
                        scalePort, readerPort, printer1, printer2, reader, onPort, count, seconds, lineOption, layoutOption,
                        printerOption, box, file, outFile, dpi, preview});
     parser.process(app);
@@ -293,6 +306,12 @@ int main(int argc, char *argv[])
         settings.databaseName = parser.value(database);
         settings.userName = parser.value(user);
         settings.password = qEnvironmentVariable("PRODAUTO_DB_PASSWORD");
+        settings.sslMode = parser.value(sslMode);
+        settings.sslRootCert = parser.value(sslRootCert);
+        if (!db::isKnownSslMode(settings.sslMode)) {
+            err << "prodauto-db: --sslmode takes disable, allow, prefer, require, verify-ca or verify-full\n";
+            return 2;
+        }
     } else {
         err << "prodauto-db: name a data folder (--sqlite) or a PostgreSQL database (--database)\n";
         return 2;

@@ -30,15 +30,42 @@ SchemaSnapshot snapshotPostgres(const QString &connectionName)
                              "SELECT 'routine ' || n.nspname || '.' || p.proname || '(' || "
                              "       pg_get_function_identity_arguments(p.oid) || ')', md5(p.prosrc) "
                              "  FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                             " WHERE n.nspname IN (%1) "
+                             "UNION ALL "
+                             // What the station and administrator roles may do, table by table
+                             // and column by column (an upgrade that takes a grant away says so).
+                             "SELECT 'grant ' || a.privilege_type || ' on ' || n.nspname || '.' || c.relname "
+                             "       || ' to ' || r.rolname, '' "
+                             "  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "  CROSS JOIN LATERAL aclexplode(c.relacl) a JOIN pg_roles r ON r.oid = a.grantee "
+                             " WHERE n.nspname IN (%1, 'public') AND r.rolname IN ('kavro_user', 'kavro_admin') "
+                             "UNION ALL "
+                             "SELECT 'grant ' || g.privilege_type || ' (' || t.attname || ') on ' || n.nspname || '.' "
+                             "       || c.relname || ' to ' || r.rolname, '' "
+                             "  FROM pg_attribute t JOIN pg_class c ON c.oid = t.attrelid "
+                             "  JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "  CROSS JOIN LATERAL aclexplode(t.attacl) g JOIN pg_roles r ON r.oid = g.grantee "
+                             " WHERE n.nspname IN (%1) AND r.rolname IN ('kavro_user', 'kavro_admin') "
+                             "UNION ALL "
+                             "SELECT 'policy ' || p.polname || ' on ' || n.nspname || '.' || c.relname, "
+                             "       md5(coalesce(pg_get_expr(p.polqual, p.polrelid), '') || '|' "
+                             "           || coalesce(pg_get_expr(p.polwithcheck, p.polrelid), '')) "
+                             "  FROM pg_policy p JOIN pg_class c ON c.oid = p.polrelid "
+                             "  JOIN pg_namespace n ON n.oid = c.relnamespace "
                              " WHERE n.nspname IN (%1)")
                              .arg(schemas));
     objects.exec();
     for (objects.first(); !objects.atEnd(); objects.next())
         snapshot.objects.insert(objects.toString(QStringLiteral("name")), objects.toString(QStringLiteral("detail")));
     if (snapshot.objects.contains(QStringLiteral("table kavro.versao_esquema"))) {
-        db::SqlQuery version(connectionName, QStringLiteral("SELECT MAX(versao) AS versao FROM kavro.versao_esquema"));
+        db::SqlQuery version(connectionName, QStringLiteral("SELECT id_versao_esquema, versao FROM kavro.versao_esquema "
+                                                            "ORDER BY id_versao_esquema"));
         version.exec();
-        snapshot.version = int(version.toInt(QStringLiteral("versao")));
+        // The installer writes one row, id 1; anything else was written by someone else.
+        if (version.size() > 1 || (!version.isEmpty() && version.toInt(QStringLiteral("id_versao_esquema")) != 1))
+            snapshot.versionRowsUnexpected = true;
+        for (version.first(); !version.atEnd(); version.next())
+            snapshot.version = qMax(snapshot.version, int(version.toInt(QStringLiteral("versao"))));
     }
     return snapshot;
 }
@@ -78,6 +105,21 @@ SchemaSnapshot snapshotSqlite(const QString &dataFolder)
     return snapshot;
 }
 
+QString refusedVersion(const SchemaSnapshot &before)
+{
+    if (before.versionRowsUnexpected)
+        return QStringLiteral("kavro.versao_esquema holds rows this installer never writes (it writes one row, "
+                              "id 1): the schema version %1 it shows cannot be trusted; check who wrote them")
+            .arg(before.version);
+    if (before.version > knownSchemaVersion)
+        return QStringLiteral("the database says schema version %1, newer than this program knows (%2): upgrade "
+                              "prodauto-db first, or, if no newer version was ever installed, the version row "
+                              "kavro.versao_esquema was written by someone else")
+            .arg(before.version)
+            .arg(knownSchemaVersion);
+    return {};
+}
+
 QStringList describeChanges(const SchemaSnapshot &before, const SchemaSnapshot &after)
 {
     QStringList lines;
@@ -104,12 +146,13 @@ QStringList describeChanges(const SchemaSnapshot &before, const SchemaSnapshot &
         lines << QStringLiteral("no change: the schema was up to date");
         return lines;
     }
+    const auto isGrant = [](const QString &o) { return o.startsWith(QLatin1String("grant ")); };
     for (const QString &o : std::as_const(added))
-        lines << QStringLiteral("added: ") + o;
+        lines << (isGrant(o) ? QStringLiteral("granted: ") + o.mid(6) : QStringLiteral("added: ") + o);
     for (const QString &o : std::as_const(changed))
         lines << QStringLiteral("changed: ") + o;
     for (const QString &o : std::as_const(removed))
-        lines << QStringLiteral("removed: ") + o;
+        lines << (isGrant(o) ? QStringLiteral("revoked: ") + o.mid(6) : QStringLiteral("removed: ") + o);
     return lines;
 }
 

@@ -8,11 +8,13 @@
 namespace prodauto::dbtool {
 
 // What a database holds of the ERP schema, to tell what an install or upgrade changed:
-// the schema version and every table, view, index, sequence, column (with its type) and
-// routine (with a digest of its body).
+// the schema version and every table, view, index, sequence, column (with its type),
+// routine (with a digest of its body), row-level security policy and (PostgreSQL) grant
+// of the station and administrator roles.
 struct SchemaSnapshot
 {
     int version = 0;                  // 0: no ERP schema yet
+    bool versionRowsUnexpected = false; // the version table holds rows its installer never writes
     QMap<QString, QString> objects;   // "table kavro.x" -> detail (column type, body digest)
 };
 
@@ -23,6 +25,13 @@ SchemaSnapshot snapshotPostgres(const QString &connectionName);
 SchemaSnapshot snapshotSqlite(const QString &dataFolder);
 
 // The report lines: version before and after, then what was added, changed and removed.
+// The schema version this program installs.
+constexpr int knownSchemaVersion = 2;
+
+// Why an install must not go on over what `before` found (empty when it may): a database
+// at a version newer than this program knows, or a version table someone else wrote.
+QString refusedVersion(const SchemaSnapshot &before);
+
 QStringList describeChanges(const SchemaSnapshot &before, const SchemaSnapshot &after);
 
 } // namespace prodauto::dbtool

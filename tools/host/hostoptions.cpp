@@ -23,7 +23,7 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     parser.setApplicationDescription(QStringLiteral("Opens the automated production station."));
     parser.addHelpOption();
     const QCommandLineOption settingsFile(QStringLiteral("settings"),
-        QStringLiteral("Settings file (INI): [database] engine, folder, host, port, name, user, password, connect_timeout, keepalive_idle, keepalive_interval, keepalive_count (seconds); [station] language, company, locale, restart (true/false). "
+        QStringLiteral("Settings file (INI): [database] engine, folder, host, port, name, user, password, sslmode, sslrootcert, connect_timeout, keepalive_idle, keepalive_interval, keepalive_count (seconds); [station] language, company, locale, restart (true/false). "
                        "Default: PRODAUTO_SETTINGS, else ~/.config/prodauto/station.ini when it exists, else /etc/prodauto/station.ini."),
         QStringLiteral("file"));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database folder (the default engine)."), QStringLiteral("folder"));
@@ -82,6 +82,13 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
         database.userName = parser.isSet(pgUser) ? parser.value(pgUser) : setting("database/user");
         database.password = qEnvironmentVariableIsSet("PRODAUTO_DB_PASSWORD") ? qEnvironmentVariable("PRODAUTO_DB_PASSWORD")
                                                                              : setting("database/password");
+        // TLS to the server: verified against the plant's root certificate unless told otherwise.
+        database.sslMode = setting("database/sslmode", QStringLiteral("verify-full"));
+        database.sslRootCert = setting("database/sslrootcert");
+        if (!db::isKnownSslMode(database.sslMode)) {
+            *error = QStringLiteral("[database] sslmode takes disable, allow, prefer, require, verify-ca or verify-full");
+            return false;
+        }
         if (database.databaseName.isEmpty()) {
             *error = QStringLiteral("name the PostgreSQL database (--pg-database or [database] name)");
             return false;
