@@ -79,7 +79,7 @@ private Q_SLOTS:
         Run again = dbtool(database, {QStringLiteral("install")});
         QVERIFY2(again.exitCode == 0, qPrintable(again.output));
         QVERIFY2(again.output.contains(QStringLiteral("no change")), qPrintable(again.output));
-        QVERIFY2(again.output.contains(QStringLiteral("schema version before: 2")), qPrintable(again.output));
+        QVERIFY2(again.output.contains(QStringLiteral("schema version before: 3")), qPrintable(again.output));
 
         // An older database: an index and (on the server) a column are missing.
         if (database.engine() == db::Engine::PostgreSQL) {
@@ -93,7 +93,7 @@ private Q_SLOTS:
         const Run upgrade = dbtool(database, {QStringLiteral("install")});
         QVERIFY2(upgrade.exitCode == 0, qPrintable(upgrade.output));
         QVERIFY2(upgrade.output.contains(QStringLiteral("schema version before: 1")), qPrintable(upgrade.output));
-        QVERIFY2(upgrade.output.contains(QStringLiteral("schema version after: 2")), qPrintable(upgrade.output));
+        QVERIFY2(upgrade.output.contains(QStringLiteral("schema version after: 3")), qPrintable(upgrade.output));
         QVERIFY2(upgrade.output.contains(QStringLiteral("added: index kavro_pcp.ix_parametro_balanca_estacao")),
                  qPrintable(upgrade.output));
         if (database.engine() == db::Engine::PostgreSQL)
