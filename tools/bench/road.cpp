@@ -934,6 +934,13 @@ void prefillDay(QSqlDatabase &db, int rows)
     const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 FROM dual UNION ALL SELECT i + 1 FROM n WHERE i < %1)\n")
                                 .arg(rows - 1);
     const QString earlier = bench::timestampLiteral(db, QDateTime(QDate::currentDate(), QTime(0, 0, 1)));
+    // The journal's rows written one after another from midnight to two minutes ago, as a
+    // line writes them (the i-th at its share of that time).
+    const qint64 span = qMax<qint64>(1, QTime(0, 0, 1).secsTo(QTime::currentTime()) - 120);
+    const QString seconds = QStringLiteral("(CAST(i AS bigint) * %1 / %2)").arg(span).arg(rows);
+    const QString spreadOverTheDay = db.driverName() == QLatin1String("QPSQL")
+        ? QStringLiteral("CAST(%1 AS timestamp) + %2 * INTERVAL '1 second'").arg(earlier, seconds)
+        : QStringLiteral("datetime(%1, '+' || %2 || ' seconds')").arg(earlier, seconds);
     run(db, QStringLiteral("BEGIN"));
     run(db, QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
                            "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao)\n%1"
@@ -956,13 +963,14 @@ void prefillDay(QSqlDatabase &db, int rows)
                 .arg(OrderItem));
     run(db, QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_pre_etiqueta, "
                            "id_lote_entrada, data_producao, data_criacao, usuario_criacao, string_plc, mensagem_erro, id_tabela_pcp)\n%1"
-                           "SELECT 100000000 + i, %2, 200000000 + i, CASE WHEN i % 10 = 9 THEN NULL ELSE 100000000 + i END, %3, %3, "
+                           "SELECT 100000000 + i, %2, 200000000 + i, CASE WHEN i % 10 = 9 THEN NULL ELSE 100000000 + i END, %3, %5, "
                            "'BENCH', 'DIA', CASE WHEN i % 10 = 9 THEN 'ERROR_0007: Peso da caixa menor que o permitido' "
                            "ELSE 'Gerado Lote Entrada' END, %4 FROM n")
                 .arg(numbers)
                 .arg(Line)
                 .arg(earlier)
-                .arg(Order));
+                .arg(Order)
+                .arg(spreadOverTheDay));
     // The order still wants the day's boxes to come (12 kg each of those produced).
     run(db, QStringLiteral("UPDATE kavro_pcp.item_tabela_pcp SET quantidade_produzir = quantidade_produzir + %1 "
                            "WHERE id_item_tabela_pcp = %2")
