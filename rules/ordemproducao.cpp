@@ -249,31 +249,32 @@ QString destinoDoItem()
 }
 
 namespace {
-QString producedQuantity(const QString &tag, const QString &aggregate)
+// The item's produced quantity from the running totals its entries keep (their number or
+// their weight), whatever the number of its boxes.
+QString producedQuantity(const QString &tag, const QString &total)
 {
     return QStringLiteral("SELECT %1* FROM (\n"
                           "   SELECT p.codigo_produto,\n"
                           "          COALESCE(i.quantidade_produzir, 0) AS quantidade_produzir,\n"
-                          "          (SELECT %2 FROM kavro_pcp.lote_entrada l\n"
-                          "            WHERE l.id_item_tabela_pcp = i.id_item_tabela_pcp\n"
-                          "              AND l.producao = 1) AS quantidade_produzida\n"
+                          "          %2 AS quantidade_produzida\n"
                           "     FROM kavro_pcp.item_tabela_pcp i\n"
                           "     JOIN kavro_ven.produto p ON p.sequencial_produto = i.sequencial_produto\n"
+                          "     LEFT JOIN kavro_pcp.item_tabela_pcp_producao t ON t.id_item_tabela_pcp = i.id_item_tabela_pcp\n"
                           "    WHERE i.id_item_tabela_pcp = :id_item_tabela_pcp\n"
                           "      AND p.codigo_produto = :codigo_produto\n"
                           "   ) x")
-        .arg(tag, aggregate);
+        .arg(tag, total);
 }
 } // namespace
 
 QString QuantidadeProduzidaUnidades()
 {
-    return producedQuantity(QStringLiteral("/*PRG# 4902*/ "), QStringLiteral("COUNT(1)"));
+    return producedQuantity(QStringLiteral("/*PRG# 4902*/ "), QStringLiteral("COALESCE(t.caixas, 0)"));
 }
 
 QString QuantidadeProduzidaPeso()
 {
-    return producedQuantity(QString(), QStringLiteral("ROUND(SUM(l.peso), 3)"));
+    return producedQuantity(QString(), QStringLiteral("ROUND(t.peso, 3)"));
 }
 
 QString ConcluirItem()

@@ -51,7 +51,11 @@ int stationFontPointSize(const QWidget *widget)
 JournalGridFit::JournalGridFit(QTableView *view)
     : QObject(view)
     , m_view(view)
+    , m_fitLater(new QTimer(this))
 {
+    m_fitLater->setSingleShot(true);
+    m_fitLater->setInterval(0);
+    connect(m_fitLater, &QTimer::timeout, this, &JournalGridFit::fit);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_view->setTextElideMode(Qt::ElideRight);
     m_view->horizontalHeader()->setStretchLastSection(true);
@@ -59,7 +63,7 @@ JournalGridFit::JournalGridFit(QTableView *view)
     m_view->viewport()->installEventFilter(this);
     if (QAbstractItemModel *model = m_view->model()) {
         connect(model, &QAbstractItemModel::modelReset, this, &JournalGridFit::fit);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &JournalGridFit::fit);
+        connect(model, &QAbstractItemModel::rowsInserted, m_fitLater, qOverload<>(&QTimer::start));
     }
 }
 

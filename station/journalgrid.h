@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 class QTableView;
 class QWidget;
@@ -36,6 +37,8 @@ private:
     void fitOnce();
 
     QTableView *m_view;
+    // Rows merged in one by one fit the columns once, when the merge is over.
+    QTimer *m_fitLater;
     bool m_fitting = false;
     bool m_again = false;
 };

@@ -108,6 +108,9 @@ void JournalModel::merge(db::SqlQuery &query)
     for (Row &row : readRows(query)) {
         const auto held = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row &r) { return r.id == row.id; });
         if (held != m_rows.end() && !held->isNewerThan(row) && !row.isNewerThan(*held)) {
+            // A refresh reads the rows of the last minute again: most are as they were.
+            if (held->values == row.values && held->reading == row.reading)
+                continue;
             const int position = int(held - m_rows.begin());
             *held = std::move(row);
             Q_EMIT dataChanged(index(position, 0), index(position, ColumnCount - 1));
@@ -257,7 +260,7 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         if (value.isNull())
             return QString();
         if (index.column() == Registro)
-            return db::dateTimeFromDatabase(value).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            return row.written.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         if (format.weight) {
             bool ok = false;
             const double number = value.toDouble(&ok);

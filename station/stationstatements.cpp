@@ -61,7 +61,11 @@ QString CaixasSemEtiqueta()
 
 QString MainTable(int limit)
 {
+    // Each half (rows with and without pre-label) takes only its newest rows, so that the
+    // window costs the same on a long day as on a short one.
+    const QString newest = QStringLiteral(" ORDER BY pa.data_criacao DESC, pa.id_producao_automatica DESC LIMIT %1").arg(limit);
     return QStringLiteral(
+               "SELECT * FROM (\n"
                "SELECT pa.id_producao_automatica, CAST(pa.id_pre_etiqueta AS varchar(20)) AS id_pre_etiqueta,\n"
                "       pa.id_linha_producao, pa.data_criacao, pa.mensagem_erro AS mensagem, le.data_etiqueta,\n"
                "       COALESCE(le.id_tabela_pcp, pa.id_tabela_pcp) AS op, le.numero_caixa,\n"
@@ -76,16 +80,22 @@ QString MainTable(int limit)
                "  LEFT JOIN kavro_pcp.lote_entrada le ON le.id_lote_entrada = pa.id_lote_entrada\n"
                " WHERE pa.id_pre_etiqueta IS NOT NULL\n")
         + dayWindow() + olderThan() + lineFilter()
+        + QStringLiteral("   AND pa.origem_automatica = 1\n") + newest
         + QStringLiteral(
-               "   AND pa.origem_automatica = 1\n"
-               "UNION\n"
+               ") com_pre_etiqueta\n"
+               "UNION ALL\n"
+               "SELECT * FROM (\n"
                "SELECT pa.id_producao_automatica, CAST(pa.id_pre_etiqueta AS varchar(20)) AS id_pre_etiqueta,\n"
-               "       pa.id_linha_producao, pa.data_criacao, pa.mensagem_erro AS mensagem, NULL AS data_etiqueta,\n"
-               "       NULL AS op, NULL AS numero_caixa, NULL AS peso, NULL AS tara, NULL AS peso_liquido,\n"
-               "       NULL AS codigo_produto, NULL AS descproduto, NULL AS qtd_pecas, pa.string_plc\n"
+               // Typed: the columns of a subquery take no type from the other half.
+               "       pa.id_linha_producao, pa.data_criacao, pa.mensagem_erro AS mensagem,\n"
+               "       CAST(NULL AS timestamp) AS data_etiqueta, CAST(NULL AS numeric) AS op,\n"
+               "       CAST(NULL AS varchar(40)) AS numero_caixa, CAST(NULL AS numeric) AS peso, CAST(NULL AS numeric) AS tara,\n"
+               "       CAST(NULL AS numeric) AS peso_liquido, CAST(NULL AS varchar(40)) AS codigo_produto,\n"
+               "       CAST(NULL AS varchar(200)) AS descproduto, CAST(NULL AS numeric) AS qtd_pecas, pa.string_plc\n"
                "  FROM kavro_pcp.producao_automatica pa\n"
                " WHERE pa.id_pre_etiqueta IS NULL\n")
-        + dayWindow() + olderThan() + lineFilter() + QStringLiteral(" ORDER BY 4 DESC, 1 DESC LIMIT %1").arg(limit);
+        + dayWindow() + olderThan() + lineFilter() + newest
+        + QStringLiteral(") sem_pre_etiqueta ORDER BY 4 DESC, 1 DESC LIMIT %1").arg(limit);
 }
 
 QString Q_Empresa(const db::Dialect &d)

@@ -1998,6 +1998,46 @@ CREATE OR REPLACE TRIGGER tg_lote_entrada_exclusao
     AFTER DELETE ON kavro_pcp.lote_entrada
     FOR EACH ROW EXECUTE FUNCTION kavro_pcp.trg_lote_entrada_exclusao();
 
+-- What each order item has produced so far (entries with producao = 1: their number and
+-- weight), kept by the entries' own trigger, so that reading it costs the same however
+-- many boxes the item has. Rebuilt from the entries whenever this script runs.
+CREATE TABLE IF NOT EXISTS kavro_pcp.item_tabela_pcp_producao (
+    id_item_tabela_pcp numeric(12) PRIMARY KEY,
+    caixas bigint NOT NULL DEFAULT 0,
+    peso numeric(16,3) NOT NULL DEFAULT 0
+);
+
+-- The totals are the schema owner's: a station's entries keep them through this trigger
+-- and it writes nothing else there.
+CREATE OR REPLACE FUNCTION kavro_pcp.trg_lote_entrada_producao() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+BEGIN
+    IF TG_OP IN ('UPDATE', 'DELETE') AND OLD.producao = 1 AND OLD.id_item_tabela_pcp IS NOT NULL THEN
+        UPDATE kavro_pcp.item_tabela_pcp_producao
+           SET caixas = caixas - 1, peso = peso - COALESCE(OLD.peso, 0)
+         WHERE id_item_tabela_pcp = OLD.id_item_tabela_pcp;
+    END IF;
+    IF TG_OP IN ('INSERT', 'UPDATE') AND NEW.producao = 1 AND NEW.id_item_tabela_pcp IS NOT NULL THEN
+        INSERT INTO kavro_pcp.item_tabela_pcp_producao AS t (id_item_tabela_pcp, caixas, peso)
+        VALUES (NEW.id_item_tabela_pcp, 1, COALESCE(NEW.peso, 0))
+        ON CONFLICT (id_item_tabela_pcp) DO UPDATE SET caixas = t.caixas + 1, peso = t.peso + EXCLUDED.peso;
+    END IF;
+    RETURN NULL;
+END;
+$$;
+
+CREATE OR REPLACE TRIGGER tg_lote_entrada_producao
+    AFTER INSERT OR DELETE OR UPDATE OF producao, peso, id_item_tabela_pcp ON kavro_pcp.lote_entrada
+    FOR EACH ROW EXECUTE FUNCTION kavro_pcp.trg_lote_entrada_producao();
+
+LOCK TABLE kavro_pcp.lote_entrada IN SHARE MODE;
+DELETE FROM kavro_pcp.item_tabela_pcp_producao;
+INSERT INTO kavro_pcp.item_tabela_pcp_producao (id_item_tabela_pcp, caixas, peso)
+SELECT id_item_tabela_pcp, COUNT(1), COALESCE(SUM(peso), 0)
+  FROM kavro_pcp.lote_entrada
+ WHERE producao = 1 AND id_item_tabela_pcp IS NOT NULL
+ GROUP BY id_item_tabela_pcp;
+
 -- ---------------------------------------------------------------------------
 -- Roles, privileges and row-level security
 --
@@ -2186,7 +2226,7 @@ CREATE POLICY estacao_alteracao ON kavro_pcp.lote_separacao FOR UPDATE TO kavro_
 -- Schema version
 -- ---------------------------------------------------------------------------
 INSERT INTO kavro.versao_esquema (id_versao_esquema, versao, data_atualizacao)
-VALUES (1, 2, localtimestamp(0))
+VALUES (1, 3, localtimestamp(0))
 ON CONFLICT (id_versao_esquema) DO UPDATE
    SET versao = EXCLUDED.versao, data_atualizacao = EXCLUDED.data_atualizacao
  WHERE kavro.versao_esquema.versao IS DISTINCT FROM EXCLUDED.versao;

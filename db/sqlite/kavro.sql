@@ -131,7 +131,7 @@ CREATE VIEW kavro.empresas_permitidas AS
      WHERE usuario = upper(usuario_banco());
 
 INSERT INTO kavro.versao_esquema (id_versao_esquema, versao, data_atualizacao)
-VALUES (1, 2, datetime('now', 'localtime'))
+VALUES (1, 3, datetime('now', 'localtime'))
 ON CONFLICT (id_versao_esquema) DO UPDATE
    SET versao = excluded.versao, data_atualizacao = excluded.data_atualizacao
  WHERE versao IS NOT excluded.versao;

@@ -634,3 +634,47 @@ BEGIN
       FROM (SELECT CASE WHEN CAST(coalesce(variavel_sessao('pkg_lote_entrada.v_cancelando_impressao'), '0') AS TEXT) = '1'
                         THEN 1 ELSE 0 END AS cancelando) c;
 END;
+
+-- What each order item has produced so far (entries with producao = 1: their number and
+-- weight), kept by the entries' own triggers, so that reading it costs the same however
+-- many boxes the item has. Rebuilt from the entries whenever this script runs.
+CREATE TABLE IF NOT EXISTS kavro_pcp.item_tabela_pcp_producao (
+    id_item_tabela_pcp INTEGER PRIMARY KEY,
+    caixas INTEGER NOT NULL DEFAULT 0,
+    peso NUMERIC NOT NULL DEFAULT 0
+);
+
+DROP TRIGGER IF EXISTS kavro_pcp.tg_lote_entrada_producao_inclusao;
+CREATE TRIGGER kavro_pcp.tg_lote_entrada_producao_inclusao AFTER INSERT ON lote_entrada
+WHEN NEW.producao = 1 AND NEW.id_item_tabela_pcp IS NOT NULL
+BEGIN
+    INSERT INTO item_tabela_pcp_producao (id_item_tabela_pcp, caixas, peso)
+    VALUES (NEW.id_item_tabela_pcp, 1, COALESCE(NEW.peso, 0))
+    ON CONFLICT (id_item_tabela_pcp) DO UPDATE SET caixas = caixas + 1, peso = peso + excluded.peso;
+END;
+
+DROP TRIGGER IF EXISTS kavro_pcp.tg_lote_entrada_producao_exclusao;
+CREATE TRIGGER kavro_pcp.tg_lote_entrada_producao_exclusao AFTER DELETE ON lote_entrada
+WHEN OLD.producao = 1 AND OLD.id_item_tabela_pcp IS NOT NULL
+BEGIN
+    UPDATE item_tabela_pcp_producao SET caixas = caixas - 1, peso = peso - COALESCE(OLD.peso, 0)
+     WHERE id_item_tabela_pcp = OLD.id_item_tabela_pcp;
+END;
+
+DROP TRIGGER IF EXISTS kavro_pcp.tg_lote_entrada_producao_alteracao;
+CREATE TRIGGER kavro_pcp.tg_lote_entrada_producao_alteracao AFTER UPDATE OF producao, peso, id_item_tabela_pcp ON lote_entrada
+BEGIN
+    UPDATE item_tabela_pcp_producao SET caixas = caixas - 1, peso = peso - COALESCE(OLD.peso, 0)
+     WHERE id_item_tabela_pcp = OLD.id_item_tabela_pcp AND OLD.producao = 1;
+    INSERT INTO item_tabela_pcp_producao (id_item_tabela_pcp, caixas, peso)
+    SELECT NEW.id_item_tabela_pcp, 1, COALESCE(NEW.peso, 0)
+     WHERE NEW.producao = 1 AND NEW.id_item_tabela_pcp IS NOT NULL
+    ON CONFLICT (id_item_tabela_pcp) DO UPDATE SET caixas = caixas + 1, peso = peso + excluded.peso;
+END;
+
+DELETE FROM kavro_pcp.item_tabela_pcp_producao;
+INSERT INTO kavro_pcp.item_tabela_pcp_producao (id_item_tabela_pcp, caixas, peso)
+SELECT id_item_tabela_pcp, COUNT(1), COALESCE(SUM(peso), 0)
+  FROM kavro_pcp.lote_entrada
+ WHERE producao = 1 AND id_item_tabela_pcp IS NOT NULL
+ GROUP BY id_item_tabela_pcp;

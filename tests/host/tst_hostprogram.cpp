@@ -122,6 +122,50 @@ private Q_SLOTS:
         QVERIFY(!listening());
     }
 
+    // SIGTERM while a controller floods the line: the station stops and the program exits
+    // cleanly, with every message it took journaled once.
+    void stopDuringAFlood()
+    {
+        QProcess *host = startHost({QStringLiteral("--line"), QStringLiteral("3")});
+        QVERIFY(host->waitForStarted());
+        QTcpSocket controller;
+        const auto connected = [&] {
+            controller.abort();
+            controller.connectToHost(QHostAddress::LocalHost, m_port);
+            return controller.waitForConnected(200);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(host->state() == QProcess::NotRunning || connected(), 30000);
+        QVERIFY2(host->state() == QProcess::Running, host->readAll().constData());
+
+        // Pre-labels the plant never made, far more than the station answers in a while.
+        QByteArray flood;
+        for (int i = 0; i < 3000; ++i)
+            flood += QStringLiteral("000010310%1R1008%12600g\r\n").arg(8000000 + i, 10, 10, QLatin1Char('0')).toLatin1();
+        controller.write(flood);
+        QByteArray answers;
+        QTRY_VERIFY_WITH_TIMEOUT((answers += controller.readAll(), answers.count("400: ") >= 20), 60000);
+
+        ::kill(pid_t(host->processId()), SIGTERM);
+        QVERIFY2(host->waitForFinished(15000), "the station did not stop within 15 s of SIGTERM during a flood");
+        const QByteArray output = host->readAll();
+        QCOMPARE(host->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(host->exitCode() == 0, output.constData());
+        answers += controller.readAll();
+
+        {
+            QSqlDatabase db = db::openSqlite(m_data.path(), QStringLiteral("check"));
+            db::SqlQuery rows(QStringLiteral("check"),
+                              QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT string_plc) AS distintas "
+                                             "FROM kavro_pcp.producao_automatica WHERE string_plc LIKE '00001031000080%'"));
+            rows.exec();
+            const qint64 journaled = rows.toInt(QStringLiteral("n"));
+            QCOMPARE(rows.toInt(QStringLiteral("distintas")), journaled);
+            QVERIFY(journaled >= answers.count("400: "));
+            QVERIFY2(journaled < 3000, "every message was taken before the stop");
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+
     void unknownLineIsRefused()
     {
         QProcess *host = startHost({QStringLiteral("--line"), QStringLiteral("4242")});

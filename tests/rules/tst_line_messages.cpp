@@ -363,6 +363,68 @@ private Q_SLOTS:
         }
     }
 
+    // A flood: hundreds of messages without waiting for answers, most of them pre-labels the
+    // plant never made, some of them boxes. Each is answered once, in the order sent, with
+    // its own answer, and journaled once; each box is produced once.
+    void floodIsAnsweredAndJournaledOnce()
+    {
+        constexpr int Messages = 600;
+        ControllerLine road(3);
+        const qint64 before = road.rows();
+        QVERIFY(road.start(1));
+        QStringList readings;
+        QByteArray expected;
+        for (int i = 0; i < Messages; ++i) {
+            const bool isBox = i % 10 == 0;
+            readings << (isBox ? box(3, i / 10 + 1)
+                               : QStringLiteral("000010310%1R1008%12600g").arg(7009000 + i, 10, 10, QLatin1Char('0')));
+            expected += isBox ? QByteArray("200") : QByteArray("400: ") + ERROR_0004.left(10).toLatin1();
+            expected += '|';
+        }
+        for (int at = 0; at < Messages; at += 50) {
+            QByteArray chunk;
+            for (const QString &reading : readings.mid(at, 50))
+                chunk += line(reading);
+            road.controllers.at(0)->send(chunk);
+            QTest::qWait(5);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(replyCount(road.replies.at(0)) >= Messages, 180000);
+        QTest::qWait(500);  // an answer too many would come now
+        QCOMPARE(replyCount(road.replies.at(0)), Messages);
+
+        // The answers, reduced to their code (and error), in the order they came.
+        QByteArray heard;
+        const QByteArray &replies = road.replies.at(0);
+        for (qsizetype at = 0; at + 3 <= replies.size();) {
+            const qsizetype next = [&] {
+                qsizetype first = -1;
+                for (const char *code : {"200: ", "400: ", "500: "}) {
+                    const qsizetype found = replies.indexOf(code, at + 1);
+                    if (found >= 0 && (first < 0 || found < first))
+                        first = found;
+                }
+                return first < 0 ? replies.size() : first;
+            }();
+            const QByteArray answer = replies.mid(at, next - at);
+            heard += (answer.startsWith("200: ") ? QByteArray("200") : answer.left(15)) + '|';
+            at = next;
+        }
+        QCOMPARE(heard, expected);
+
+        QCOMPARE(road.rows(), before + Messages);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(DISTINCT string_plc) FROM kavro_pcp.producao_automatica "
+                                       "WHERE id_linha_producao = 3 AND string_plc LIKE '000010310%'")),
+                 qint64(Messages));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_linha_producao = 3 "
+                                       "AND mensagem_erro LIKE 'ERROR_0004%'")),
+                 qint64(Messages - Messages / 10));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE id_linha_producao = 3 "
+                                       "AND numero_caixa IS NOT NULL AND id_lote_entrada IN (SELECT id_lote_entrada FROM "
+                                       "kavro_pcp.producao_automatica WHERE id_pre_etiqueta BETWEEN 7003101 AND 7003160)")),
+                 qint64(Messages / 10));
+        QVERIFY(road.station.form->isRunning());
+    }
+
     // The station is stopped while boxes still wait in its queue: they came on a
     // connection that is closed now, so the next start does not take them (their answers
     // would reach nobody); the controller sends them again.

@@ -352,26 +352,50 @@ private Q_SLOTS:
         QCOMPARE(rules::SugerePesoPadrao(QStringLiteral("99999")), 0.0);
     }
 
+    // The produced quantity comes from totals the entries' triggers keep: every way an entry
+    // changes (removed, no longer production, moved between items, weighed again) counts.
     void producedQuantityClosesTheItem_data()
     {
         QTest::addColumn<QString>("planned");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("situacao");
-        QTest::newRow("10 planned, 10 recorded") << "10" << "C";
-        QTest::newRow("10.5 planned, 10 recorded") << "10.5" << "A";
+        QTest::newRow("10 planned, 10 recorded") << "10" << "U" << "" << "C";
+        QTest::newRow("10.5 planned, 10 recorded") << "10.5" << "U" << "" << "A";
+        QTest::newRow("one removed") << "10" << "U" << "DELETE FROM kavro_pcp.lote_entrada WHERE id_lote_entrada = 803" << "A";
+        QTest::newRow("one no longer production")
+            << "10" << "U" << "UPDATE kavro_pcp.lote_entrada SET producao = 0 WHERE id_lote_entrada = 803" << "A";
+        QTest::newRow("one moved to another item")
+            << "10" << "U" << "UPDATE kavro_pcp.lote_entrada SET id_item_tabela_pcp = 10032 WHERE id_lote_entrada = 803" << "A";
+        QTest::newRow("one moved back")
+            << "10" << "U"
+            << "UPDATE kavro_pcp.lote_entrada SET id_item_tabela_pcp = 10032 WHERE id_lote_entrada = 803;\n"
+               "UPDATE kavro_pcp.lote_entrada SET id_item_tabela_pcp = 10031 WHERE id_lote_entrada = 803"
+            << "C";
+        QTest::newRow("120 kg planned, 120 kg recorded") << "120" << "P" << "" << "C";
+        QTest::newRow("120.001 kg planned, 120 kg recorded") << "120.001" << "P" << "" << "A";
+        QTest::newRow("one weighed again lighter")
+            << "120" << "P" << "UPDATE kavro_pcp.lote_entrada SET peso = 11.999 WHERE id_lote_entrada = 803" << "A";
+        QTest::newRow("one weighed again heavier")
+            << "120.001" << "P" << "UPDATE kavro_pcp.lote_entrada SET peso = 12.001 WHERE id_lote_entrada = 803" << "C";
     }
     void producedQuantityClosesTheItem()
     {
         QFETCH(QString, planned);
+        QFETCH(QString, unit);
+        QFETCH(QString, change);
         QFETCH(QString, situacao);
         TestDatabase db(TestDatabase::Content::Demo);
-        QString rows = QStringLiteral("UPDATE kavro_pcp.item_tabela_pcp SET quantidade_produzir = %1 "
+        QString rows = QStringLiteral("UPDATE kavro_pcp.item_tabela_pcp SET quantidade_produzir = %1, tipo_unidade_medida = '%2' "
                                       "WHERE id_item_tabela_pcp = 10031;\n")
-                           .arg(planned);
+                           .arg(planned, unit);
         for (int i = 0; i < 10; ++i)
             rows += QStringLiteral("INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, sequencial_produto, peso, "
                                    "producao, id_tabela_pcp, id_item_tabela_pcp) VALUES (%1, 1004, 12, 1, 1003, 10031);\n")
                         .arg(800 + i);
         db.exec(rows);
+        if (!change.isEmpty())
+            db.exec(change + QStringLiteral(";\n"));
         auto thread = stationFor(3);
         placeOnLine(*thread, 3);
         thread->FCodigoProduto = QStringLiteral("10310");

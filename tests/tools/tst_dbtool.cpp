@@ -82,7 +82,7 @@ private Q_SLOTS:
         Run again = dbtool(database, {QStringLiteral("install")});
         QVERIFY2(again.exitCode == 0, qPrintable(again.output));
         QVERIFY2(again.output.contains(QStringLiteral("no change")), qPrintable(again.output));
-        QVERIFY2(again.output.contains(QStringLiteral("schema version before: 2")), qPrintable(again.output));
+        QVERIFY2(again.output.contains(QStringLiteral("schema version before: 3")), qPrintable(again.output));
 
         // An older database: an index and (on the server) a column are missing.
         if (database.engine() == db::Engine::PostgreSQL) {
@@ -96,7 +96,7 @@ private Q_SLOTS:
         const Run upgrade = dbtool(database, {QStringLiteral("install")});
         QVERIFY2(upgrade.exitCode == 0, qPrintable(upgrade.output));
         QVERIFY2(upgrade.output.contains(QStringLiteral("schema version before: 1")), qPrintable(upgrade.output));
-        QVERIFY2(upgrade.output.contains(QStringLiteral("schema version after: 2")), qPrintable(upgrade.output));
+        QVERIFY2(upgrade.output.contains(QStringLiteral("schema version after: 3")), qPrintable(upgrade.output));
         QVERIFY2(upgrade.output.contains(QStringLiteral("added: index kavro_pcp.ix_parametro_balanca_estacao")),
                  qPrintable(upgrade.output));
         if (database.engine() == db::Engine::PostgreSQL)
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("newer than the program") << "UPDATE kavro.versao_esquema SET versao = 99;"
                                                 << "PRAGMA kavro.user_version = 99;"
-                                                << "schema version 99, newer than this program knows (2)";
+                                                << "schema version 99, newer than this program knows (3)";
         QTest::newRow("a row of someone else's") << "INSERT INTO kavro.versao_esquema (id_versao_esquema, versao) VALUES (2, 2);"
                                                  << "" << "holds rows this installer never writes";
     }
@@ -157,7 +157,7 @@ private Q_SLOTS:
         if (server) {
             db::SqlQuery version(database.connectionName(), QStringLiteral("SELECT MAX(versao) AS versao FROM kavro.versao_esquema"));
             version.exec();
-            QCOMPARE(version.toInt(QStringLiteral("versao")), server && postgres.startsWith(QLatin1String("UPDATE")) ? 99 : 2);
+            QCOMPARE(version.toInt(QStringLiteral("versao")), server && postgres.startsWith(QLatin1String("UPDATE")) ? 99 : 3);
         }
     }
 

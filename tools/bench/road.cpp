@@ -3,6 +3,7 @@
 //
 //   prodauto-bench-road [--packages 300] [--warmup 10] [--stations 4] [--interval 250]
 //                       [--fault-boxes 120] [--relay-delay-us 250] [--day-rows 0,20000 --day-boxes 200]
+//                       [--flood 5000 --flood-seconds 5]
 //                       [--pg-host DIR_OR_HOST --pg-port N --pg-user U --pg-template prodauto_demo]
 //
 // A plant's server is durable: start it with
@@ -40,6 +41,12 @@
 // journal already holds that many rows of the line (and their entries), one box after
 // another (--day-boxes), and prints each box's time from sent to answered and, last, how
 // much the median and the 99th percentile grew from the shortest day to the longest.
+//
+// With --flood N the program runs instead the host program as a plant runs it (kiosk on
+// line 3, its screen offscreen), floods it with N controller messages spread over
+// --flood-seconds without waiting for answers (every fifth a box, the others unknown
+// pre-labels), then floods it again and sends SIGTERM halfway: it prints the messages
+// answered and journaled (once), the answers' lag, and the time from SIGTERM to the exit.
 
 #include "benchsupport.h"
 #include "delayrelay.h"
@@ -64,13 +71,17 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLocale>
+#include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QSemaphore>
 #include <QSqlError>
 #include <QTextStream>
 #include <QTcpServer>
 #include <QThread>
 
+#include <cmath>
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -923,6 +934,13 @@ void prefillDay(QSqlDatabase &db, int rows)
     const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 FROM dual UNION ALL SELECT i + 1 FROM n WHERE i < %1)\n")
                                 .arg(rows - 1);
     const QString earlier = bench::timestampLiteral(db, QDateTime(QDate::currentDate(), QTime(0, 0, 1)));
+    // The journal's rows written one after another from midnight to two minutes ago, as a
+    // line writes them (the i-th at its share of that time).
+    const qint64 span = qMax<qint64>(1, QTime(0, 0, 1).secsTo(QTime::currentTime()) - 120);
+    const QString seconds = QStringLiteral("(CAST(i AS bigint) * %1 / %2)").arg(span).arg(rows);
+    const QString spreadOverTheDay = db.driverName() == QLatin1String("QPSQL")
+        ? QStringLiteral("CAST(%1 AS timestamp) + %2 * INTERVAL '1 second'").arg(earlier, seconds)
+        : QStringLiteral("datetime(%1, '+' || %2 || ' seconds')").arg(earlier, seconds);
     run(db, QStringLiteral("BEGIN"));
     run(db, QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
                            "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao)\n%1"
@@ -945,15 +963,22 @@ void prefillDay(QSqlDatabase &db, int rows)
                 .arg(OrderItem));
     run(db, QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_pre_etiqueta, "
                            "id_lote_entrada, data_producao, data_criacao, usuario_criacao, string_plc, mensagem_erro, id_tabela_pcp)\n%1"
-                           "SELECT 100000000 + i, %2, 200000000 + i, CASE WHEN i % 10 = 9 THEN NULL ELSE 100000000 + i END, %3, %3, "
+                           "SELECT 100000000 + i, %2, 200000000 + i, CASE WHEN i % 10 = 9 THEN NULL ELSE 100000000 + i END, %3, %5, "
                            "'BENCH', 'DIA', CASE WHEN i % 10 = 9 THEN 'ERROR_0007: Peso da caixa menor que o permitido' "
                            "ELSE 'Gerado Lote Entrada' END, %4 FROM n")
                 .arg(numbers)
                 .arg(Line)
                 .arg(earlier)
-                .arg(Order));
+                .arg(Order)
+                .arg(spreadOverTheDay));
+    // The order still wants the day's boxes to come (12 kg each of those produced).
+    run(db, QStringLiteral("UPDATE kavro_pcp.item_tabela_pcp SET quantidade_produzir = quantidade_produzir + %1 "
+                           "WHERE id_item_tabela_pcp = %2")
+                .arg(rows * 12)
+                .arg(OrderItem));
     run(db, QStringLiteral("COMMIT"));
-    run(db, db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE kavro_pcp"));
+    // A plant's server has vacuumed rows written hours ago (autovacuum after inserts).
+    run(db, db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE kavro_pcp"));
 }
 
 struct DayResult
@@ -962,6 +987,8 @@ struct DayResult
     int dayRows = 0;
     int sent = 0;
     int answered = 0;
+    int produced = 0;  // answered "200"
+    QString firstRefusal;
     bench::Percentiles perBox;
 };
 
@@ -997,8 +1024,11 @@ DayResult dayRun(bench::DemoDatabase &demo, int dayRows, int boxes, int warmup)
     }
     sim::TcpClientEndpoint controller(QStringLiteral("127.0.0.1"), port);
     int answers = 0;
-    QObject::connect(&controller, &sim::Endpoint::received, &controller, [&answers](const QByteArray &data) {
+    QObject::connect(&controller, &sim::Endpoint::received, &controller, [&answers, &result](const QByteArray &data) {
         answers += int(data.count("200: ") + data.count("400: ") + data.count("500: "));
+        result.produced += int(data.count("200: "));
+        if (result.firstRefusal.isEmpty() && (data.contains("400: ") || data.contains("500: ")))
+            result.firstRefusal = QString::fromLatin1(data).trimmed();
     });
     waitUntil([&] { return controller.isReady(); }, 10000);
 
@@ -1024,17 +1054,20 @@ DayResult dayRun(bench::DemoDatabase &demo, int dayRows, int boxes, int warmup)
 void printDayTable(const QList<DayResult> &results)
 {
     out() << QStringLiteral("\nA long day (the whole station, one box after another, sent to answered):\n\n"
-                            "| engine | day's rows before | boxes | answered | p50 ms | p99 ms | max ms |\n"
-                            "|---|---|---|---|---|---|---|\n");
+                            "| engine | day's rows before | boxes | answered | produced | p50 ms | p99 ms | max ms |\n"
+                            "|---|---|---|---|---|---|---|---|\n");
     for (const DayResult &r : results) {
-        out() << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
+        out() << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |\n")
                      .arg(r.engine)
                      .arg(r.dayRows)
                      .arg(r.sent)
                      .arg(r.answered)
+                     .arg(r.produced)
                      .arg(r.perBox.p50, 0, 'f', 1)
                      .arg(r.perBox.p99, 0, 'f', 1)
                      .arg(r.perBox.max, 0, 'f', 1);
+        if (!r.firstRefusal.isEmpty())
+            out() << QStringLiteral("  refused (%1, %2 rows): %3\n").arg(r.engine).arg(r.dayRows).arg(r.firstRefusal);
     }
     // The growth of each engine from its smallest day to its largest.
     QMap<QString, std::pair<const DayResult *, const DayResult *>> span;
@@ -1058,6 +1091,237 @@ void printDayTable(const QList<DayResult> &results)
                      .arg(largest->perBox.p99, 0, 'f', 1)
                      .arg(smallest->perBox.p99 > 0 ? largest->perBox.p99 / smallest->perBox.p99 : 0, 0, 'f', 2);
     }
+}
+
+// Counts the controller answers ("200: ", "400: ", "500: ") in what a station sends back,
+// received in pieces of any size: `received` is called with every piece in order.
+class AnswerCounter
+{
+public:
+    // The number of answers complete so far after this piece.
+    int received(const QByteArray &piece)
+    {
+        const QByteArray text = m_tail + piece;
+        for (const char *marker : {"200: ", "400: ", "500: "})
+            m_answers += int(text.count(marker));
+        // An answer's start cut by the piece's end is counted with the next piece; the tail
+        // is too short to hold a whole one, so nothing is counted twice.
+        m_tail = text.right(4);
+        return m_answers;
+    }
+    int answers() const { return m_answers; }
+
+private:
+    QByteArray m_tail;
+    int m_answers = 0;
+};
+
+// The flood: what one engine's station did with it.
+struct FloodResult
+{
+    QString engine;
+    int messages = 0;
+    double seconds = 0;
+    int sent = 0;
+    int answered = 0;
+    qint64 journaledAtSendEnd = 0;  // rows of the flood's messages when the last was sent
+    qint64 journaled = 0;           // rows of the flood's messages in the end
+    qint64 journaledOnce = 0;       // distinct messages among them
+    double lastAnswerAfterMs = -1;  // the last answer after the last message was sent
+    bench::Percentiles lag;         // a message's answer after the message, ms
+    // The stop asked for (SIGTERM) in the middle of a second flood.
+    int sentAtStop = 0;
+    double stopMs = -1;  // SIGTERM to the program's exit; -1: it did not exit
+    int exitCode = -1;
+    bool started = false;
+
+    bool passed() const
+    {
+        return started && answered == sent && journaled == sent && journaledOnce == sent && stopMs >= 0 && exitCode == 0;
+    }
+};
+
+// The flood's n-th message: every fifth a box of the order, the others pre-labels the plant
+// never made (journaled as such and answered "400").
+QByteArray floodMessage(int n, qint64 firstBoxPreLabel)
+{
+    constexpr qint64 UnknownPreLabel = 80000000;
+    const qint64 preLabel = n % 5 == 0 ? firstBoxPreLabel + n / 5 : UnknownPreLabel + firstBoxPreLabel + n;
+    return reading(preLabel, boxWeight(n)).toLatin1() + "\r\n";
+}
+
+// The rows journaled for the flood's messages of pre-labels from `fromPreLabel`: all of
+// them, and the distinct messages among them.
+std::pair<qint64, qint64> floodRows()
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"),
+                   QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT string_plc) AS distintas FROM kavro_pcp.producao_automatica "
+                                  "WHERE id_linha_producao = %1 AND string_plc LIKE '000010310%'")
+                       .arg(Line));
+    q.exec();
+    return {q.toInt(QStringLiteral("n")), q.toInt(QStringLiteral("distintas"))};
+}
+
+// Sends `messages` flood messages evenly over `seconds` from one controller, each as it is
+// due, answers counted as they come; `sentAt` gets each message's send time (ns on `clock`).
+// Returns once all are sent, or at once when `stopAt` (a count of messages) is reached and
+// `atStop` returns true (it is then called once).
+int sendFlood(sim::TcpClientEndpoint &controller, int messages, double seconds, qint64 firstBoxPreLabel,
+              const QElapsedTimer &clock, std::vector<qint64> &sentAt, int stopAt = -1,
+              const std::function<bool()> &atStop = {})
+{
+    const qint64 start = clock.nsecsElapsed();
+    int sent = 0;
+    while (sent < messages) {
+        const double elapsed = (clock.nsecsElapsed() - start) / 1e9;
+        const int due = qMin(messages, int(std::ceil(elapsed / seconds * messages)) + 1);
+        QByteArray batch;
+        const qint64 now = clock.nsecsElapsed();
+        for (; sent < due; ++sent) {
+            batch += floodMessage(sent, firstBoxPreLabel);
+            sentAt.push_back(now);
+        }
+        if (!batch.isEmpty())
+            controller.send(batch);
+        if (stopAt >= 0 && sent >= stopAt && atStop && atStop())
+            return sent;
+        waitUntil([] { return false; }, 5);
+    }
+    return sent;
+}
+
+// The whole station as a plant runs it (the host program, kiosk on line 3, its screen
+// offscreen) on a database of its own, flooded by a simulated Torfresma controller: first
+// `messages` messages over `seconds`, every one to be answered and journaled once; then the
+// same again, with SIGTERM sent halfway, timed until the program has exited.
+FloodResult floodRun(bench::DemoDatabase &demo, int messages, double seconds)
+{
+    FloodResult result;
+    result.engine = demo.engineName();
+    result.messages = messages;
+    result.seconds = seconds;
+    demo.adopt();
+    QSqlDatabase db = demo.database();
+    const QTemporaryDir folder;
+    RunPlan plan;
+    plan.lots = Lots::Without;
+    plan.packages = 2 * messages / 5 + 2;
+    const QList<Workstation> stations = workstations(1, folder.path());
+    prepareLine(db, plan, stations);
+    const quint16 port = listenOnLine(db);
+
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ClientName"), stations.constFirst().name);
+    env.insert(QStringLiteral("PRODAUTO_LOG_DIR"), folder.filePath(QStringLiteral("log")));
+    env.insert(QStringLiteral("PRODAUTO_STATE_DIR"), folder.filePath(QStringLiteral("state")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("PRODAUTO_SETTINGS"), folder.filePath(QStringLiteral("station.ini")));
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    host.setStandardOutputFile(QProcess::nullDevice());
+    QStringList arguments;
+    if (demo.isPostgres()) {
+        arguments << QStringLiteral("--pg-host") << db.hostName() << QStringLiteral("--pg-port") << QString::number(db.port())
+                  << QStringLiteral("--pg-database") << db.databaseName() << QStringLiteral("--pg-user") << db.userName();
+    } else {
+        arguments << QStringLiteral("--sqlite") << QFileInfo(db.databaseName()).absolutePath();
+    }
+    arguments << QStringLiteral("--line") << QString::number(Line) << QStringLiteral("--date")
+              << QDate::currentDate().toString(Qt::ISODate);
+    host.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("prodauto-host")), arguments);
+
+    sim::TcpClientEndpoint controller(QStringLiteral("127.0.0.1"), port);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> sentAt;
+    std::vector<double> lags;
+    qint64 lastAnswerAt = 0;
+    AnswerCounter answers;
+    QObject::connect(&controller, &sim::Endpoint::received, &controller, [&](const QByteArray &data) {
+        const int before = answers.answers();
+        const int now = answers.received(data);
+        const qint64 at = clock.nsecsElapsed();
+        for (int k = before; k < now && k < int(sentAt.size()); ++k) {
+            lags.push_back((at - sentAt[k]) / 1e6);
+            lastAnswerAt = at;
+        }
+    });
+    if (!waitUntil([&] { return controller.isReady() || host.state() == QProcess::NotRunning; }, 60000)
+        || host.state() == QProcess::NotRunning) {
+        out() << QStringLiteral("flood (%1): the station did not start\n").arg(result.engine);
+        host.kill();
+        host.waitForFinished();
+        return result;
+    }
+    result.started = true;
+
+    // The flood, answered and journaled.
+    result.sent = sendFlood(controller, messages, seconds, FirstPreLabel, clock, sentAt);
+    const qint64 sendEnd = clock.nsecsElapsed();
+    result.journaledAtSendEnd = floodRows().first;
+    waitUntil([&] { return answers.answers() >= result.sent || host.state() == QProcess::NotRunning; }, 600000);
+    waitUntil([] { return false; }, 1000);  // an answer too many would show now
+    result.answered = answers.answers();
+    if (!lags.empty())
+        result.lastAnswerAfterMs = (lastAnswerAt - sendEnd) / 1e6;
+    result.lag = bench::percentiles(lags);
+    std::tie(result.journaled, result.journaledOnce) = floodRows();
+
+    // A second flood, with SIGTERM halfway.
+    std::vector<qint64> sentAgain;
+    QElapsedTimer stopClock;
+    result.sentAtStop = sendFlood(controller, messages, seconds, FirstPreLabel + messages / 5 + 1, clock, sentAgain,
+                                  messages / 2, [&] {
+                                      stopClock.start();
+                                      ::kill(pid_t(host.processId()), SIGTERM);
+                                      return true;
+                                  });
+    sentAt.insert(sentAt.end(), sentAgain.begin(), sentAgain.end());
+    // The line goes on sending while the station stops.
+    int more = result.sentAtStop;
+    while (host.state() != QProcess::NotRunning && stopClock.elapsed() < 60000) {
+        controller.send(floodMessage(more++, FirstPreLabel + messages / 5 + 1));
+        host.waitForFinished(1);
+        waitUntil([] { return false; }, 1);
+    }
+    if (host.state() == QProcess::NotRunning) {
+        result.stopMs = stopClock.nsecsElapsed() / 1e6;
+        result.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+    } else {
+        host.kill();
+        host.waitForFinished();
+    }
+    return result;
+}
+
+void printFloodTable(const QList<FloodResult> &results)
+{
+    out() << QStringLiteral("\nFlood (the host program, kiosk, screen offscreen; every fifth message a box, the others "
+                            "unknown pre-labels):\n\n"
+                            "| engine | messages in s | answered | journaled (at the last send) | journaled once | "
+                            "answer lag p50 / p99 / max ms | last answer after the last send ms | SIGTERM to exit ms | checks |\n"
+                            "|---|---|---|---|---|---|---|---|---|\n");
+    for (const FloodResult &r : results) {
+        out() << QStringLiteral("| %1 | %2 in %3 | %4 | %5 (%6) | %7 | %8 / %9 / %10 | %11 | %12 | %13 |\n")
+                     .arg(r.engine)
+                     .arg(r.sent)
+                     .arg(r.seconds)
+                     .arg(r.answered)
+                     .arg(r.journaled)
+                     .arg(r.journaledAtSendEnd)
+                     .arg(r.journaledOnce)
+                     .arg(r.lag.p50, 0, 'f', 1)
+                     .arg(r.lag.p99, 0, 'f', 1)
+                     .arg(r.lag.max, 0, 'f', 1)
+                     .arg(r.lastAnswerAfterMs, 0, 'f', 0)
+                     .arg(r.stopMs < 0 ? QStringLiteral("did not exit") : QString::number(r.stopMs, 'f', 0))
+                     .arg(r.passed() ? QStringLiteral("passed") : QStringLiteral("FAILED"));
+    }
+    out() << QStringLiteral("\nGoals: journaled at the flood's pace (all rows at the last send, answers without lag) "
+                            "and SIGTERM served within 2000 ms; checks: every message answered and journaled once, a "
+                            "clean exit.\n");
 }
 
 } // namespace
@@ -1093,6 +1357,12 @@ int main(int argc, char **argv)
                       QStringLiteral("list")});
     parser.addOption({QStringLiteral("day-boxes"), QStringLiteral("Boxes measured per day length."), QStringLiteral("n"),
                       QStringLiteral("200")});
+    parser.addOption({QStringLiteral("flood"),
+                      QStringLiteral("Instead of the runs above: the host program flooded with this many controller "
+                                     "messages, then flooded again and stopped with SIGTERM halfway."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("flood-seconds"), QStringLiteral("Seconds the flood's messages are spread over."),
+                      QStringLiteral("s"), QStringLiteral("5")});
     bench::addPostgresOptions(parser);
     parser.process(app);
 
@@ -1102,6 +1372,23 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     OperatorMessages::instance().setMode(OperatorMessages::Mode::Recording);
     const AfterConnect afterConnect;
+
+    if (parser.isSet(QStringLiteral("flood"))) {
+        const int messages = qMax(10, parser.value(QStringLiteral("flood")).toInt());
+        const double seconds = qMax(0.1, parser.value(QStringLiteral("flood-seconds")).toDouble());
+        QList<FloodResult> floods;
+        {
+            bench::DemoDatabase demo(QStringLiteral("bench_flood_sqlite"));
+            floods << floodRun(demo, messages, seconds);
+        }
+        if (const std::optional<bench::PostgresServer> server = bench::postgresServer(parser)) {
+            bench::DemoDatabase demo(*server, QStringLiteral("bench_flood"), QStringLiteral("bench_flood_pg"));
+            floods << floodRun(demo, messages, seconds);
+        }
+        printFloodTable(floods);
+        out().flush();
+        return std::all_of(floods.cbegin(), floods.cend(), [](const FloodResult &r) { return r.passed(); }) ? 0 : 1;
+    }
 
     if (parser.isSet(QStringLiteral("day-rows"))) {
         const int boxes = qMax(1, parser.value(QStringLiteral("day-boxes")).toInt());
@@ -1122,7 +1409,7 @@ int main(int argc, char **argv)
             }
         }
         for (const DayResult &r : std::as_const(days))
-            answeredAll = answeredAll && r.answered == r.sent && r.sent > 0;
+            answeredAll = answeredAll && r.answered == r.sent && r.produced == r.sent && r.sent > 0;
         printDayTable(days);
         out().flush();
         return answeredAll ? 0 : 1;

@@ -26,7 +26,7 @@ SchemaSnapshot snapshotSqlite(const QString &dataFolder);
 
 // The report lines: version before and after, then what was added, changed and removed.
 // The schema version this program installs.
-constexpr int knownSchemaVersion = 2;
+constexpr int knownSchemaVersion = 3;
 
 // Why an install must not go on over what `before` found (empty when it may): a database
 // at a version newer than this program knows, or a version table someone else wrote.
