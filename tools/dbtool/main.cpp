@@ -192,8 +192,8 @@ int main(int argc, char *argv[])
                                  QStringLiteral("install | journal | station-account | peripherals | read-out | test-print"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("install: also load the demo data."));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("SQLite data folder."), QStringLiteral("folder"));
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder."), QStringLiteral("host"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"), QStringLiteral("5432"));
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder (several, comma-separated: the one taking writes is used)."), QStringLiteral("host"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port (or one per host)."), QStringLiteral("port"), QStringLiteral("5432"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("PostgreSQL database."), QStringLiteral("name"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user."), QStringLiteral("user"));
     const QCommandLineOption day(QStringLiteral("date"), QStringLiteral("journal: the day (default today)."), QStringLiteral("date"));
@@ -243,7 +243,10 @@ int main(int argc, char *argv[])
     } else if (parser.isSet(database)) {
         settings.kind = db::ConnectionSettings::Kind::PostgreSQL;
         settings.host = parser.value(host);
-        settings.port = parser.value(port).toInt();
+        if (!db::setPostgresPorts(settings, parser.value(port))) {
+            err << "prodauto-db: --port takes a port, or one port per host (5432,5433)\n";
+            return 2;
+        }
         settings.databaseName = parser.value(database);
         settings.userName = parser.value(user);
         settings.password = qEnvironmentVariable("PRODAUTO_DB_PASSWORD");
