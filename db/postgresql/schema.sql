@@ -395,6 +395,27 @@ CREATE TABLE IF NOT EXISTS kavro_pcp.etiqueta_pendente (
 );
 CREATE INDEX IF NOT EXISTS ix_etiqueta_pendente_linha ON kavro_pcp.etiqueta_pendente (id_linha_producao);
 
+-- Every running station as plant IT sees it (prodauto-db stations): one row per workstation
+-- and line, written by the station itself every 10 s on a connection of its own, never in a
+-- package's transaction. data_sinal is the last heartbeat on the server's clock; situacao
+-- running, stopped, restarting or error; equipamentos the cells of its status strip as JSON
+-- text ({"printer": {"state": "working", "seen": "YYYY-MM-DD HH:MM:SS"}, ...}); the counts
+-- are those of its production day.
+CREATE TABLE IF NOT EXISTS kavro_pcp.estacao_status (
+    nome_estacao varchar(40) NOT NULL,
+    id_linha_producao numeric(10) NOT NULL,
+    versao_programa varchar(40),
+    data_inicio timestamp(0) without time zone,
+    data_sinal timestamp(0) without time zone,
+    situacao varchar(20),
+    equipamentos text,
+    data_producao timestamp(0) without time zone,
+    caixas_dia numeric(10),
+    rejeicoes_dia numeric(10),
+    etiquetas_pendentes numeric(10),
+    CONSTRAINT pk_estacao_status PRIMARY KEY (nome_estacao, id_linha_producao)
+);
+
 CREATE TABLE IF NOT EXISTS kavro_pcp.lote_entrada_excluida (
     id_lote_entrada_excluida numeric(12) DEFAULT nextval('kavro_pcp.sq_lote_entrada_excluida'),
     id_lote_entrada numeric(12),
@@ -2021,7 +2042,7 @@ REVOKE UPDATE, DELETE ON kavro.versao_esquema FROM kavro_user;
 -- Schema version
 -- ---------------------------------------------------------------------------
 INSERT INTO kavro.versao_esquema (id_versao_esquema, versao, data_atualizacao)
-VALUES (1, 2, localtimestamp(0))
+VALUES (1, 3, localtimestamp(0))
 ON CONFLICT (id_versao_esquema) DO UPDATE
    SET versao = EXCLUDED.versao, data_atualizacao = EXCLUDED.data_atualizacao
  WHERE kavro.versao_esquema.versao IS DISTINCT FROM EXCLUDED.versao;

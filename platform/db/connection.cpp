@@ -23,7 +23,7 @@ namespace {
 
 // Raised when the bundled SQLite schema files change shape: existing data folders are
 // upgraded by running the (idempotent) schema scripts again.
-constexpr int SqliteSchemaVersion = 2;
+constexpr int SqliteSchemaVersion = 3;
 
 QString errorText(const QSqlError &error)
 {

@@ -8,6 +8,7 @@
 //               [--scale-port P] [--reader-port P] [--printer1 P] [--printer2 P]] DATABASE
 //   prodauto-db read-out --workstation NAME --company N [--reader] [--on-port P] [--count N] DATABASE
 //   prodauto-db test-print (--workstation NAME --company N | --printer P) --line N [--layout ID] DATABASE
+//   prodauto-db stations [--json] [--watch [--interval S]] DATABASE
 //
 // DATABASE is --sqlite FOLDER or --host HOST [--port PORT] --database NAME --user USER.
 // "install" reports the schema version before and after and what it changed. "journal"
@@ -15,7 +16,8 @@
 // entries (boxes) and the separation lots of that day. "station-account" creates a
 // station's login with its companies and lines; "peripherals" lists or sets a
 // workstation's scale, reader and printer ports; "read-out" shows what a scale or reader
-// sends on the workstation's port, read by the station's own parser.
+// sends on the workstation's port, read by the station's own parser; "stations" lists every
+// station's status row, marking those silent for over 30 s.
 //
 // The PostgreSQL password comes from the environment (PRODAUTO_DB_PASSWORD, else libpq's
 // own PGPASSWORD or ~/.pgpass), a new station account's from PRODAUTO_STATION_PASSWORD;
@@ -28,11 +30,15 @@
 #include "commissioning.h"
 #include "readout.h"
 #include "schemareport.h"
+#include "stationsview.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QTextStream>
+#include <QThread>
+
+#include <unistd.h>
 
 using namespace prodauto;
 
@@ -189,7 +195,7 @@ int main(int argc, char *argv[])
         "PRODAUTO_DB_PASSWORD, PGPASSWORD or ~/.pgpass)."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("install | journal | station-account | peripherals | read-out | test-print"));
+                                 QStringLiteral("install | journal | station-account | peripherals | read-out | test-print | stations"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("install: also load the demo data."));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("SQLite data folder."), QStringLiteral("folder"));
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder (several, comma-separated: the one taking writes is used)."), QStringLiteral("host"));
@@ -218,20 +224,25 @@ int main(int argc, char *argv[])
     const QCommandLineOption layoutOption(QStringLiteral("layout"), QStringLiteral("test-print: another layout than the line's box label."), QStringLiteral("id"));
     const QCommandLineOption printerOption(QStringLiteral("printer"), QStringLiteral("test-print: another printer than the workstation's printer 1."), QStringLiteral("printer"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("read-out: the longest wait (default 30)."), QStringLiteral("s"), QStringLiteral("30"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("stations: a JSON array, for monitoring tools."));
+    const QCommandLineOption watch(QStringLiteral("watch"), QStringLiteral("stations: list again every --interval seconds until stopped."));
+    const QCommandLineOption interval(QStringLiteral("interval"), QStringLiteral("stations --watch: seconds between lists (default 5)."),
+                                      QStringLiteral("s"), QStringLiteral("5"));
     parser.addOptions({seed, sqlite, host, port, database, user, day, login, lines, companies, workstation, company, copyFrom,
                        scalePort, readerPort, printer1, printer2, reader, onPort, count, seconds, lineOption, layoutOption,
-                       printerOption});
+                       printerOption, json, watch, interval});
     parser.process(app);
 
     QTextStream err(stderr);
     QTextStream out(stdout);
     const QString command = parser.positionalArguments().value(0);
     static const QStringList commands{QStringLiteral("install"), QStringLiteral("journal"), QStringLiteral("station-account"),
-                                      QStringLiteral("peripherals"), QStringLiteral("read-out"), QStringLiteral("test-print")};
+                                      QStringLiteral("peripherals"), QStringLiteral("read-out"), QStringLiteral("test-print"),
+                                      QStringLiteral("stations")};
     if (parser.positionalArguments().size() != 1 || !commands.contains(command)) {
         err << "usage: prodauto-db install [--seed] | journal [--date YYYY-MM-DD] | station-account --login NAME --lines IDS"
                " | peripherals --workstation NAME [...] | read-out --workstation NAME --company N [...]"
-               " | test-print --workstation NAME --company N --line N"
+               " | test-print --workstation NAME --company N --line N | stations [--json] [--watch]"
                "  (--sqlite FOLDER | --host HOST --database NAME --user USER); see --help\n";
         return 2;
     }
@@ -302,6 +313,32 @@ int main(int argc, char *argv[])
                     return usage(QStringLiteral("setting peripherals takes --company N"));
                 onConnection(settings, [&](const QString &name) { dbtool::setPeripherals(name, change, out); });
             }
+        } else if (command == QLatin1String("stations")) {
+            bool ok = false;
+            const int seconds = parser.value(interval).toInt(&ok);
+            if (!ok || seconds < 1)
+                return usage(QStringLiteral("--interval takes a number of seconds"));
+            onConnection(settings, [&](const QString &name) {
+                const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+                for (;;) {
+                    if (parser.isSet(watch) && terminal)
+                        out << "\033[H\033[2J";  // the list in place of the last one
+                    try {
+                        dbtool::printStations(name, parser.isSet(json), out);
+                    } catch (const std::exception &e) {
+                        // Watching goes on through an outage of the database.
+                        if (!parser.isSet(watch))
+                            throw;
+                        out << "prodauto-db: " << QString::fromUtf8(e.what()) << "\n";
+                    }
+                    out.flush();
+                    if (!parser.isSet(watch))
+                        return;
+                    if (!terminal)
+                        out << "\n";
+                    QThread::sleep(seconds);
+                }
+            });
         } else if (command == QLatin1String("test-print")) {
             dbtool::TestPrint request;
             request.workstation = parser.value(workstation).trimmed().toUpper();
