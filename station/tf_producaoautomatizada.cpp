@@ -656,6 +656,7 @@ bool TF_ProducaoAutomatizada::startReadingThread(const QString &startEvent)
     m_startedAt = QDateTime::currentDateTimeUtc();
     // The start read the line, its equipment's settings and the configuration.
     showEquipment({Equipment::Database, EquipmentHealth::Working, QString(), QDateTime::currentDateTime()});
+    postStatus();
     return true;
 }
 

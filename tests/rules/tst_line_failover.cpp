@@ -119,12 +119,7 @@ private Q_SLOTS:
                                      "UPDATE kavro_pec.destino_abate SET qtde_maxima_kg_lote = 1000, tempo_parada_lote = 1, "
                                      "utiliza_coleta_lote = 0, controle_lote_por_op = 0 WHERE id_destino_abate = 2;\n")
                           .arg(port);
-        for (int i = 1; i <= Boxes; ++i)
-            sql += QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
-                                  "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao) "
-                                  "VALUES (%1, 3, 1004, 1003, 'N', 0, 0, '%2 05:00:00');\n")
-                       .arg(preLabel(i))
-                       .arg(QDate::currentDate().toString(Qt::ISODate));
+        sql += test::lineThreePreLabels(1, Boxes);
         station.db->exec(sql);
         QCOMPARE(number(QStringLiteral("SELECT current_setting('port')::int FROM dual")), qint64(m_pair->port()));
 

@@ -58,12 +58,7 @@ private Q_SLOTS:
                                      "UPDATE kavro_pcp.item_tabela_pcp SET tara_embalagem = 0.6, limite_minimo_peso = 5, "
                                      "limite_maximo_peso = 30, quantidade_produzir = 5000 WHERE id_item_tabela_pcp = 10031;\n")
                           .arg(port);
-        for (int i = 1; i <= 4; ++i)
-            sql += QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
-                                  "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao) "
-                                  "VALUES (%1, 3, 1004, 1003, 'N', 0, 0, '%2 05:00:00');\n")
-                       .arg(7003100 + i)
-                       .arg(QDate::currentDate().toString(Qt::ISODate));
+        sql += test::lineThreePreLabels(1, 4);
         station.db->exec(sql);
 
         station.open();
@@ -149,12 +144,9 @@ private Q_SLOTS:
         test::LineStation station(test::Road::Whole);
         const quint16 port = test::freePort();
         station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
-                                        "WHERE id_linha_producao = 3;\n"
-                                        "INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
-                                        "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao) "
-                                        "VALUES (7003105, 3, 1004, 1003, 'N', 0, 0, '%2 05:00:00');")
+                                        "WHERE id_linha_producao = 3;\n")
                              .arg(port)
-                             .arg(QDate::currentDate().toString(Qt::ISODate)));
+                         + test::lineThreePreLabels(5, 1));
         QVERIFY(station.start(3));
         auto controller = std::make_unique<sim::TcpClientEndpoint>(QStringLiteral("127.0.0.1"), port);
         QByteArray replies;
