@@ -9,6 +9,7 @@
 #include "productionday.h"
 #include "reprintdialog.h"
 #include "shiftcounters.h"
+#include "stationheartbeat.h"
 #include "stationstatements.h"
 #include "workstationlog.h"
 
@@ -138,6 +139,12 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
     // A reprint under way ends first, while the screen it reports to is whole.
     m_reprints.reset();
     stopThreadsForTeardown();
+    // The station's last word to plant IT: stopped.
+    try {
+        postStatus();
+    } catch (...) {
+    }
+    m_heartbeat.reset();
 }
 
 void TF_ProducaoAutomatizada::stopThreadsForTeardown()
@@ -249,6 +256,10 @@ void TF_ProducaoAutomatizada::buildLayout()
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
     connect(m_refreshTimer, &QTimer::timeout, this, &TF_ProducaoAutomatizada::refreshJournal);
+    m_heartbeat = std::make_unique<StationHeartbeat>();
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setInterval(StatusIntervalMs);
+    connect(m_statusTimer, &QTimer::timeout, this, [this] { guarded([&] { postStatus(); }); });
     cxGrid1 = new QTableView(splitter);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setModel(m_journal);
@@ -557,6 +568,7 @@ void TF_ProducaoAutomatizada::FormShow()
         TimerThread->stop();
         TimerThread->setInterval(restartIntervalMs);
         codControleConexao = 10;
+        m_statusTimer->start();
     });
 }
 
@@ -645,6 +657,7 @@ bool TF_ProducaoAutomatizada::startReadingThread(const QString &startEvent)
     m_startedAt = QDateTime::currentDateTimeUtc();
     // The start read the line, its equipment's settings and the configuration.
     showEquipment({Equipment::Database, EquipmentHealth::Working, QString(), QDateTime::currentDateTime()});
+    postStatus();
     return true;
 }
 
@@ -670,6 +683,7 @@ void TF_ProducaoAutomatizada::scheduleRestart()
     edtprogresso->setText(tr("Reiniciando automaticamente em %1 s...").arg(m_restartDelayMs / 1000));
     Monitoragem(QStringLiteral("Reinício automático em %1 ms").arg(m_restartDelayMs));
     m_restartTimer->start(m_restartDelayMs);
+    postStatus();
 }
 
 void TF_ProducaoAutomatizada::restartAfterError()
@@ -732,6 +746,7 @@ void TF_ProducaoAutomatizada::ControlarExecucao(int estado)
         vReiniciaThread = cbReiniciaThread->isChecked();
         edtprogresso->setText(tr("Aguardando a pesagem..."));
         m_running = true;
+        m_statusLine = selectedLine();
         btnInicio->setText(tr("Parar"));
         setStartPanel(stopColour, true);
         if (vendorName == vendor::Asuan)
@@ -767,6 +782,7 @@ void TF_ProducaoAutomatizada::ControlarExecucao(int estado)
         DBLookupComboBox1->setEnabled(true);
         cxDateEdit1->setEnabled(true);
     }
+    postStatus();
 }
 
 void TF_ProducaoAutomatizada::openMainTable(const QDateTime &from, const QDateTime &before, qint64 beforeId, int limit)
@@ -948,6 +964,41 @@ void TF_ProducaoAutomatizada::showBoxesWithoutLabel()
             + (boxes.size() > Shown ? QStringLiteral(", ...") : QString()) + QStringLiteral(")");
     lblCaixasSemEtiqueta->setText(text);
     lblCaixasSemEtiqueta->setVisible(!boxes.isEmpty());
+    m_owedLabels = int(boxes.size());
+}
+
+StationStatus TF_ProducaoAutomatizada::stationStatus() const
+{
+    StationStatus status;
+    status.workstation = edtestacao->text();
+    status.line = m_statusLine;
+    status.version = QStringLiteral(PRODAUTO_VERSION);
+    status.started = m_openedAt;
+    if (m_running)
+        status.state = QStringLiteral("running");
+    else if (isRestartPending())
+        status.state = QStringLiteral("restarting");
+    else if (vErroThread)
+        status.state = QStringLiteral("error");
+    else
+        status.state = QStringLiteral("stopped");
+    for (const Equipment equipment : allEquipment) {
+        if (pnEquipamentos->isShown(equipment))
+            status.equipment << StationStatus::Cell{equipment, pnEquipamentos->health(equipment),
+                                                    pnEquipamentos->lastSeenWorking(equipment)};
+    }
+    status.productionDay = cxDateEdit1->date();
+    status.boxes = lblContadores->count().boxes;
+    status.rejects = lblContadores->count().rejectCount();
+    status.owedLabels = m_owedLabels;
+    return status;
+}
+
+void TF_ProducaoAutomatizada::postStatus()
+{
+    // A station has a row from its first start on a line; nothing before.
+    if (m_heartbeat && m_statusLine > 0 && !edtestacao->text().isEmpty())
+        m_heartbeat->post(stationStatus());
 }
 
 void TF_ProducaoAutomatizada::edtprogressoChange()
@@ -1053,6 +1104,7 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(QPointer<TThreadLeitura> thre
         ThreadLeitura = nullptr;
     if (thread)
         thread->deleteLater();
+    postStatus();
     if (!ThreadLeitura)
         Q_EMIT stationStopped();
 }

@@ -43,6 +43,8 @@ class JournalModel;
 class LastPackagePanel;
 class OperatorBanner;
 class ShiftCountersLabel;
+class StationHeartbeat;
+struct StationStatus;
 class WorkstationLog;
 class TF_ProducaoAutomatizada;
 
@@ -114,6 +116,11 @@ public:
 
     // The shortest time between two refreshes of the grid and the counters by the line.
     static constexpr int RefreshGapMs = 250;
+    // How often the station writes its status row for plant IT (kavro_pcp.estacao_status),
+    // besides each time it starts, stops or waits to restart.
+    static constexpr int StatusIntervalMs = 10'000;
+    // The row as it would be written now.
+    StationStatus stationStatus() const;
 
     // Running state (1) or stopped state (0) of the screen and the reading thread; raises
     // to its caller.
@@ -246,6 +253,8 @@ private:
     // day's end when invalid).
     void openMainTable(const QDateTime &from, const QDateTime &before, qint64 beforeId, int limit);
     void reprintEnded(const QString &numeroCaixa, labels::ReprintOutcome outcome);
+    // Hands the station's status to its heartbeat writer (returns at once).
+    void postStatus();
 
     std::shared_ptr<StationMailboxes> m_mailboxes;
     std::shared_ptr<WorkstationLog> m_log;
@@ -283,6 +292,12 @@ private:
     std::unique_ptr<ErrorTableSheet> m_errorTable;
     // Reprints run here, one after the other; made at the first one.
     std::unique_ptr<labels::LabelThreadReserve> m_reprints;
+    std::unique_ptr<StationHeartbeat> m_heartbeat;
+    QTimer *m_statusTimer = nullptr;
+    const QDateTime m_openedAt = QDateTime::currentDateTime();
+    int m_owedLabels = 0;
+    // The line the station last ran: its status row's.
+    int m_statusLine = 0;
 };
 
 } // namespace prodauto::station

@@ -395,6 +395,27 @@ CREATE TABLE IF NOT EXISTS kavro_pcp.etiqueta_pendente (
 );
 CREATE INDEX IF NOT EXISTS ix_etiqueta_pendente_linha ON kavro_pcp.etiqueta_pendente (id_linha_producao);
 
+-- Every running station as plant IT sees it (prodauto-db stations): one row per workstation
+-- and line, written by the station itself every 10 s on a connection of its own, never in a
+-- package's transaction. data_sinal is the last heartbeat on the server's clock; situacao
+-- running, stopped, restarting or error; equipamentos the cells of its status strip as JSON
+-- text ({"printer": {"state": "working", "seen": "YYYY-MM-DD HH:MM:SS"}, ...}); the counts
+-- are those of its production day.
+CREATE TABLE IF NOT EXISTS kavro_pcp.estacao_status (
+    nome_estacao varchar(40) NOT NULL,
+    id_linha_producao numeric(10) NOT NULL,
+    versao_programa varchar(40),
+    data_inicio timestamp(0) without time zone,
+    data_sinal timestamp(0) without time zone,
+    situacao varchar(20),
+    equipamentos text,
+    data_producao timestamp(0) without time zone,
+    caixas_dia numeric(10),
+    rejeicoes_dia numeric(10),
+    etiquetas_pendentes numeric(10),
+    CONSTRAINT pk_estacao_status PRIMARY KEY (nome_estacao, id_linha_producao)
+);
+
 CREATE TABLE IF NOT EXISTS kavro_pcp.lote_entrada_excluida (
     id_lote_entrada_excluida numeric(12) DEFAULT nextval('kavro_pcp.sq_lote_entrada_excluida'),
     id_lote_entrada numeric(12),
@@ -2120,6 +2141,8 @@ GRANT UPDATE (id_lote_entrada) ON kavro_pcp.etiqueta_interna, kavro_pcp.item_pra
 GRANT UPDATE (imprimiu, segunda_via, usuario_segunda_via) ON kavro_pec.registro_abate TO kavro_user;
 GRANT UPDATE (data_utilizacao) ON kavro_ven.layout_exp TO kavro_user;
 GRANT UPDATE (porta) ON kavro_pcp.parametro_balanca_item TO kavro_user;
+-- the station's own status row for plant IT (an upsert: insert and update)
+GRANT INSERT, UPDATE ON kavro_pcp.estacao_status TO kavro_user;
 
 -- The administrators' grants.
 GRANT USAGE ON SCHEMA kavro, kavro_fis, kavro_pcp, kavro_ven, kavro_mat, kavro_pec TO kavro_admin;
@@ -2143,7 +2166,7 @@ BEGIN
         'kavro_pcp.parametros', 'kavro_pcp.parametro_numero_etiqueta', 'kavro_pcp.tabela_pcp', 'kavro_pcp.turno',
         'kavro_pcp.lote_separacao', 'kavro_pcp.producao_automatica', 'kavro_pcp.lote_entrada',
         'kavro_pcp.lote_entrada_excluida', 'kavro_pcp.pre_etiqueta', 'kavro_pcp.etiqueta_pendente',
-        'kavro_mat.almoxarifado', 'kavro_mat.parametro_materiais', 'kavro_pec.parametros',
+        'kavro_pcp.estacao_status', 'kavro_mat.almoxarifado', 'kavro_mat.parametro_materiais', 'kavro_pec.parametros',
         'kavro_pec.ordem_compra_gado', 'kavro_pec.registro_abate']
     LOOP
         EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', t);
@@ -2190,7 +2213,8 @@ DECLARE
 BEGIN
     FOREACH t IN ARRAY ARRAY[
         'kavro_pcp.linha_producao_processo', 'kavro_pcp.producao_automatica', 'kavro_pcp.lote_entrada',
-        'kavro_pcp.lote_entrada_excluida', 'kavro_pcp.pre_etiqueta', 'kavro_pcp.etiqueta_pendente']
+        'kavro_pcp.lote_entrada_excluida', 'kavro_pcp.pre_etiqueta', 'kavro_pcp.etiqueta_pendente',
+        'kavro_pcp.estacao_status']
     LOOP
         EXECUTE format('DROP POLICY IF EXISTS estacao_leitura ON %s', t);
         EXECUTE format('CREATE POLICY estacao_leitura ON %s FOR SELECT TO kavro_user '

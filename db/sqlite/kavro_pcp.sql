@@ -539,6 +539,23 @@ CREATE TABLE IF NOT EXISTS kavro_pcp.etiqueta_pendente (
 );
 CREATE INDEX IF NOT EXISTS kavro_pcp.ix_etiqueta_pendente_linha ON etiqueta_pendente (id_linha_producao);
 
+-- Every running station's state, written by the station every 10 s (see the PostgreSQL
+-- schema for the columns).
+CREATE TABLE IF NOT EXISTS kavro_pcp.estacao_status (
+    nome_estacao TEXT NOT NULL,
+    id_linha_producao INTEGER NOT NULL,
+    versao_programa TEXT,
+    data_inicio TEXT,
+    data_sinal TEXT,
+    situacao TEXT,
+    equipamentos TEXT,
+    data_producao TEXT,
+    caixas_dia INTEGER,
+    rejeicoes_dia INTEGER,
+    etiquetas_pendentes INTEGER,
+    PRIMARY KEY (nome_estacao, id_linha_producao)
+);
+
 CREATE TABLE IF NOT EXISTS kavro_pcp.segunda_via (
     id_segunda_via INTEGER PRIMARY KEY,
     id_lote_entrada INTEGER,

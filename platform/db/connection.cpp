@@ -252,8 +252,11 @@ QString postgresConnectOptions(const ConnectionSettings &settings)
     const int idle = qMax(1, settings.keepaliveIdleSeconds);
     const int interval = qMax(1, settings.keepaliveIntervalSeconds);
     const int count = qMax(1, settings.keepaliveCount);
+    // Only a server that takes writes will do: with several hosts the standby is passed
+    // over, and a single host that is a standby is refused at once instead of failing the
+    // first package written on it.
     QString options = QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
-                                     "keepalives_count=%4;tcp_user_timeout=%5")
+                                     "keepalives_count=%4;tcp_user_timeout=%5;target_session_attrs=read-write")
                           .arg(qMax(2, settings.connectTimeoutSeconds))
                           .arg(idle)
                           .arg(interval)
@@ -273,7 +276,25 @@ QString postgresConnectOptions(const ConnectionSettings &settings)
         quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
         options += QStringLiteral(";sslrootcert='") + quoted + QLatin1Char('\'');
     }
+    if (!settings.ports.isEmpty())
+        options += QStringLiteral(";port=") + settings.ports;
     return options;
+}
+
+bool setPostgresPorts(ConnectionSettings &settings, const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    QStringList ports;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int port = part.trimmed().toInt(&ok);
+        if (!ok || port < 1 || port > 65535)
+            return false;
+        ports << QString::number(port);
+    }
+    settings.port = ports.constFirst().toInt();
+    settings.ports = ports.size() > 1 ? ports.join(QLatin1Char(',')) : QString();
+    return true;
 }
 
 namespace {
@@ -306,7 +327,8 @@ QSqlDatabase openPostgres(const ConnectionSettings &settings, const QString &con
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
         db.setHostName(settings.host);
-        db.setPort(settings.port);
+        // A port per host travels with the connect options (Qt's port is a single number).
+        db.setPort(settings.ports.isEmpty() ? settings.port : -1);
         db.setDatabaseName(settings.databaseName);
         db.setUserName(settings.userName);
         db.setPassword(settings.password);

@@ -12,8 +12,13 @@ struct ConnectionSettings
     enum class Kind { SQLite, PostgreSQL };
     Kind kind = Kind::SQLite;
     QString dataFolder;          // SQLite: the folder with one file per schema
-    QString host;                // PostgreSQL
-    int port = 5432;
+    // PostgreSQL: one server, or several in libpq's multi-host form ("db1,db2", host names
+    // or socket folders): the station works on whichever of them takes writes (the primary
+    // of a replicated pair), tried in that order at every connection, so that after a
+    // failover the next connection finds the new primary by itself.
+    QString host;
+    int port = 5432;             // every host's port, unless ports names one per host
+    QString ports;               // several hosts on ports of their own: "5432,5433"
     QString databaseName;
     QString userName;
     QString password;            // never logged
@@ -43,6 +48,10 @@ bool isKnownSslMode(const QString &mode);
 // Throws DatabaseError for an sslmode libpq does not know or a root certificate path that
 // cannot be passed (a ';' in it).
 QString postgresConnectOptions(const ConnectionSettings &settings);
+
+// Sets the port(s) of `settings` from a text: one port for every host ("5432"), or one per
+// host ("5432,5433"). False when the text is no such list.
+bool setPostgresPorts(ConnectionSettings &settings, const QString &text);
 
 // Opens (and on first use creates) the ERP database of an SQLite data folder under the
 // given Qt connection name, ready for the station's statements. Throws DatabaseError.

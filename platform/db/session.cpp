@@ -6,6 +6,7 @@
 
 #include <QAtomicInteger>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
@@ -16,6 +17,8 @@
 
 #include <map>
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcDatabase, "prodauto.db")
 
 namespace prodauto::db {
 
@@ -34,12 +37,74 @@ struct SessionState
     qint64 statements = 0;
     qint64 logins = 0;
     DatabaseSession::StatementObserver observer;
+
+    // Connections whose server went away, by the name the station knows them by (a thread's
+    // clone under its original's), and whether a failed attempt to reach it again has been
+    // logged: an outage is logged when it starts, once when it goes on, and when it ends.
+    QHash<QString, bool> away;
 };
 
 SessionState &state()
 {
     static SessionState s;
     return s;
+}
+
+// The name an outage of `connectionName` is logged under: a clone's original.
+QString outageName(const QString &connectionName)
+{
+    return connectionName.section(QLatin1Char('@'), 0, 0);
+}
+
+void noteLost(const QString &connectionName, const QString &reason)
+{
+    const QString name = outageName(connectionName);
+    {
+        SessionState &s = state();
+        QMutexLocker lock(&s.countMutex);
+        if (s.away.contains(name))
+            return;
+        s.away.insert(name, false);
+    }
+    qCWarning(lcDatabase).noquote() << QStringLiteral("Conexão com o banco de dados perdida (%1): %2").arg(name, reason);
+}
+
+// After an attempt to open `connectionName` (again): logs the end of its outage, or a failed
+// attempt that starts one or is the first of one already logged.
+void noteReopened(const QString &connectionName, bool opened, const QString &reason = QString())
+{
+    const QString name = outageName(connectionName);
+    bool started = false;
+    {
+        SessionState &s = state();
+        QMutexLocker lock(&s.countMutex);
+        const auto it = s.away.find(name);
+        if (opened) {
+            if (it == s.away.end())
+                return;
+            s.away.erase(it);
+        } else if (it == s.away.end()) {
+            s.away.insert(name, true);
+            started = true;
+        } else if (*it) {
+            return;
+        } else {
+            *it = true;
+        }
+    }
+    if (opened)
+        qCWarning(lcDatabase).noquote() << QStringLiteral("Conexão com o banco de dados restabelecida (%1)").arg(name);
+    else if (started)
+        qCWarning(lcDatabase).noquote() << QStringLiteral("Banco de dados inacessível (%1): %2").arg(name, reason);
+    else
+        qCWarning(lcDatabase).noquote()
+            << QStringLiteral("Banco de dados ainda inacessível (%1): %2; novas tentativas seguem").arg(name, reason);
+}
+
+QString openError(const QSqlDatabase &db)
+{
+    const QSqlError error = db.lastError();
+    return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
 }
 
 // The clones one worker thread opened; closed and removed when the thread ends.
@@ -85,8 +150,8 @@ public:
         const QString name = QStringLiteral("%1@thread%2").arg(original).arg(++counter);
         QSqlDatabase clone = QSqlDatabase::cloneDatabase(original, name);
         if (!clone.open()) {
-            const QString message = clone.lastError().databaseText().isEmpty() ? clone.lastError().text()
-                                                                               : clone.lastError().databaseText();
+            const QString message = openError(clone);
+            noteReopened(name, false, message);
             clone = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
             throw DatabaseError(message);
@@ -95,6 +160,7 @@ public:
         DatabaseSession::instance().countLogin(name);
         prepareConnection(clone);
         DatabaseSession::instance().runAfterConnect(name);
+        noteReopened(name, true);
         return name;
     }
 
@@ -243,9 +309,11 @@ QSqlDatabase DatabaseSession::database(const QString &name)
         if (inTransaction(resolved))
             throw DatabaseError(lostInTransactionMessage());
         // Closed when its server went away: the same connection, opened again.
-        if (!db.open())
+        if (!db.open()) {
+            noteReopened(resolved, false, openError(db));
             throw DatabaseError(QStringLiteral("Banco de dados \"%1\" não está conectado.").arg(name) + QLatin1Char(' ')
                                 + db.lastError().text().trimmed());
+        }
         countLogin(resolved);
         try {
             prepareConnection(db);
@@ -254,6 +322,7 @@ QSqlDatabase DatabaseSession::database(const QString &name)
             db.close();
             throw;
         }
+        noteReopened(resolved, true);
     }
     return db;
 }
@@ -373,8 +442,10 @@ void DatabaseSession::closeIfLost(QSqlDatabase db, const QSqlError &error)
     const QString code = error.nativeErrorCode();
     const bool lost = error.type() == QSqlError::ConnectionError || code.isEmpty() || code.startsWith(QLatin1String("08"))
         || code.startsWith(QLatin1String("57P"));
-    if (lost)
+    if (lost) {
+        noteLost(db.connectionName(), (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed());
         db.close();
+    }
 }
 
 } // namespace prodauto::db

@@ -2,7 +2,7 @@
 // file or the command line, pt_BR unless set, and an unknown one is refused; the settings
 // file is found in its place and refused when others may change it or it shows a
 // password to everyone; TLS to the database server is verified unless the file says
-// otherwise.
+// otherwise; a primary and its standby are named as libpq's several hosts.
 
 #include "tools/host/hostoptions.h"
 
@@ -215,6 +215,50 @@ private Q_SLOTS:
         host::HostOptions missing;
         QVERIFY(!missing.parse({QStringLiteral("prodauto-host"), QStringLiteral("--settings"), dir.filePath(QStringLiteral("none.ini"))}, &error));
         QVERIFY2(error.contains(QStringLiteral("none.ini")), qPrintable(error));
+    }
+
+    // Several database hosts as a plant writes them in the settings file (no quotes), with
+    // one port for all or one per host; the connection takes only the server that writes.
+    void severalDatabaseHosts_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("ports");
+        QTest::newRow("one port for both") << "host=db1,db2\nport=5433\n" << "db1,db2" << 5433 << QString();
+        QTest::newRow("a port each") << "host=db1, db2\nport=5432,5433\n" << "db1,db2" << 5432 << "5432,5433";
+        QTest::newRow("one host") << "host=db1\n" << "db1" << 5432 << QString();
+        QTest::newRow("port no number") << "host=db1,db2\nport=5432,x\n" << QString() << 0 << QString();
+    }
+    void severalDatabaseHosts()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, ports);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("station.ini"));
+        {
+            QFile ini(file);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(QStringLiteral("[database]\nengine=postgresql\nname=kavro\nuser=estacao01\n%1").arg(lines).toUtf8());
+        }
+        host::HostOptions options;
+        QString error;
+        const bool parsed = options.parse({QStringLiteral("prodauto-host"), QStringLiteral("--settings"), file}, &error);
+        if (host.isEmpty()) {
+            QVERIFY(!parsed);
+            QVERIFY2(error.contains(QStringLiteral("port")), qPrintable(error));
+            return;
+        }
+        QVERIFY2(parsed, qPrintable(error));
+        QCOMPARE(options.database.host, host);
+        QCOMPARE(options.database.port, port);
+        QCOMPARE(options.database.ports, ports);
+        const QStringList connect = db::postgresConnectOptions(options.database).split(QLatin1Char(';'));
+        QVERIFY(connect.contains(QStringLiteral("target_session_attrs=read-write")));
+        QCOMPARE(connect.contains(QStringLiteral("port=") + ports), !ports.isEmpty());
     }
 };
 

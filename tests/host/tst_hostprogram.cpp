@@ -1,6 +1,7 @@
 // The host program as a line workstation runs it: kiosk start on a line, SIGTERM stops
 // the station cleanly and the program exits 0; settings others may change or read refuse
-// the start with the status the units do not restart on.
+// the start with the status the units do not restart on; run by systemd, it tells when it
+// is ready, beats the watchdog from its event loop and stops beating when the loop hangs.
 
 #include "platform/db/connection.h"
 #include "platform/db/sqlquery.h"
@@ -11,10 +12,94 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QElapsedTimer>
+
 #include <csignal>
+#include <cstring>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace prodauto;
+
+namespace {
+
+// systemd's side of the notification protocol: a datagram socket of the test's own, at an
+// abstract address, whose messages are kept with the time they came.
+class NotifySocket
+{
+public:
+    NotifySocket()
+        : m_name(QStringLiteral("@prodauto-test-notify-%1-%2").arg(::getpid()).arg(quintptr(this)).toUtf8())
+    {
+        m_clock.start();
+        m_fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, m_name.constData() + 1, std::size_t(m_name.size() - 1));
+        m_bound = m_fd >= 0
+            && ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), socklen_t(offsetof(sockaddr_un, sun_path) + m_name.size())) == 0;
+    }
+    ~NotifySocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isBound() const { return m_bound; }
+    QString address() const { return QString::fromUtf8(m_name); }
+
+    struct Message
+    {
+        QByteArray text;
+        qint64 atMs;
+    };
+    // Takes what has come.
+    const QList<Message> &read()
+    {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n < 0)
+                break;
+            m_messages << Message{QByteArray(buffer, int(n)), m_clock.elapsed()};
+        }
+        return m_messages;
+    }
+    int count(const QByteArray &line)
+    {
+        int n = 0;
+        for (const Message &m : read())
+            n += m.text.split('\n').contains(line) ? 1 : 0;
+        return n;
+    }
+    // When the last message holding `line` came (-1: none).
+    qint64 lastAt(const QByteArray &line)
+    {
+        qint64 at = -1;
+        for (const Message &m : read()) {
+            if (m.text.split('\n').contains(line))
+                at = m.atMs;
+        }
+        return at;
+    }
+    qint64 now() const { return m_clock.elapsed(); }
+    void clear()
+    {
+        read();
+        m_messages.clear();
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    bool m_bound = false;
+    QList<Message> m_messages;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
 
 class TestHostProgram : public QObject
 {
@@ -23,10 +108,12 @@ class TestHostProgram : public QObject
     QTemporaryDir m_data;
     quint16 m_port = 0;
 
-    QProcess *startHost(const QStringList &arguments)
+    QProcess *startHost(const QStringList &arguments, const QProcessEnvironment &extra = {})
     {
         auto *host = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &key : extra.keys())
+            env.insert(key, extra.value(key));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ClientName"), QStringLiteral("ESTACAO-DEMO"));
         env.insert(QStringLiteral("PRODAUTO_LOG_DIR"), m_data.filePath(QStringLiteral("log")));
@@ -164,6 +251,48 @@ private Q_SLOTS:
             QVERIFY2(journaled < 3000, "every message was taken before the stop");
         }
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+
+    // The unit's side of Type=notify with a watchdog: READY once the line runs, with the
+    // state line as status; WATCHDOG every half interval; none once the event loop hangs
+    // (the test hook), so systemd kills it and starts it again; STOPPING on SIGTERM.
+    void watchdogMissedWhenTheLoopHangs()
+    {
+        NotifySocket systemd;
+        QVERIFY(systemd.isBound());
+        constexpr qint64 IntervalMs = 2000;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("NOTIFY_SOCKET"), systemd.address());
+        env.insert(QStringLiteral("WATCHDOG_USEC"), QString::number(IntervalMs * 1000));
+        env.insert(QStringLiteral("PRODAUTO_TEST_HANG_MS"), QStringLiteral("4000"));
+        QProcess *host = startHost({QStringLiteral("--line"), QStringLiteral("3")}, env);
+        QVERIFY(host->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(systemd.count("READY=1") == 1 || host->state() == QProcess::NotRunning, 30000);
+        QVERIFY2(host->state() == QProcess::Running, host->readAll().constData());
+        QVERIFY(listening());
+        const QByteArray first = systemd.read().constFirst().text;
+        QVERIFY2(first.startsWith("READY=1\nSTATUS=") && first.size() > 16, first.constData());
+
+        // Beats while the loop runs, then none for three intervals while the process lives on.
+        QTRY_VERIFY_WITH_TIMEOUT(systemd.count("WATCHDOG=1") >= 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(systemd.now() - systemd.lastAt("WATCHDOG=1") > 3 * IntervalMs, 30000);
+        QCOMPARE(host->state(), QProcess::Running);
+
+        // systemd's answer to a missed watchdog: the process killed and started again.
+        ::kill(pid_t(host->processId()), SIGKILL);
+        QVERIFY(host->waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!listening(), 10000);
+        systemd.clear();
+        env.remove(QStringLiteral("PRODAUTO_TEST_HANG_MS"));
+        QProcess *again = startHost({QStringLiteral("--line"), QStringLiteral("3")}, env);
+        QTRY_VERIFY_WITH_TIMEOUT(systemd.count("READY=1") == 1 || again->state() == QProcess::NotRunning, 30000);
+        QVERIFY2(again->state() == QProcess::Running, again->readAll().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(systemd.count("WATCHDOG=1") >= 2, 20000);
+
+        ::kill(pid_t(again->processId()), SIGTERM);
+        QVERIFY(again->waitForFinished(30000));
+        QCOMPARE(again->exitCode(), 0);
+        QCOMPARE(systemd.count("STOPPING=1"), 1);
     }
 
     void unknownLineIsRefused()

@@ -143,6 +143,20 @@ inline int journalRows(const QString &pattern)
     return q.value(0).toInt();
 }
 
+// Today's pre-labels 7003100 + first ... of line 3's order 1003 (product 1004), as the
+// line's labeller printed them, for the boxes a test's controller sends.
+inline QString lineThreePreLabels(int first, int count)
+{
+    QString sql;
+    for (int i = first; i < first + count; ++i)
+        sql += QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
+                              "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao) "
+                              "VALUES (%1, 3, 1004, 1003, 'N', 0, 0, '%2 05:00:00');\n")
+                   .arg(7003100 + i)
+                   .arg(QDate::currentDate().toString(Qt::ISODate));
+    return sql;
+}
+
 // A loopback port nobody listens on right now.
 inline quint16 freePort()
 {

@@ -12,7 +12,11 @@
 
 #include "station/errortexts.h"
 
+#include "platform/db/session.h"
 #include "platform/db/sqlquery.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QRandomGenerator>
 
@@ -33,6 +37,13 @@ struct Write
     int afterRows = 0;
     bool disconnectAfter = false;
 };
+
+QString text(const QString &sql)
+{
+    db::SqlQuery q(QStringLiteral("Data_Base"), sql);
+    q.exec();
+    return q.isEmpty() ? QString() : q.value(0).toString();
+}
 
 qint64 number(const QString &sql)
 {
@@ -492,6 +503,75 @@ private Q_SLOTS:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101 "
                                        "AND id_lote_entrada IS NOT NULL")),
                  qint64(1));
+    }
+
+    // The station's row for plant IT: written as it starts and stops (and every 10 s),
+    // with its line, state, equipment cells and the day's counts, on a connection of the
+    // heartbeat's own, never in a transaction and never where the packages are written.
+    void statusRowForPlantIT()
+    {
+        struct Seen
+        {
+            QMutex mutex;
+            QStringList statusConnections;
+            QStringList packageConnections;
+            bool statusInTransaction = false;
+        };
+        auto seen = std::make_shared<Seen>();
+        db::DatabaseSession::instance().setStatementObserver([seen](const db::DatabaseSession::StatementRun &run) {
+            const QString resolved = db::DatabaseSession::instance().resolve(run.connection);
+            QMutexLocker lock(&seen->mutex);
+            if (run.sql.startsWith(QLatin1String("INSERT INTO kavro_pcp.estacao_status"))) {
+                seen->statusConnections << resolved;
+                seen->statusInTransaction = seen->statusInTransaction || db::DatabaseSession::instance().inTransaction(resolved);
+            } else if (run.sql.contains(QLatin1String("INSERT INTO kavro_pcp.lote_entrada"))) {
+                seen->packageConnections << resolved;
+            }
+        });
+        const auto stopObserving = qScopeGuard([] { db::DatabaseSession::instance().setStatementObserver({}); });
+
+        ControllerLine road(3);
+        const QString status = QStringLiteral("SELECT situacao FROM kavro_pcp.estacao_status "
+                                              "WHERE nome_estacao = 'ESTACAO-DEMO' AND id_linha_producao = 3");
+        const qint64 before = road.rows();
+        QVERIFY(road.start(1));
+        QTRY_VERIFY_WITH_TIMEOUT(text(status) == QLatin1String("running"), 10000);
+        sim::TcpClientEndpoint &controller = *road.controllers.at(0);
+        controller.send(line(box(3, 1)));
+        QVERIFY(road.waitForRows(before + 1));
+        controller.send(line(box(3, 2).left(19)));  // no weight: rejected
+        QVERIFY(road.waitForRows(before + 2));
+        QTRY_COMPARE(road.station.form->lblContadores->count().rejectCount(), 1);
+        road.station.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(text(status) == QLatin1String("stopped"), 10000);
+
+        db::SqlQuery row(QStringLiteral("Data_Base"),
+                         QStringLiteral("SELECT * FROM kavro_pcp.estacao_status WHERE nome_estacao = 'ESTACAO-DEMO'"));
+        row.exec();
+        QCOMPARE(row.size(), 1);
+        QCOMPARE(row.toInt(QStringLiteral("id_linha_producao")), qint64(3));
+        QCOMPARE(row.toString(QStringLiteral("versao_programa")), QStringLiteral(PRODAUTO_VERSION));
+        QCOMPARE(row.toInt(QStringLiteral("caixas_dia")), qint64(1));
+        QCOMPARE(row.toInt(QStringLiteral("rejeicoes_dia")), qint64(1));
+        QCOMPARE(row.toInt(QStringLiteral("etiquetas_pendentes")), qint64(0));
+        QCOMPARE(row.toDateTime(QStringLiteral("data_producao")).date(), QDate::currentDate());
+        QVERIFY(row.toDateTime(QStringLiteral("data_inicio")).isValid());
+        const QDateTime beat = row.toDateTime(QStringLiteral("data_sinal"));
+        QVERIFY2(qAbs(beat.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(beat.toString(Qt::ISODate)));
+        const QJsonObject cells = QJsonDocument::fromJson(row.toString(QStringLiteral("equipamentos")).toUtf8()).object();
+        QCOMPARE(cells.keys(), (QStringList{QStringLiteral("conveyor"), QStringLiteral("database"), QStringLiteral("printer")}));
+        for (const QString &key : cells.keys()) {
+            QCOMPARE(cells.value(key).toObject().value(QStringLiteral("state")).toString(), QStringLiteral("working"));
+            QVERIFY(db::dateTimeFromDatabase(cells.value(key).toObject().value(QStringLiteral("seen"))).isValid());
+        }
+
+        QMutexLocker lock(&seen->mutex);
+        QVERIFY(!seen->statusConnections.isEmpty() && !seen->packageConnections.isEmpty());
+        QVERIFY(!seen->statusInTransaction);
+        for (const QString &connection : std::as_const(seen->statusConnections)) {
+            QVERIFY2(!seen->packageConnections.contains(connection), qPrintable(connection));
+            QVERIFY2(connection != road.station.db->connectionName(), "written on the screen's connection");
+        }
     }
 
     // A message cut short meets the validation's checks in their order: the first one it

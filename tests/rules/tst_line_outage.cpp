@@ -5,15 +5,13 @@
 // station comes back by itself, and "Iniciar" works again afterwards.
 
 #include "linefixture.h"
+#include "ownserver.h"
 
 #include "station/errortexts.h"
+#include "station/warninglog.h"
+#include "station/workstationlog.h"
 
 #include "platform/db/sqlquery.h"
-
-#include <QDir>
-#include <QProcess>
-
-#include <unistd.h>
 
 using namespace prodauto;
 using namespace prodauto::station;
@@ -31,71 +29,6 @@ QString box(int index)
 {
     return QStringLiteral("000010310%1R1008%12600g").arg(qint64(7003100 + index), 10, 10, QLatin1Char('0'));
 }
-
-// The suite's own server: made by the test support script, stopped and started with
-// pg_ctl as the script runs it.
-class OwnServer
-{
-public:
-    bool create()
-    {
-        // The server runs as "postgres" when the tests run as root: its folder must be
-        // reachable for it, and its socket path short.
-        if (!m_dir.isValid()
-            || !QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
-            return false;
-        m_port = test::freePort();
-        return run(QStringLiteral(PRODAUTO_PGSERVER_SCRIPT),
-                   {QStringLiteral("start"), base(), QString::number(m_port), QStringLiteral(PRODAUTO_DBTOOL)});
-    }
-    ~OwnServer()
-    {
-        if (m_port != 0)
-            run(QStringLiteral(PRODAUTO_PGSERVER_SCRIPT), {QStringLiteral("stop"), base(), QString::number(m_port)});
-    }
-
-    QString base() const { return m_dir.filePath(QStringLiteral("pg")); }
-    quint16 port() const { return m_port; }
-
-    bool stop() { return pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")}); }
-    bool start()
-    {
-        return pgCtl({QStringLiteral("-l"), base() + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-o"),
-                      QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c fsync=off -c max_connections=200").arg(base()).arg(m_port),
-                      QStringLiteral("start")});
-    }
-
-private:
-    static bool run(const QString &program, const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, arguments);
-        if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            qWarning() << program << arguments << "failed:" << process.readAllStandardOutput();
-            return false;
-        }
-        return true;
-    }
-
-    bool pgCtl(QStringList arguments)
-    {
-        const QStringList bins = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        if (bins.isEmpty())
-            return false;
-        const QString pgctl = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl").arg(bins.constLast());
-        arguments.prepend(base() + QStringLiteral("/data"));
-        arguments.prepend(QStringLiteral("-D"));
-        // The script runs the server as "postgres" when the tests run as root.
-        if (geteuid() == 0)
-            return run(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), pgctl} + arguments);
-        return run(pgctl, arguments);
-    }
-
-    QTemporaryDir m_dir{QStringLiteral("/tmp/prodauto-pgoutage-XXXXXX")};
-    quint16 m_port = 0;
-};
 
 } // namespace
 
@@ -116,18 +49,16 @@ private Q_SLOTS:
     void serverRestartedUnderARunningStation()
     {
         test::LineStation station(test::Road::Whole);
+        // The station's warnings go to its monitor log, as the module has them go.
+        station::installWarningLog();
+        const auto removeLog = qScopeGuard([] { station::removeWarningLog(); });
         const quint16 port = test::freePort();
         QString sql = QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
                                      "WHERE id_linha_producao = 3;\n"
                                      "UPDATE kavro_pcp.item_tabela_pcp SET tara_embalagem = 0.6, limite_minimo_peso = 5, "
                                      "limite_maximo_peso = 30, quantidade_produzir = 5000 WHERE id_item_tabela_pcp = 10031;\n")
                           .arg(port);
-        for (int i = 1; i <= 4; ++i)
-            sql += QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
-                                  "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao) "
-                                  "VALUES (%1, 3, 1004, 1003, 'N', 0, 0, '%2 05:00:00');\n")
-                       .arg(7003100 + i)
-                       .arg(QDate::currentDate().toString(Qt::ISODate));
+        sql += test::lineThreePreLabels(1, 4);
         station.db->exec(sql);
 
         station.open();
@@ -189,6 +120,12 @@ private Q_SLOTS:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_lote_entrada IS NOT NULL "
                                        "AND id_pre_etiqueta IN (7003101, 7003103)")),
                  qint64(2));
+        // The outage and its end are in the station's monitor log.
+        QFile monitor(station::WorkstationLog(station.logDir.path(), 30).fileFor(QDate::currentDate()));
+        QVERIFY(monitor.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(monitor.readAll());
+        QVERIFY2(logged.contains(QStringLiteral("[warning prodauto.db] Conexão com o banco de dados perdida")), qPrintable(logged));
+        QVERIFY2(logged.contains(QStringLiteral("[warning prodauto.db] Conexão com o banco de dados restabelecida")), qPrintable(logged));
         // The restart is journaled.
         QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica "
                                       "WHERE mensagem_erro LIKE 'Reinício automático%'"))
@@ -207,12 +144,9 @@ private Q_SLOTS:
         test::LineStation station(test::Road::Whole);
         const quint16 port = test::freePort();
         station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
-                                        "WHERE id_linha_producao = 3;\n"
-                                        "INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
-                                        "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao) "
-                                        "VALUES (7003105, 3, 1004, 1003, 'N', 0, 0, '%2 05:00:00');")
+                                        "WHERE id_linha_producao = 3;\n")
                              .arg(port)
-                             .arg(QDate::currentDate().toString(Qt::ISODate)));
+                         + test::lineThreePreLabels(5, 1));
         QVERIFY(station.start(3));
         auto controller = std::make_unique<sim::TcpClientEndpoint>(QStringLiteral("127.0.0.1"), port);
         QByteArray replies;
@@ -265,7 +199,7 @@ private Q_SLOTS:
     }
 
 private:
-    OwnServer m_server;
+    test::OwnServer m_server{test::freePort()};
 };
 
 QTEST_MAIN(TestLineOutage)

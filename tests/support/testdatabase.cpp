@@ -21,7 +21,20 @@ namespace prodauto::test {
 namespace {
 
 QString pgHost() { return qEnvironmentVariable("PRODAUTO_TEST_PGHOST"); }
-int pgPort() { return qEnvironmentVariableIntValue("PRODAUTO_TEST_PGPORT"); }
+
+// The test server's database `name`: PRODAUTO_TEST_PGHOST may name several hosts (a
+// primary and its standby) and PRODAUTO_TEST_PGPORT a port for each.
+db::ConnectionSettings serverSettings(const QString &name)
+{
+    db::ConnectionSettings s;
+    s.kind = db::ConnectionSettings::Kind::PostgreSQL;
+    s.host = pgHost();
+    if (!db::setPostgresPorts(s, qEnvironmentVariable("PRODAUTO_TEST_PGPORT")))
+        throw std::runtime_error("PRODAUTO_TEST_PGPORT is no port");
+    s.databaseName = name;
+    s.userName = QStringLiteral("postgres");
+    return s;
+}
 
 QString uniqueSuffix()
 {
@@ -34,11 +47,13 @@ void maintenance(const QString &sql)
 {
     const QString name = QStringLiteral("maintenance_") + uniqueSuffix();
     {
+        const db::ConnectionSettings s = serverSettings(QStringLiteral("postgres"));
         QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        admin.setHostName(pgHost());
-        admin.setPort(pgPort());
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        admin.setUserName(QStringLiteral("postgres"));
+        admin.setHostName(s.host);
+        admin.setPort(s.ports.isEmpty() ? s.port : -1);
+        admin.setDatabaseName(s.databaseName);
+        admin.setUserName(s.userName);
+        admin.setConnectOptions(db::postgresConnectOptions(s));
         if (!admin.open())
             throw std::runtime_error(QString("test server unreachable: " + admin.lastError().text()).toStdString());
         QSqlQuery q(admin);
@@ -158,12 +173,7 @@ TestDatabase::TestDatabase(Content content)
         m_pgDatabase = QStringLiteral("t_") + uniqueSuffix();
         const QString templ = content == Content::Demo ? QStringLiteral("prodauto_demo") : QStringLiteral("prodauto_template");
         maintenance(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgDatabase, templ));
-        db::ConnectionSettings s;
-        s.kind = db::ConnectionSettings::Kind::PostgreSQL;
-        s.host = pgHost();
-        s.port = pgPort();
-        s.databaseName = m_pgDatabase;
-        s.userName = QStringLiteral("postgres");
+        db::ConnectionSettings s = serverSettings(m_pgDatabase);
         if (qEnvironmentVariable("PRODAUTO_TEST_PGLOGIN") == QLatin1String("station")) {
             m_adminConnectionName = m_connectionName + QStringLiteral("_admin");
             QSqlDatabase admin = db::openPostgres(s, m_adminConnectionName);

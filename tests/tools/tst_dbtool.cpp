@@ -1,7 +1,8 @@
 // prodauto-db as plant IT runs it: install reports what it changed, a station account
 // lets the real station start its line, a workstation's peripheral parameters are listed,
 // copied and set by name, a line's layout is test-printed and the scale's read-out shows
-// what the station would read.
+// what the station would read, and the stations' status rows are listed with the silent
+// ones marked.
 
 #include "labels/arquivoetiquetas.h"
 #include "platform/db/sqlquery.h"
@@ -10,6 +11,9 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -88,9 +92,11 @@ private Q_SLOTS:
         if (database.engine() == db::Engine::PostgreSQL) {
             database.exec(QStringLiteral("ALTER TABLE kavro_pcp.parametro_balanca DROP COLUMN tipo_leitor_ph;"
                                          "DROP INDEX kavro_pcp.ix_parametro_balanca_estacao;"
+                                         "DROP TABLE kavro_pcp.estacao_status;"
                                          "UPDATE kavro.versao_esquema SET versao = 1;"));
         } else {
             database.exec(QStringLiteral("DROP INDEX kavro_pcp.ix_parametro_balanca_estacao;"
+                                         "DROP TABLE kavro_pcp.estacao_status;"
                                          "PRAGMA kavro.user_version = 1;"));
         }
         const Run upgrade = dbtool(database, {QStringLiteral("install")});
@@ -99,10 +105,71 @@ private Q_SLOTS:
         QVERIFY2(upgrade.output.contains(QStringLiteral("schema version after: 3")), qPrintable(upgrade.output));
         QVERIFY2(upgrade.output.contains(QStringLiteral("added: index kavro_pcp.ix_parametro_balanca_estacao")),
                  qPrintable(upgrade.output));
+        QVERIFY2(upgrade.output.contains(QStringLiteral("added: table kavro_pcp.estacao_status")), qPrintable(upgrade.output));
         if (database.engine() == db::Engine::PostgreSQL)
             QVERIFY2(upgrade.output.contains(QStringLiteral("added: column kavro_pcp.parametro_balanca.tipo_leitor_ph")),
                      qPrintable(upgrade.output));
         QVERIFY(!upgrade.output.contains(QStringLiteral("removed:")));
+    }
+
+    // Two stations' rows: one that beat a moment ago, one whose last heartbeat is a minute old
+    // on the server's clock (killed without a word): the list marks that one silent, as a
+    // table, as JSON, and again at each refresh of --watch.
+    void stationsMarksTheSilentOnes()
+    {
+        test::TestDatabase database;
+        const db::Dialect &dialect = db::Dialect::of(database.database());
+        const QString minuteAgo = dialect.addDays(dialect.now(), QString::number(-60.0 / 86400, 'f', 8));
+        const QString insert = QStringLiteral(
+            "INSERT INTO kavro_pcp.estacao_status (nome_estacao, id_linha_producao, versao_programa, data_inicio, data_sinal, "
+            "situacao, equipamentos, data_producao, caixas_dia, rejeicoes_dia, etiquetas_pendentes) VALUES "
+            "('%1', %2, '0.1', %3, %3, 'running', '{\"conveyor\":{\"state\":\"%4\",\"seen\":\"2026-01-02 10:31:02\"},"
+            "\"printer\":{\"state\":\"working\"}}', '2026-01-02 00:00:00', %5, 2, 1);\n");
+        database.exec(insert.arg(QStringLiteral("ESTACAO01")).arg(3).arg(dialect.now(), QStringLiteral("working")).arg(40)
+                      + insert.arg(QStringLiteral("ESTACAO02")).arg(4).arg(minuteAgo, QStringLiteral("failed")).arg(7));
+
+        const Run table = dbtool(database, {QStringLiteral("stations")});
+        QVERIFY2(table.exitCode == 0, qPrintable(table.output));
+        const QStringList lines = table.output.split(QLatin1Char('\n'));
+        const auto lineOf = [&](const QString &station) {
+            for (const QString &l : lines) {
+                if (l.startsWith(station))
+                    return l;
+            }
+            return QString();
+        };
+        QVERIFY2(lineOf(QStringLiteral("ESTACAO01")).contains(QStringLiteral(" running ")), qPrintable(table.output));
+        QVERIFY2(lineOf(QStringLiteral("ESTACAO01")).contains(QStringLiteral("conveyor working 10:31:02")), qPrintable(table.output));
+        QVERIFY2(!lineOf(QStringLiteral("ESTACAO01")).contains(QStringLiteral("SILENT")), qPrintable(table.output));
+        QVERIFY2(lineOf(QStringLiteral("ESTACAO02")).contains(QStringLiteral("SILENT (running)")), qPrintable(table.output));
+        QVERIFY2(lineOf(QStringLiteral("ESTACAO02")).contains(QStringLiteral("conveyor failed")), qPrintable(table.output));
+        QVERIFY(table.output.contains(QStringLiteral("2 station(s)")));
+
+        const Run json = dbtool(database, {QStringLiteral("stations"), QStringLiteral("--json")});
+        QVERIFY2(json.exitCode == 0, qPrintable(json.output));
+        const QJsonArray stations = QJsonDocument::fromJson(json.output.toUtf8()).array();
+        QCOMPARE(stations.size(), 2);
+        const QJsonObject first = stations.at(0).toObject();
+        const QJsonObject second = stations.at(1).toObject();
+        QCOMPARE(first.value(QStringLiteral("workstation")).toString(), QStringLiteral("ESTACAO01"));
+        QCOMPARE(first.value(QStringLiteral("silent")).toBool(), false);
+        QCOMPARE(first.value(QStringLiteral("boxes")).toInt(), 40);
+        QCOMPARE(first.value(QStringLiteral("labelsOwed")).toInt(), 1);
+        QCOMPARE(first.value(QStringLiteral("equipment")).toObject().value(QStringLiteral("conveyor")).toObject().value(QStringLiteral("state")).toString(),
+                 QStringLiteral("working"));
+        QCOMPARE(second.value(QStringLiteral("line")).toInt(), 4);
+        QCOMPARE(second.value(QStringLiteral("silent")).toBool(), true);
+        QVERIFY(second.value(QStringLiteral("secondsSinceHeartbeat")).toInt() >= 59);
+
+        QProcess watch;
+        watch.setProcessChannelMode(QProcess::MergedChannels);
+        watch.start(QStringLiteral(PRODAUTO_DB_BINARY),
+                    QStringList{QStringLiteral("stations"), QStringLiteral("--watch"), QStringLiteral("--interval"), QStringLiteral("1")}
+                        + databaseArguments(database));
+        QByteArray watched;
+        QTRY_VERIFY_WITH_TIMEOUT((watched += watch.readAll()).count("2 station(s)") >= 2, 30000);
+        watch.kill();
+        watch.waitForFinished();
     }
 
     // A new data folder, even one made beforehand open to all, is the station user's alone.

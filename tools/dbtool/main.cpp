@@ -9,6 +9,7 @@
 //   prodauto-db read-out --workstation NAME --company N [--reader] [--on-port P] [--count N] DATABASE
 //   prodauto-db test-print (--workstation NAME --company N | --printer P) --line N [--layout ID] [--preview] DATABASE
 //   prodauto-db label-preview (--box NUMBER [--layout ID] DATABASE | --file FILE) [--dpi D] [--out FILE.png]
+//   prodauto-db stations [--json] [--watch [--interval S]] DATABASE
 //
 // DATABASE is --sqlite FOLDER or --host HOST [--port PORT] --database NAME --user USER
 // [--sslmode MODE] [--sslrootcert FILE] (TLS over TCP: verify-full unless told otherwise).
@@ -18,7 +19,8 @@
 // station's login with its companies and lines; "peripherals" lists or sets a
 // workstation's scale, reader and printer ports; "read-out" shows what a scale or reader
 // sends on the workstation's port, read by the station's own parser. "label-preview" draws a
-// box's label (or a label file) as the printer would print it, to PNG or on the screen.
+// box's label (or a label file) as the printer would print it, to PNG or on the screen;
+// "stations" lists every station's status row, marking those silent for over 30 s.
 //
 // The PostgreSQL password comes from the environment (PRODAUTO_DB_PASSWORD, else libpq's
 // own PGPASSWORD or ~/.pgpass), a new station account's from PRODAUTO_STATION_PASSWORD;
@@ -32,6 +34,7 @@
 #include "labelpreview.h"
 #include "readout.h"
 #include "schemareport.h"
+#include "stationsview.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -39,6 +42,9 @@
 #include <QGuiApplication>
 #include <QDate>
 #include <QTextStream>
+#include <QThread>
+
+#include <unistd.h>
 
 using namespace prodauto;
 
@@ -219,11 +225,11 @@ int main(int argc, char *argv[])
         "PRODAUTO_DB_PASSWORD, PGPASSWORD or ~/.pgpass)."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("install | journal | station-account | peripherals | read-out | test-print | label-preview"));
+                                 QStringLiteral("install | journal | station-account | peripherals | read-out | test-print | label-preview | stations"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("install: also load the demo data."));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("SQLite data folder."), QStringLiteral("folder"));
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder."), QStringLiteral("host"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"), QStringLiteral("5432"));
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder (several, comma-separated: the one taking writes is used)."), QStringLiteral("host"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port (or one per host)."), QStringLiteral("port"), QStringLiteral("5432"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("PostgreSQL database."), QStringLiteral("name"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user."), QStringLiteral("user"));
     const QCommandLineOption sslMode(QStringLiteral("sslmode"),
@@ -260,9 +266,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption dpi(QStringLiteral("dpi"), QStringLiteral("label-preview: the printer's resolution, 203, 300 or 600."), QStringLiteral("dpi"));
     const QCommandLineOption preview(QStringLiteral("preview"), QStringLiteral("test-print: draw the label instead of sending it."));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("read-out: the longest wait (default 30)."), QStringLiteral("s"), QStringLiteral("30"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("stations: a JSON array, for monitoring tools."));
+    const QCommandLineOption watch(QStringLiteral("watch"), QStringLiteral("stations: list again every --interval seconds until stopped."));
+    const QCommandLineOption interval(QStringLiteral("interval"), QStringLiteral("stations --watch: seconds between lists (default 5)."),
+                                      QStringLiteral("s"), QStringLiteral("5"));
     parser.addOptions({seed, sqlite, host, port, database, user, sslMode, sslRootCert, day, login, lines, companies, workstation, company, copyFrom,
                        scalePort, readerPort, printer1, printer2, reader, onPort, count, seconds, lineOption, layoutOption,
-                       printerOption, box, file, outFile, dpi, preview});
+                       printerOption, box, file, outFile, dpi, preview, json, watch, interval});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -270,12 +280,12 @@ int main(int argc, char *argv[])
     const QString command = parser.positionalArguments().value(0);
     static const QStringList commands{QStringLiteral("install"), QStringLiteral("journal"), QStringLiteral("station-account"),
                                       QStringLiteral("peripherals"), QStringLiteral("read-out"), QStringLiteral("test-print"),
-                                      QStringLiteral("label-preview")};
+                                      QStringLiteral("label-preview"), QStringLiteral("stations")};
     if (parser.positionalArguments().size() != 1 || !commands.contains(command)) {
         err << "usage: prodauto-db install [--seed] | journal [--date YYYY-MM-DD] | station-account --login NAME --lines IDS"
                " | peripherals --workstation NAME [...] | read-out --workstation NAME --company N [...]"
                " | test-print --workstation NAME --company N --line N [--preview]"
-               " | label-preview (--box NUMBER [--layout ID] | --file FILE) [--out FILE.png]"
+               " | label-preview (--box NUMBER [--layout ID] | --file FILE) [--out FILE.png] | stations [--json] [--watch]"
                "  (--sqlite FOLDER | --host HOST --database NAME --user USER); see --help\n";
         return 2;
     }
@@ -302,7 +312,10 @@ int main(int argc, char *argv[])
     } else if (parser.isSet(database)) {
         settings.kind = db::ConnectionSettings::Kind::PostgreSQL;
         settings.host = parser.value(host);
-        settings.port = parser.value(port).toInt();
+        if (!db::setPostgresPorts(settings, parser.value(port))) {
+            err << "prodauto-db: --port takes a port, or one port per host (5432,5433)\n";
+            return 2;
+        }
         settings.databaseName = parser.value(database);
         settings.userName = parser.value(user);
         settings.password = qEnvironmentVariable("PRODAUTO_DB_PASSWORD");
@@ -364,6 +377,32 @@ int main(int argc, char *argv[])
                     return usage(QStringLiteral("setting peripherals takes --company N"));
                 onConnection(settings, [&](const QString &name) { dbtool::setPeripherals(name, change, out); });
             }
+        } else if (command == QLatin1String("stations")) {
+            bool ok = false;
+            const int seconds = parser.value(interval).toInt(&ok);
+            if (!ok || seconds < 1)
+                return usage(QStringLiteral("--interval takes a number of seconds"));
+            onConnection(settings, [&](const QString &name) {
+                const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+                for (;;) {
+                    if (parser.isSet(watch) && terminal)
+                        out << "\033[H\033[2J";  // the list in place of the last one
+                    try {
+                        dbtool::printStations(name, parser.isSet(json), out);
+                    } catch (const std::exception &e) {
+                        // Watching goes on through an outage of the database.
+                        if (!parser.isSet(watch))
+                            throw;
+                        out << "prodauto-db: " << QString::fromUtf8(e.what()) << "\n";
+                    }
+                    out.flush();
+                    if (!parser.isSet(watch))
+                        return;
+                    if (!terminal)
+                        out << "\n";
+                    QThread::sleep(seconds);
+                }
+            });
         } else if (command == QLatin1String("test-print")) {
             dbtool::TestPrint request;
             request.workstation = parser.value(workstation).trimmed().toUpper();

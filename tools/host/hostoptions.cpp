@@ -23,12 +23,12 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     parser.setApplicationDescription(QStringLiteral("Opens the automated production station."));
     parser.addHelpOption();
     const QCommandLineOption settingsFile(QStringLiteral("settings"),
-        QStringLiteral("Settings file (INI): [database] engine, folder, host, port, name, user, password, sslmode, sslrootcert, connect_timeout, keepalive_idle, keepalive_interval, keepalive_count (seconds); [station] language, company, locale, restart (true/false). "
+        QStringLiteral("Settings file (INI): [database] engine, folder, host (or several: db1,db2), port (or one per host), name, user, password, sslmode, sslrootcert, connect_timeout, keepalive_idle, keepalive_interval, keepalive_count (seconds); [station] language, company, locale, restart (true/false). "
                        "Default: PRODAUTO_SETTINGS, else ~/.config/prodauto/station.ini when it exists, else /etc/prodauto/station.ini."),
         QStringLiteral("file"));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database folder (the default engine)."), QStringLiteral("folder"));
-    const QCommandLineOption pgHost(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL server (host name or socket folder)."), QStringLiteral("host"));
-    const QCommandLineOption pgPort(QStringLiteral("pg-port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"));
+    const QCommandLineOption pgHost(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL server (host name or socket folder; several, comma-separated, for a primary and its standby)."), QStringLiteral("host"));
+    const QCommandLineOption pgPort(QStringLiteral("pg-port"), QStringLiteral("PostgreSQL port (or one per host: 5432,5433)."), QStringLiteral("port"));
     const QCommandLineOption pgDatabase(QStringLiteral("pg-database"), QStringLiteral("PostgreSQL database."), QStringLiteral("name"));
     const QCommandLineOption pgUser(QStringLiteral("pg-user"), QStringLiteral("PostgreSQL user (password from PRODAUTO_DB_PASSWORD or the settings file)."), QStringLiteral("user"));
     const QCommandLineOption modalOption(QStringLiteral("modal"), QStringLiteral("Open the station modally (with the clock check)."));
@@ -69,7 +69,12 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
         return false;
     }
     auto setting = [&](const char *key, const QString &fallback = {}) {
-        return hasFile ? file.value(QLatin1String(key), fallback).toString() : fallback;
+        if (!hasFile)
+            return fallback;
+        // An unquoted value with commas ("db1,db2") is a list to QSettings: the text it was.
+        const QVariant value = file.value(QLatin1String(key), fallback);
+        return value.metaType().id() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                               : value.toString();
     };
 
     const QString engine = setting("database/engine", QStringLiteral("sqlite"));
@@ -77,7 +82,11 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     if (postgres) {
         database.kind = db::ConnectionSettings::Kind::PostgreSQL;
         database.host = parser.isSet(pgHost) ? parser.value(pgHost) : setting("database/host", QStringLiteral("localhost"));
-        database.port = (parser.isSet(pgPort) ? parser.value(pgPort) : setting("database/port", QStringLiteral("5432"))).toInt();
+        const QString ports = parser.isSet(pgPort) ? parser.value(pgPort) : setting("database/port", QStringLiteral("5432"));
+        if (!db::setPostgresPorts(database, ports)) {
+            *error = QStringLiteral("[database] port takes a port, or one port per host (5432,5433)");
+            return false;
+        }
         database.databaseName = parser.isSet(pgDatabase) ? parser.value(pgDatabase) : setting("database/name");
         database.userName = parser.isSet(pgUser) ? parser.value(pgUser) : setting("database/user");
         database.password = qEnvironmentVariableIsSet("PRODAUTO_DB_PASSWORD") ? qEnvironmentVariable("PRODAUTO_DB_PASSWORD")
@@ -172,7 +181,8 @@ QString HostOptions::serverName() const
 {
     if (database.kind == db::ConnectionSettings::Kind::SQLite)
         return database.dataFolder;
-    return QStringLiteral("%1:%2/%3").arg(database.host).arg(database.port).arg(database.databaseName);
+    return QStringLiteral("%1:%2/%3")
+        .arg(database.host, database.ports.isEmpty() ? QString::number(database.port) : database.ports, database.databaseName);
 }
 
 } // namespace prodauto::host

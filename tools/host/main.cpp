@@ -5,10 +5,13 @@
 //
 // A line workstation that starts at boot uses the kiosk options: the station opens on a
 // line and date and starts at once; SIGTERM or SIGINT stop it cleanly (the package under
-// way finishes) and the program exits 0.
+// way finishes) and the program exits 0. Run by systemd (Type=notify) it says when the
+// station is ready, beats the watchdog from its event loop and shows the station's state
+// line as the unit's status.
 
 #include "hostoptions.h"
 #include "signalwatcher.h"
+#include "systemdnotifier.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/sqlquery.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLibrary>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QPointer>
@@ -24,6 +28,8 @@
 
 #include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcHost, "prodauto.host")
 
@@ -79,10 +85,12 @@ int main(int argc, char *argv[])
     // station is still starting (its line may already be listening) is served once the event
     // loop runs, and one during shutdown does not kill the program halfway.
     host::SignalWatcher signals;
+    host::SystemdNotifier notifier;
     bool stopAsked = false;
     std::function<void()> stop;   // set once there is a station to stop
     QObject::connect(&signals, &host::SignalWatcher::stopRequested, &app, [&] {
         qCInfo(lcHost) << "stop requested";
+        notifier.stopping();
         stopAsked = true;
         if (stop)
             stop();
@@ -181,8 +189,24 @@ int main(int argc, char *argv[])
         // A stop asked for while the station started is served (again) now that it runs.
         if (stopAsked && form)
             QTimer::singleShot(0, form, stop);
-        if (form)
+        if (form) {
+            // The unit's status is the station's state line.
+            if (auto *line = form->findChild<QLineEdit *>(QStringLiteral("edtprogresso"))) {
+                QObject::connect(line, &QLineEdit::textChanged, &notifier, &host::SystemdNotifier::status);
+                notifier.ready(line->text());
+            } else {
+                notifier.ready(QString());
+            }
+            // Test hook: the event loop blocked for good after this many milliseconds, as a
+            // hung station's would be (the watchdog must stop beating).
+            const int hangMs = qEnvironmentVariableIntValue("PRODAUTO_TEST_HANG_MS");
+            if (hangMs > 0)
+                QTimer::singleShot(hangMs, &app, [] {
+                    for (;;)
+                        ::pause();
+                });
             app.exec();
+        }
     }
     libExit();
     // The module stays loaded until the process ends: the database connection still holds
