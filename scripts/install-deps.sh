@@ -18,6 +18,8 @@ packages=(
   postgresql-15 postgresql-client-15
   # tests and simulators: pseudo-terminals, a private CUPS scheduler, a headless display
   socat cups cups-client cups-ipp-utils cups-filters xvfb xauth
+  # the kiosk's compositor, for the test of its session script
+  cage xwayland
   # reading the label preview's barcodes back
   libzxing-dev
   # the OPC UA and TLS tests' certificates, and the demo's

@@ -21,6 +21,7 @@ echo "package: $(basename "$deb")"
 dpkg-deb -c "$deb" >"$work/contents"
 for f in ./usr/bin/prodauto-db ./usr/bin/prodauto-sim ./usr/bin/prodauto-host \
          ./usr/lib/prodauto/prodauto-host ./usr/lib/prodauto/libprodauto.so ./usr/lib/prodauto/libWTClient.so \
+         ./usr/lib/prodauto/prodauto-kiosk \
          ./usr/share/prodauto/Erro.wav ./usr/share/prodauto/examples/station.ini \
          ./usr/share/prodauto/examples/station.env ./usr/share/prodauto/examples/printers.conf \
          ./usr/share/prodauto/examples/99-prodauto-serial.rules \
