@@ -224,6 +224,7 @@ class TestStationFloor : public QObject
         // Once running the header's fields give their room to the result.
         if (m_form->isRunning())
             QVERIFY(cap(m_form->DBLookupComboBox1) < equipment);
+        QVERIFY2(m_form->width() <= size.width(), qPrintable(QStringLiteral("%1: %2 px wide").arg(state).arg(m_form->width())));
         QVERIFY2(m_form->height() <= size.height(), qPrintable(QStringLiteral("%1: %2 px tall").arg(state).arg(m_form->height())));
         const QTableView *view = m_form->cxGrid1;
         // Under the result on a small screen: one row at least.
@@ -1063,6 +1064,31 @@ private Q_SLOTS:
         QVERIFY2(m_form->lblContadores->fullText().contains(QStringLiteral("1,234.500 kg")), qPrintable(m_form->lblContadores->fullText()));
         QCOMPARE(m_form->cxDateEdit1->displayFormat(), QLocale(QLocale::English, QLocale::UnitedStates).dateFormat(QLocale::ShortFormat));
         QCOMPARE(QLocale().toString(1234.5, 'f', 3), QStringLiteral("1.234,500"));
+    }
+
+    // The grid and the counters show the day of the line as soon as the screen opens and a
+    // line is picked, before its first box; another date shows that day.
+    void dayShownAtOnce()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                                  "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro, string_plc) VALUES "
+                                  "(nextval('kavro_pcp.sq_producao_automatica'), 10, 5001, 900, '%1', 'Gerado Lote Entrada', '5001'),"
+                                  "(nextval('kavro_pcp.sq_producao_automatica'), 10, NULL, NULL, '%2', '%3', '000000012345678901234567')")
+                       .arg(today(QStringLiteral("00:00:01")),
+                            QDate::currentDate().addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 10:00:00"), ERROR_0001));
+        m_language.setActiveLanguage(1);
+        m_form = new TF_ProducaoAutomatizada;
+        m_form->setPartsFactory([script = m_script] { return test::scriptedParts(script); });
+        m_form->show();
+        QCoreApplication::processEvents();
+        m_form->DBLookupComboBox1->setCurrentIndex(m_form->DBLookupComboBox1->findData(10));
+        QCOMPARE(m_form->journalModel()->rowCount(), 1);
+        QCOMPARE(m_form->lblContadores->count().boxes, 1);
+        QCOMPARE(m_form->pnUltimaCaixa->verdict(), LastPackagePanel::Verdict::Accepted);
+        m_form->cxDateEdit1->setDate(QDate::currentDate().addDays(-1));
+        QCOMPARE(m_form->journalModel()->rowCount(), 1);
+        QCOMPARE(m_form->lblContadores->count().rejectCount(), 1);
+        saveScreen(m_form, QStringLiteral("day-at-once"));
     }
 
     // The newest package is the one written last, whatever its id (rows written with ids of
