@@ -1027,11 +1027,6 @@ void TF_ProducaoAutomatizada::edtprogressoChange()
     colourStatus();
 }
 
-void TF_ProducaoAutomatizada::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-}
-
 void TF_ProducaoAutomatizada::showStoppedStatus()
 {
     // A station stopped by an error says why, and how to start it again.

@@ -178,6 +178,18 @@ class TestStationFloor : public QObject
         QCoreApplication::processEvents();
     }
 
+    // The three languages at the plants' two screen sizes.
+    static void languagesAndScreens()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QSize>("size");
+        const std::pair<QString, int> languages[] = {{"pt", 1}, {"es", 2}, {"en", 3}};
+        for (const auto &[name, language] : languages) {
+            QTest::addRow("%s-1024x768", qPrintable(name)) << language << QSize(1024, 768);
+            QTest::addRow("%s-1920x1080", qPrintable(name)) << language << QSize(1920, 1080);
+        }
+    }
+
     // What an operator reads from the line is at least the capital heights (48 px
     // status and result, 24 px equipment, counters and hints, 16 px grid at 1024x768, more on
     // a 1080-line screen), measured with the fonts' own metrics; nothing of it is cut, and the
@@ -390,16 +402,7 @@ private Q_SLOTS:
     // line: stopped with what to do, an accepted box, a box refused for its weight, a lot
     // sample, a printer that failed and one that says it is ready again, and a station stopped
     // by an error saying why and how to start it again.
-    void floorReadsFromTheLine_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QSize>("size");
-        const std::pair<QString, int> languages[] = {{"pt", 1}, {"es", 2}, {"en", 3}};
-        for (const auto &[name, language] : languages) {
-            QTest::addRow("%s-1024x768", qPrintable(name)) << language << QSize(1024, 768);
-            QTest::addRow("%s-1920x1080", qPrintable(name)) << language << QSize(1920, 1080);
-        }
-    }
+    void floorReadsFromTheLine_data() { languagesAndScreens(); }
 
     void floorReadsFromTheLine()
     {
@@ -645,16 +648,7 @@ private Q_SLOTS:
     // text at the message's own size, the line and box it is about, the error sound, "Ok" and
     // Enter to answer. A message that repeats is counted on the one shown; another one waits
     // behind it.
-    void lineMessageBanner_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QSize>("size");
-        const std::pair<QString, int> languages[] = {{"pt", 1}, {"es", 2}, {"en", 3}};
-        for (const auto &[name, language] : languages) {
-            QTest::addRow("%s-1024x768", qPrintable(name)) << language << QSize(1024, 768);
-            QTest::addRow("%s-1920x1080", qPrintable(name)) << language << QSize(1920, 1080);
-        }
-    }
+    void lineMessageBanner_data() { languagesAndScreens(); }
 
     void lineMessageBanner()
     {
