@@ -5,6 +5,7 @@
 #include "platform/db/sqlquery.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -113,6 +114,22 @@ TF_Erro::TF_Erro(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
+}
+
+void TF_Erro::retranslate()
+{
+    setWindowTitle(tr("Mensagem"));
+    btnDetalhes->setText(tr("Detalhes"));
+    SpeedButton1->setText(tr("&OK"));
+    Copiarinformaestcnicas1->setText(tr("Copiar informações técnicas"));
+    Fechar1->setText(tr("Fechar"));
+}
+
+void TF_Erro::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
 }
 
 QString TF_Erro::translateMessage(const QString &message) const

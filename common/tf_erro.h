@@ -46,7 +46,13 @@ public:
     // (installed by the module: the list lives with the other dialogs).
     std::function<void()> accountingInconsistencyList;
 
+protected:
+    // The form lives from the module's start, before the operator's language is known: its
+    // captions follow a change of language.
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslate();
     QString translateMessage(const QString &message) const;
     // What the form shows first: the database's operator text for the message, or the
     // station's own words when it has none.

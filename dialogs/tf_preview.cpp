@@ -1,5 +1,7 @@
 #include "tf_preview.h"
 
+#include <QScreen>
+
 #include "tnumedit.h"
 
 #include "platform/report/reportviewer.h"
@@ -152,6 +154,11 @@ TF_Preview::TF_Preview(QWidget *parent)
 void TF_Preview::Execute(report::BandReport &Report)
 {
     ppViewer1->setReport(&Report);
+    // Maximised by a window manager; without one (a kiosk's screen) the preview takes the
+    // screen's area itself, instead of opening at the size of its tool bar.
+    const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (const QScreen *screen = over && over->screen() ? over->screen() : this->screen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
 }

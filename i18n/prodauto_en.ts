@@ -248,6 +248,14 @@
 <context>
     <name>prodauto::station::TF_ProducaoAutomatizada</name>
     <message>
+        <source>Escolha a linha e pressione F10 / Iniciar</source>
+        <translation>Choose the line and press F10 / Start</translation>
+    </message>
+    <message>
+        <source>Parado: %1 - pressione F10 / Iniciar para reiniciar</source>
+        <translation>Stopped: %1 - press F10 / Start to start again</translation>
+    </message>
+    <message>
         <source>Etiqueta da caixa %1 enviada à impressora.</source>
         <translation>Label of box %1 sent to the printer.</translation>
     </message>
@@ -392,6 +400,22 @@
 </context>
 <context>
     <name>prodauto::station::LastPackagePanel</name>
+    <message>
+        <source>ACEITA</source>
+        <translation>ACCEPTED</translation>
+    </message>
+    <message>
+        <source>AMOSTRA</source>
+        <translation>SAMPLE</translation>
+    </message>
+    <message>
+        <source>REJEITADA – %1</source>
+        <translation>REJECTED – %1</translation>
+    </message>
+    <message>
+        <source>permitido %1 a %2 kg</source>
+        <translation>allowed %1 to %2 kg</translation>
+    </message>
     <message>
         <source>Última caixa: -</source>
         <translation>Last box: -</translation>
@@ -586,6 +610,14 @@
 <context>
     <name>prodauto::station::ShiftCountersLabel</name>
     <message>
+        <source> - Rejeitos: %1</source>
+        <translation> - Rejects: %1</translation>
+    </message>
+    <message>
+        <source> - Amostras: %1</source>
+        <translation> - Samples: %1</translation>
+    </message>
+    <message>
         <source>Produzido: %1 caixas, %2 kg</source>
         <translation>Produced: %1 boxes, %2 kg</translation>
     </message>
@@ -604,6 +636,14 @@
 </context>
 <context>
     <name>prodauto::station::EquipmentStatusStrip</name>
+    <message>
+        <source>Verificando</source>
+        <translation>Checking</translation>
+    </message>
+    <message>
+        <source>Diz estar pronta de novo; volta a OK com a próxima etiqueta</source>
+        <translation>Says it is ready again; back to OK with the next label</translation>
+    </message>
     <message>
         <source>Balança</source>
         <translation>Scale</translation>
@@ -1060,6 +1100,10 @@
 <context>
     <name>LabelMessages</name>
     <message>
+        <source>A impressora informa: %1 !</source>
+        <translation>The printer reports: %1</translation>
+    </message>
+    <message>
         <source>Problemas ao abrir conexão com a porta %1 da impressora !</source>
         <translation>Problems opening the connection to printer port %1!</translation>
     </message>
@@ -1201,6 +1245,116 @@
     <message>
         <source>Outras mensagens a responder: %1</source>
         <translation>Other messages to answer: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RejectActions</name>
+    <message>
+        <source>Limpe a pré-etiqueta e passe a caixa de novo.</source>
+        <translation>Clean the pre-label and send the box again.</translation>
+    </message>
+    <message>
+        <source>O leitor não leu: passe a caixa de novo.</source>
+        <translation>The reader did not read it: send the box again.</translation>
+    </message>
+    <message>
+        <source>Separe a caixa e chame o PCP.</source>
+        <translation>Set the box aside and call planning.</translation>
+    </message>
+    <message>
+        <source>Chame a manutenção: esteira mal configurada.</source>
+        <translation>Call maintenance: the conveyor&apos;s set-up is wrong.</translation>
+    </message>
+    <message>
+        <source>Veja a balança da esteira e passe a caixa de novo.</source>
+        <translation>Check the conveyor&apos;s scale and send the box again.</translation>
+    </message>
+    <message>
+        <source>Sem peso: deixe a caixa parar na balança.</source>
+        <translation>No weight: let the box stop on the scale.</translation>
+    </message>
+    <message>
+        <source>Confira o peso da caixa e passe-a de novo.</source>
+        <translation>Check the box&apos;s weight and send it again.</translation>
+    </message>
+    <message>
+        <source>Pré-etiqueta desconhecida: chame o encarregado.</source>
+        <translation>Unknown pre-label: call the supervisor.</translation>
+    </message>
+    <message>
+        <source>Caixa já registrada: não a envie de novo.</source>
+        <translation>Box already recorded: do not send it again.</translation>
+    </message>
+    <message>
+        <source>Confira as peças da caixa e passe-a de novo.</source>
+        <translation>Check the pieces in the box and send it again.</translation>
+    </message>
+    <message>
+        <source>Complete a caixa até o peso permitido e passe-a de novo.</source>
+        <translation>Fill the box up to the allowed weight, send it again.</translation>
+    </message>
+    <message>
+        <source>Tire peso da caixa até o permitido e passe-a de novo.</source>
+        <translation>Take weight out down to the allowed, send it again.</translation>
+    </message>
+    <message>
+        <source>Confira as peças na pré-etiqueta e passe a caixa de novo.</source>
+        <translation>Check the pieces on the pre-label, send the box again.</translation>
+    </message>
+    <message>
+        <source>Complete as peças da caixa e passe-a de novo.</source>
+        <translation>Add the missing pieces and send the box again.</translation>
+    </message>
+    <message>
+        <source>Tire as peças a mais e passe a caixa de novo.</source>
+        <translation>Take out the extra pieces and send the box again.</translation>
+    </message>
+    <message>
+        <source>Linha não ativa como automática: chame o encarregado.</source>
+        <translation>Line not active as automatic: call the supervisor.</translation>
+    </message>
+    <message>
+        <source>Peças acima da matéria-prima: chame o encarregado.</source>
+        <translation>More pieces than raw material: call the supervisor.</translation>
+    </message>
+    <message>
+        <source>Leve a amostra à qualidade antes de reenviar a caixa.</source>
+        <translation>Take the sample to quality before sending the box again.</translation>
+    </message>
+    <message>
+        <source>Leitura de tamanho errado: passe a caixa de novo.</source>
+        <translation>Reading of the wrong length: send the box again.</translation>
+    </message>
+    <message>
+        <source>Leve a caixa à qualidade: é a amostra do lote.</source>
+        <translation>Take the box to quality: it is the lot&apos;s sample.</translation>
+    </message>
+    <message>
+        <source>Veja a impressora e use &quot;Reimprimir etiqueta&quot;.</source>
+        <translation>See to the printer and use &quot;Reprint label&quot;.</translation>
+    </message>
+    <message>
+        <source>Passe a caixa de novo; se repetir, chame a manutenção.</source>
+        <translation>Send the box again; if it repeats, call maintenance.</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterStates</name>
+    <message>
+        <source>sem papel</source>
+        <translation>out of paper</translation>
+    </message>
+    <message>
+        <source>cabeça aberta</source>
+        <translation>head open</translation>
+    </message>
+    <message>
+        <source>sem fita</source>
+        <translation>out of ribbon</translation>
+    </message>
+    <message>
+        <source>em pausa</source>
+        <translation>paused</translation>
     </message>
 </context>
 </TS>

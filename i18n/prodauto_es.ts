@@ -248,6 +248,14 @@
 <context>
     <name>prodauto::station::TF_ProducaoAutomatizada</name>
     <message>
+        <source>Escolha a linha e pressione F10 / Iniciar</source>
+        <translation>Elija la línea y presione F10 / Iniciar</translation>
+    </message>
+    <message>
+        <source>Parado: %1 - pressione F10 / Iniciar para reiniciar</source>
+        <translation>Detenido: %1 - presione F10 / Iniciar para reiniciar</translation>
+    </message>
+    <message>
         <source>Etiqueta da caixa %1 enviada à impressora.</source>
         <translation>Etiqueta de la caja %1 enviada a la impresora.</translation>
     </message>
@@ -392,6 +400,22 @@
 </context>
 <context>
     <name>prodauto::station::LastPackagePanel</name>
+    <message>
+        <source>ACEITA</source>
+        <translation>ACEPTADA</translation>
+    </message>
+    <message>
+        <source>AMOSTRA</source>
+        <translation>MUESTRA</translation>
+    </message>
+    <message>
+        <source>REJEITADA – %1</source>
+        <translation>RECHAZADA – %1</translation>
+    </message>
+    <message>
+        <source>permitido %1 a %2 kg</source>
+        <translation>permitido %1 a %2 kg</translation>
+    </message>
     <message>
         <source>Última caixa: -</source>
         <translation>Última caja: -</translation>
@@ -586,6 +610,14 @@
 <context>
     <name>prodauto::station::ShiftCountersLabel</name>
     <message>
+        <source> - Rejeitos: %1</source>
+        <translation> - Rechazos: %1</translation>
+    </message>
+    <message>
+        <source> - Amostras: %1</source>
+        <translation> - Muestras: %1</translation>
+    </message>
+    <message>
         <source>Produzido: %1 caixas, %2 kg</source>
         <translation>Producido: %1 cajas, %2 kg</translation>
     </message>
@@ -604,6 +636,14 @@
 </context>
 <context>
     <name>prodauto::station::EquipmentStatusStrip</name>
+    <message>
+        <source>Verificando</source>
+        <translation>Verificando</translation>
+    </message>
+    <message>
+        <source>Diz estar pronta de novo; volta a OK com a próxima etiqueta</source>
+        <translation>Dice estar lista de nuevo; vuelve a OK con la próxima etiqueta</translation>
+    </message>
     <message>
         <source>Balança</source>
         <translation>Balanza</translation>
@@ -1060,6 +1100,10 @@
 <context>
     <name>LabelMessages</name>
     <message>
+        <source>A impressora informa: %1 !</source>
+        <translation>La impresora informa: %1</translation>
+    </message>
+    <message>
         <source>Problemas ao abrir conexão com a porta %1 da impressora !</source>
         <translation>¡Problemas al abrir la conexión con el puerto %1 de la impresora!</translation>
     </message>
@@ -1201,6 +1245,116 @@
     <message>
         <source>Outras mensagens a responder: %1</source>
         <translation>Otros mensajes por responder: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RejectActions</name>
+    <message>
+        <source>Limpe a pré-etiqueta e passe a caixa de novo.</source>
+        <translation>Limpie la preetiqueta y pase la caja de nuevo.</translation>
+    </message>
+    <message>
+        <source>O leitor não leu: passe a caixa de novo.</source>
+        <translation>El lector no leyó: pase la caja de nuevo.</translation>
+    </message>
+    <message>
+        <source>Separe a caixa e chame o PCP.</source>
+        <translation>Aparte la caja y llame a planificación.</translation>
+    </message>
+    <message>
+        <source>Chame a manutenção: esteira mal configurada.</source>
+        <translation>Llame a mantenimiento: cinta mal configurada.</translation>
+    </message>
+    <message>
+        <source>Veja a balança da esteira e passe a caixa de novo.</source>
+        <translation>Revise la balanza de la cinta y pase la caja de nuevo.</translation>
+    </message>
+    <message>
+        <source>Sem peso: deixe a caixa parar na balança.</source>
+        <translation>Sin peso: deje que la caja pare en la balanza.</translation>
+    </message>
+    <message>
+        <source>Confira o peso da caixa e passe-a de novo.</source>
+        <translation>Revise el peso de la caja y pásela de nuevo.</translation>
+    </message>
+    <message>
+        <source>Pré-etiqueta desconhecida: chame o encarregado.</source>
+        <translation>Preetiqueta desconocida: llame al encargado.</translation>
+    </message>
+    <message>
+        <source>Caixa já registrada: não a envie de novo.</source>
+        <translation>Caja ya registrada: no la envíe de nuevo.</translation>
+    </message>
+    <message>
+        <source>Confira as peças da caixa e passe-a de novo.</source>
+        <translation>Revise las piezas de la caja y pásela de nuevo.</translation>
+    </message>
+    <message>
+        <source>Complete a caixa até o peso permitido e passe-a de novo.</source>
+        <translation>Llene la caja hasta el peso permitido y pásela de nuevo.</translation>
+    </message>
+    <message>
+        <source>Tire peso da caixa até o permitido e passe-a de novo.</source>
+        <translation>Quite peso de la caja hasta el permitido y pásela.</translation>
+    </message>
+    <message>
+        <source>Confira as peças na pré-etiqueta e passe a caixa de novo.</source>
+        <translation>Revise las piezas en la preetiqueta y pase la caja.</translation>
+    </message>
+    <message>
+        <source>Complete as peças da caixa e passe-a de novo.</source>
+        <translation>Complete las piezas de la caja y pásela de nuevo.</translation>
+    </message>
+    <message>
+        <source>Tire as peças a mais e passe a caixa de novo.</source>
+        <translation>Quite las piezas de más y pase la caja de nuevo.</translation>
+    </message>
+    <message>
+        <source>Linha não ativa como automática: chame o encarregado.</source>
+        <translation>Línea no activa como automática: llame al encargado.</translation>
+    </message>
+    <message>
+        <source>Peças acima da matéria-prima: chame o encarregado.</source>
+        <translation>Más piezas que materia prima: llame al encargado.</translation>
+    </message>
+    <message>
+        <source>Leve a amostra à qualidade antes de reenviar a caixa.</source>
+        <translation>Lleve la muestra a calidad antes de reenviar la caja.</translation>
+    </message>
+    <message>
+        <source>Leitura de tamanho errado: passe a caixa de novo.</source>
+        <translation>Lectura de tamaño incorrecto: pase la caja de nuevo.</translation>
+    </message>
+    <message>
+        <source>Leve a caixa à qualidade: é a amostra do lote.</source>
+        <translation>Lleve la caja a calidad: es la muestra del lote.</translation>
+    </message>
+    <message>
+        <source>Veja a impressora e use &quot;Reimprimir etiqueta&quot;.</source>
+        <translation>Revise la impresora y use &quot;Reimprimir etiqueta&quot;.</translation>
+    </message>
+    <message>
+        <source>Passe a caixa de novo; se repetir, chame a manutenção.</source>
+        <translation>Pase la caja de nuevo; si repite, llame a mantenimiento.</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterStates</name>
+    <message>
+        <source>sem papel</source>
+        <translation>sin papel</translation>
+    </message>
+    <message>
+        <source>cabeça aberta</source>
+        <translation>cabezal abierto</translation>
+    </message>
+    <message>
+        <source>sem fita</source>
+        <translation>sin cinta</translation>
+    </message>
+    <message>
+        <source>em pausa</source>
+        <translation>en pausa</translation>
     </message>
 </context>
 </TS>

@@ -2,7 +2,12 @@
 
 #include "common/translatedtext.h"
 
+#include <QCoreApplication>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <algorithm>
+#include <iterator>
 
 namespace prodauto::labels {
 
@@ -15,6 +20,7 @@ QString translatedLabelMessage(const QString &text)
             QT_TRANSLATE_NOOP("LabelMessages", "Problemas ao abrir conexão com a porta %1 da impressora !"),
             QT_TRANSLATE_NOOP("LabelMessages", "Problemas ao abrir a porta %1 da impressora !"),
             QT_TRANSLATE_NOOP("LabelMessages", "Problemas ao enviar dados para a impressora !"),
+            QT_TRANSLATE_NOOP("LabelMessages", "A impressora informa: %1 !"),
             QT_TRANSLATE_NOOP("LabelMessages", "Problemas ao fechar a conexão com a impressora !"),
             QT_TRANSLATE_NOOP("LabelMessages", "Problemas ao ler o arquivo de impressão \"%1\"!"),
             QT_TRANSLATE_NOOP("LabelMessages", "Problemas ao gravar o arquivo de impressão: %1"),
@@ -49,7 +55,27 @@ QString translatedLabelMessage(const QString &text)
             QT_TRANSLATE_NOOP("LabelMessages", "O código de página ^CI%1 da etiqueta não é suportado."),
             QT_TRANSLATE_NOOP("LabelMessages", "O caractere \"%1\" não existe no código de página da etiqueta (^CI%2)."),
         },
-        text, [](const QString &value) { return translatedLabelMessage(value); });
+        text, [](const QString &value) {
+            const QString words = translatedPrinterProblem(value);
+            return words != value ? words : translatedLabelMessage(value);
+        });
+}
+
+QString translatedPrinterProblem(const QString &problem)
+{
+    // The printer's states as the station words them (ZplHostStatus::problem), joined by ", ".
+    static const char *const states[] = {
+        QT_TRANSLATE_NOOP("PrinterStates", "sem papel"), QT_TRANSLATE_NOOP("PrinterStates", "cabeça aberta"),
+        QT_TRANSLATE_NOOP("PrinterStates", "sem fita"), QT_TRANSLATE_NOOP("PrinterStates", "em pausa")};
+    QStringList words = problem.split(QStringLiteral(", "));
+    for (QString &word : words) {
+        const auto known = std::find_if(std::begin(states), std::end(states),
+                                        [&](const char *state) { return word == QLatin1String(state); });
+        if (known == std::end(states))
+            return problem;
+        word = QCoreApplication::translate("PrinterStates", *known);
+    }
+    return words.join(QStringLiteral(", "));
 }
 
 } // namespace prodauto::labels

@@ -10,4 +10,8 @@ namespace prodauto::labels {
 // database's or a device's own words) is shown as it is.
 QString translatedLabelMessage(const QString &text);
 
+// What a printer said of itself ("sem papel", "cabeça aberta, sem fita") in the station's
+// language; any other text as it is.
+QString translatedPrinterProblem(const QString &problem);
+
 } // namespace prodauto::labels

@@ -72,8 +72,13 @@ void EnviarTextoImpressora(const QString &texto, const QString &porta)
     else
         result = PrinterPort::send(porta, bytes(kCrLf));
 
-    if (!logged(porta, result).ok())
-        throw PrinterError(QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta));
+    if (logged(porta, result).ok())
+        return;
+    // A printer that said why it did not print (out of paper, head open) is quoted: that is
+    // what the operator mends.
+    if (!result.printerProblem.isEmpty())
+        throw PrinterError(QStringLiteral("A impressora informa: %1 !").arg(result.printerProblem));
+    throw PrinterError(QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(porta));
 }
 
 bool ImprimirArquivoPorta(TGeraEtiquetaTesteira &job, const QString &arquivo, const QString &porta)
@@ -132,7 +137,11 @@ bool ImprimirArquivoPorta(TGeraEtiquetaTesteira &job, const QString &arquivo, co
         break;
     case Stage::Write:
     case Stage::Confirm:  // the printer did not take it: the data did not reach it as a label
-        show(QStringLiteral("Problemas ao enviar dados para a impressora !"));
+        // A printer that said why (out of paper, head open) is quoted: the operator mends that.
+        if (!result.printerProblem.isEmpty())
+            show(QStringLiteral("A impressora informa: %1 !").arg(result.printerProblem));
+        else
+            show(QStringLiteral("Problemas ao enviar dados para a impressora !"));
         break;
     case Stage::Close:
         show(QStringLiteral("Problemas ao fechar a conexão com a impressora !"));

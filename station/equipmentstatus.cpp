@@ -1,5 +1,7 @@
 #include "equipmentstatus.h"
 
+#include "floortext.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -10,6 +12,19 @@ namespace {
 const QColor workingColour(0x1B, 0x7F, 0x2A);
 const QColor amberColour(0xF2, 0xB1, 0x00);
 const QColor failedColour(0xC0, 0x00, 0x00);
+
+// The reason of a failure in the fewest words: what follows the last ": " of a composed
+// text ("Falha de comunicação com balança COM3: tempo esgotado"), else the whole text.
+QString shortReason(QString failure)
+{
+    failure = failure.simplified();
+    const int colon = failure.lastIndexOf(QLatin1String(": "));
+    if (colon >= 0 && colon + 2 < failure.size())
+        failure = failure.mid(colon + 2);
+    while (failure.endsWith(QLatin1Char('!')) || failure.endsWith(QLatin1Char(' ')))
+        failure.chop(1);
+    return failure;
+}
 
 QString timeText(const QDateTime &at)
 {
@@ -96,11 +111,21 @@ void EquipmentStatusStrip::report(const EquipmentReport &report)
         if (!report.detail.isEmpty())
             c.detail = report.detail;
         break;
-    case EquipmentHealth::Failed:
+    case EquipmentHealth::Failed: {
+        QString failure = report.detail;
+        failure.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        // The same failure told again keeps the time it began.
+        if (c.health != EquipmentHealth::Failed || failure != c.failure)
+            c.failedAt = at;
         c.health = EquipmentHealth::Failed;
-        c.failure = report.detail;
-        c.failure.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        c.failedAt = at;
+        c.failure = failure;
+        break;
+    }
+    case EquipmentHealth::Checking:
+        // Ready again by its own word: worth a look, not yet a label.
+        if (c.health != EquipmentHealth::Failed && c.health != EquipmentHealth::Checking)
+            return;
+        c.health = EquipmentHealth::Checking;
         break;
     case EquipmentHealth::Silent:
     case EquipmentHealth::Waiting:
@@ -114,13 +139,21 @@ void EquipmentStatusStrip::report(const EquipmentReport &report)
     refresh(report.equipment);
 }
 
-void EquipmentStatusStrip::setPointSize(int pointSize)
+void EquipmentStatusStrip::setTextSizes(const FloorTextSizes &sizes)
 {
-    QFont font = this->font();
-    font.setPointSize(pointSize);
-    font.setBold(true);
-    for (const Equipment equipment : allEquipment)
+    const QFont font = fontWithCapHeight(condensed(QFont(QStringLiteral("DejaVu Sans"))), sizes.equipment);
+    for (const Equipment equipment : allEquipment) {
         cell(equipment).label->setFont(font);
+        refresh(equipment);
+    }
+}
+
+void EquipmentStatusStrip::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // The reason is cut to the cell's width.
+    for (const Equipment equipment : allEquipment)
+        refresh(equipment);
 }
 
 EquipmentHealth EquipmentStatusStrip::health(Equipment equipment) const
@@ -140,7 +173,7 @@ QString EquipmentStatusStrip::lastFailure(Equipment equipment) const
 
 QString EquipmentStatusStrip::text(Equipment equipment) const
 {
-    return cell(equipment).label->text();
+    return cell(equipment).text;
 }
 
 QString EquipmentStatusStrip::toolTip(Equipment equipment) const
@@ -178,9 +211,30 @@ void EquipmentStatusStrip::refresh(Equipment equipment)
         state = tr("Falha");
         background = failedColour;
         break;
+    case EquipmentHealth::Checking:
+        state = tr("Verificando");
+        background = amberColour;
+        tip << tr("Diz estar pronta de novo; volta a OK com a próxima etiqueta");
+        break;
     }
-    const QString seen = c.lastSeen.isValid() ? tr("visto às %1").arg(timeText(c.lastSeen)) : tr("não visto");
-    c.label->setText(name(equipment) + QLatin1Char('\n') + state + QLatin1Char('\n') + seen);
+    QString third = c.lastSeen.isValid() ? tr("visto às %1").arg(timeText(c.lastSeen)) : tr("não visto");
+    if (c.health == EquipmentHealth::Failed && !c.failure.isEmpty())
+        third = shortReason(c.failure);
+    else if (c.health == EquipmentHealth::Silent && !c.detail.isEmpty())
+        third = shortReason(c.detail);
+    // Each cell's share of the strip, less its frame and margins.
+    int shown = 0;
+    for (const Equipment other : allEquipment)
+        shown += cell(other).label && !cell(other).label->isHidden() ? 1 : 0;
+    const int room = shown > 0 && width() > 0 ? width() / shown - 12 : 0;
+    QStringList lines{name(equipment), state, third};
+    cell(equipment).text = lines.join(QLatin1Char('\n'));
+    if (room > 0) {
+        const QFontMetrics metrics(c.label->font());
+        for (QString &line : lines)
+            line = metrics.elidedText(line, Qt::ElideRight, room);
+    }
+    c.label->setText(lines.join(QLatin1Char('\n')));
 
     if (c.lastSeen.isValid())
         tip << tr("Visto funcionando às %1").arg(timeText(c.lastSeen));

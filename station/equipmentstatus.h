@@ -12,6 +12,8 @@ class QLabel;
 
 namespace prodauto::station {
 
+struct FloorTextSizes;
+
 // The equipment a station depends on, as the operator's status strip shows it.
 enum class Equipment { Scale, Reader, Conveyor, Printer, Database };
 inline constexpr std::array allEquipment{Equipment::Scale, Equipment::Reader, Equipment::Conveyor, Equipment::Printer,
@@ -26,7 +28,9 @@ inline constexpr std::array allEquipment{Equipment::Scale, Equipment::Reader, Eq
 //            the weighing window): amber. Never hides a failure that is still on.
 //   Failed:  its link is down (being opened again), a label did not reach the printer,
 //            the database refused or could not be reached: red, with the failure's text.
-enum class EquipmentHealth { Waiting, Silent, Working, Failed };
+//   Checking: it failed, and now says it is ready again (a printer asked for its status
+//            after the operator mended it), not yet seen working: amber. Only after Failed.
+enum class EquipmentHealth { Waiting, Silent, Working, Failed, Checking };
 
 // One thing the reading or the label side learnt of a piece of equipment, stamped when it
 // happened (delivered to the screen later, through a queued signal).
@@ -44,8 +48,9 @@ QList<Equipment> equipmentOfLine(const QString &conveyorVendor);
 
 // The equipment status strip of the station screen: one cell per piece of equipment the
 // chosen line uses, green, amber or red with a word saying the same ("OK", "Aguardando",
-// "Sem resposta", "Falha") and the time it was last seen working; the tooltip holds the
-// last failure's text. It only shows what it is told (report), it asks no device.
+// "Sem resposta", "Falha", "Verificando"), and under it the failure's reason while it
+// fails (else the time it was last seen working); the tooltip holds the last failure's
+// whole text. It only shows what it is told (report), it asks no device.
 class EquipmentStatusStrip : public QFrame
 {
     Q_OBJECT
@@ -60,12 +65,12 @@ public:
     // until the equipment is seen working.
     void restart();
     void report(const EquipmentReport &report);
-    void setPointSize(int pointSize);
+    void setTextSizes(const FloorTextSizes &sizes);
 
     EquipmentHealth health(Equipment equipment) const;
     QDateTime lastSeenWorking(Equipment equipment) const;
     QString lastFailure(Equipment equipment) const;
-    // The cell's text and tooltip, as the operator reads them.
+    // The cell's text (whole, as the cell shows it where it is wide enough) and tooltip.
     QString text(Equipment equipment) const;
     QString toolTip(Equipment equipment) const;
     QColor colour(Equipment equipment) const;
@@ -81,10 +86,12 @@ private:
         QString detail;
         QString failure;
         QDateTime failedAt;
+        QString text;  // its three lines whole; the cell shows them cut to its width
     };
     Cell &cell(Equipment equipment) { return m_cells[std::size_t(equipment)]; }
     const Cell &cell(Equipment equipment) const { return m_cells[std::size_t(equipment)]; }
     void refresh(Equipment equipment);
+    void resizeEvent(QResizeEvent *event) override;
 
     std::array<Cell, allEquipment.size()> m_cells;
 };

@@ -45,6 +45,49 @@ QString translatedJournalMessage(const QString &mensagem)
     return event == text ? mensagem : event;
 }
 
+QString journalReasonInWords(const QString &mensagem)
+{
+    QString words = translatedJournalMessage(mensagem).trimmed();
+    if (journalErrorCode(words) >= 0 && words.startsWith(QLatin1String("ERROR_"))) {
+        words = words.mid(10);
+        while (!words.isEmpty() && (words.front() == QLatin1Char(':') || words.front() == QLatin1Char('-') || words.front().isSpace()))
+            words.remove(0, 1);
+    }
+    return words;
+}
+
+QString rejectAction(int code)
+{
+    // One short line each: the band shows it whole on a 1024-pixel screen.
+    const char *text = nullptr;
+    switch (code) {
+    case 1: case 23: text = QT_TRANSLATE_NOOP("RejectActions", "Limpe a pré-etiqueta e passe a caixa de novo."); break;
+    case 24: case 25: case 28: text = QT_TRANSLATE_NOOP("RejectActions", "O leitor não leu: passe a caixa de novo."); break;
+    case 6: case 13: case 16: case 21: case 22: text = QT_TRANSLATE_NOOP("RejectActions", "Separe a caixa e chame o PCP."); break;
+    case 9993: case 9994: case 9995: case 9996: case 9997: case 9998: text = QT_TRANSLATE_NOOP("RejectActions", "Chame a manutenção: esteira mal configurada."); break;
+    case 26: case 27: text = QT_TRANSLATE_NOOP("RejectActions", "Veja a balança da esteira e passe a caixa de novo."); break;
+    case 2: text = QT_TRANSLATE_NOOP("RejectActions", "Sem peso: deixe a caixa parar na balança."); break;
+    case 3: case 15: text = QT_TRANSLATE_NOOP("RejectActions", "Confira o peso da caixa e passe-a de novo."); break;
+    case 4: text = QT_TRANSLATE_NOOP("RejectActions", "Pré-etiqueta desconhecida: chame o encarregado."); break;
+    case 5: text = QT_TRANSLATE_NOOP("RejectActions", "Caixa já registrada: não a envie de novo."); break;
+    case 7: text = QT_TRANSLATE_NOOP("RejectActions", "Confira as peças da caixa e passe-a de novo."); break;
+    case 8: text = QT_TRANSLATE_NOOP("RejectActions", "Complete a caixa até o peso permitido e passe-a de novo."); break;
+    case 9: text = QT_TRANSLATE_NOOP("RejectActions", "Tire peso da caixa até o permitido e passe-a de novo."); break;
+    case 10: text = QT_TRANSLATE_NOOP("RejectActions", "Confira as peças na pré-etiqueta e passe a caixa de novo."); break;
+    case 11: text = QT_TRANSLATE_NOOP("RejectActions", "Complete as peças da caixa e passe-a de novo."); break;
+    case 12: text = QT_TRANSLATE_NOOP("RejectActions", "Tire as peças a mais e passe a caixa de novo."); break;
+    case 14: text = QT_TRANSLATE_NOOP("RejectActions", "Linha não ativa como automática: chame o encarregado."); break;
+    case 17: text = QT_TRANSLATE_NOOP("RejectActions", "Peças acima da matéria-prima: chame o encarregado."); break;
+    case 18: text = QT_TRANSLATE_NOOP("RejectActions", "Leve a amostra à qualidade antes de reenviar a caixa."); break;
+    case 19: text = QT_TRANSLATE_NOOP("RejectActions", "Leitura de tamanho errado: passe a caixa de novo."); break;
+    case sampleCode: text = QT_TRANSLATE_NOOP("RejectActions", "Leve a caixa à qualidade: é a amostra do lote."); break;
+    case 9992: text = QT_TRANSLATE_NOOP("RejectActions", "Veja a impressora e use \"Reimprimir etiqueta\"."); break;
+    case 9999: text = QT_TRANSLATE_NOOP("RejectActions", "Passe a caixa de novo; se repetir, chame a manutenção."); break;
+    default: break;
+    }
+    return text ? QCoreApplication::translate("RejectActions", text) : QString();
+}
+
 QString translatedDeviceName(const QString &device)
 {
     return translatedByWording("DeviceNames",

@@ -69,6 +69,18 @@ int journalErrorCode(const QString &mensagem);
 // is shown as it is.
 QString translatedJournalMessage(const QString &mensagem);
 
+// The journal message in words for the operator: its text in the station's language
+// without the "ERROR_nnnn: " code in front.
+QString journalReasonInWords(const QString &mensagem);
+
+// The one thing the operator does about a package refused with this code (the box goes to
+// quality, is weighed again, someone is called), in the station's language; empty for a
+// code without one.
+QString rejectAction(int code);
+
+// The code of a box put aside as its lot's quality sample: no fault, no reject.
+inline constexpr int sampleCode = 20;
+
 // A device of the line as the station names it in its logs and journal ("balança COM3",
 // "leitor COM4", "controlador Aplipack 10.0.0.5:9000", "servidor OPC ..."), in the
 // station's language. Any other name is shown as it is.

@@ -1,12 +1,12 @@
 #include "journalgrid.h"
 
+#include "floortext.h"
 #include "journalmodel.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <array>
@@ -35,17 +35,31 @@ constexpr int serialChars = 12;
 constexpr int measuredRows = 100;
 constexpr int cellMargins = 16;
 
+// A cell cut short in its middle: the distinguishing digits of a serial are its last ones.
+class MiddleElided : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
+
 } // namespace
 
 int stationFontPointSize(const QWidget *widget)
 {
     bool ok = false;
     const int configured = QSettings().value(QStringLiteral("station/fontPointSize")).toInt(&ok);
+    // The grid reads from the line: a setting may make it larger, never smaller than that.
+    const int readable = pointSizeForCapHeight(QFont(QStringLiteral("Verdana")), FloorTextSizes::forWidget(widget).grid);
     if (ok && configured >= smallestPointSize && configured <= largestPointSize)
-        return configured;
-    const QScreen *screen = widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
-    const int lines = screen ? screen->size().height() : 768;
-    return qBound(12, lines / 60, 28);
+        return qMax(configured, readable);
+    return readable;
 }
 
 JournalGridFit::JournalGridFit(QTableView *view)
@@ -58,6 +72,7 @@ JournalGridFit::JournalGridFit(QTableView *view)
     connect(m_fitLater, &QTimer::timeout, this, &JournalGridFit::fit);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_view->setTextElideMode(Qt::ElideRight);
+    m_view->setItemDelegateForColumn(JournalModel::Serial, new MiddleElided(m_view));
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_view->viewport()->installEventFilter(this);

@@ -8,9 +8,9 @@ class QWidget;
 
 namespace prodauto::station {
 
-// The point size of the station screen's text: the setting "station/fontPointSize" when
-// it is set (and sensible), else one that reads from two metres on the screen the widget
-// is on (18 pt on a 1080-line screen, 12 pt on a 768-line one).
+// The point size of the journal grid's text: the one whose capitals have the grid's height
+// on the screen the widget is on (FloorTextSizes), or the setting "station/fontPointSize"
+// when it is set, sensible and larger.
 int stationFontPointSize(const QWidget *widget);
 
 // Keeps the journal grid readable at any width: rows as tall as the text needs, the time,

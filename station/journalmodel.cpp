@@ -60,6 +60,8 @@ QColor JournalModel::rowColour(const QVariant &mensagem)
     const int code = journalErrorCode(mensagem.toString());
     if (code == 5)
         return usedBoxColour();
+    if (code == sampleCode)
+        return sampleColour();
     if ((code >= 1 && code <= 4) || (code >= 6 && code <= 9999))
         return generalErrorColour();
     return {};
@@ -68,6 +70,13 @@ QColor JournalModel::rowColour(const QVariant &mensagem)
 JournalModel::JournalModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
+}
+
+void JournalModel::setDisplayLocale(const QLocale &locale)
+{
+    m_locale = locale;
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColumnCount - 1));
 }
 
 std::vector<JournalModel::Row> JournalModel::readRows(db::SqlQuery &query)
@@ -260,11 +269,12 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         if (value.isNull())
             return QString();
         if (index.column() == Registro)
-            return row.written.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            // The grid holds one day (its date stands above it): the time tells the rows apart.
+            return row.written.time().toString(QStringLiteral("HH:mm:ss"));
         if (format.weight) {
             bool ok = false;
             const double number = value.toDouble(&ok);
-            return ok ? QLocale().toString(number, 'f', 3) : value.toString();
+            return ok ? m_locale.toString(number, 'f', 3) : value.toString();
         }
         if (index.column() == Qtd || index.column() == OP)
             return wholeNumberText(value);
@@ -282,8 +292,17 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         // The whole text of a cell the grid cuts short.
         if (readingAsSerial)
             return row.reading.toString();
-        if (index.column() == Mensagem)
-            return value.isNull() ? QVariant() : QVariant(translatedJournalMessage(value.toString()));
+        if (index.column() == Mensagem) {
+            if (value.isNull())
+                return {};
+            // The whole message, and for a refused box what to do about it.
+            const int code = journalErrorCode(value.toString());
+            const QString action = code >= 0 ? rejectAction(code) : QString();
+            return action.isEmpty() ? translatedJournalMessage(value.toString())
+                                    : translatedJournalMessage(value.toString()) + QLatin1Char('\n') + action;
+        }
+        if (index.column() == Serial)
+            return value.isNull() ? QVariant() : QVariant(value.toString());
         if (index.column() == Descricao)
             return value.isNull() ? QVariant() : QVariant(value.toString());
         return {};

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDateTime>
+#include <QLocale>
 #include <QVariant>
 
 #include <array>
@@ -40,10 +41,15 @@ public:
     // Colours of the legend: general errors, and a box already used.
     static QColor generalErrorColour() { return QColor(0xFF, 0x75, 0x75); }
     static QColor usedBoxColour() { return QColor(0xFF, 0xFF, 0x80); }
+    // A box put aside as its lot's sample: no fault.
+    static QColor sampleColour() { return QColor(0xA8, 0xCC, 0xFF); }
     // The background of a row with this message; invalid when it is drawn normally.
     static QColor rowColour(const QVariant &mensagem);
 
     explicit JournalModel(QObject *parent = nullptr);
+
+    // Numbers and dates of the cells in this locale (the process's, the plant's, unless set).
+    void setDisplayLocale(const QLocale &locale);
 
     // Replaces the rows by those of an executed MainTable query (left on its first row).
     void load(db::SqlQuery &query);
@@ -103,6 +109,7 @@ private:
 
     std::vector<Row> m_rows;
     RowReader m_olderRows;
+    QLocale m_locale;
     int m_window = WindowRows;
     bool m_moreOlder = false;  // the last read of the window or of older rows was full
 };

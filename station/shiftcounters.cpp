@@ -33,19 +33,32 @@ const char *const countStatement =
 
 } // namespace
 
-double ShiftCount::boxesPerHour() const
+double ShiftCount::paceOf(int recentBoxes, const QDateTime &firstRecent, bool dayStartsInWindow, const QDateTime &now)
 {
-    const qint64 seconds = firstBox.secsTo(lastBox);
-    if (boxes < 2 || seconds <= 0)
+    if (recentBoxes <= 0)
         return 0;
-    return double(boxes - 1) * 3600.0 / double(seconds);
+    if (!dayStartsInWindow)
+        return recentBoxes * 60.0 / PaceMinutes;
+    const qint64 seconds = qMax<qint64>(firstRecent.secsTo(now), 1);
+    return (recentBoxes - 1) * 3600.0 / double(seconds);
+}
+
+void ShiftCount::readPace(int idLinhaProducao, QDate day, const QDateTime &now)
+{
+    const QDateTime dayStart(day, QTime(0, 0));
+    const QDateTime windowStart = std::max(now.addSecs(-PaceMinutes * 60), dayStart);
+    const ShiftCount recent = read(idLinhaProducao, windowStart, QDateTime(day.addDays(1), QTime(0, 0)));
+    const bool dayStartsInWindow = firstBox.isValid() && firstBox >= windowStart;
+    pace = paceOf(recent.boxes, recent.firstBox, dayStartsInWindow, now);
 }
 
 int ShiftCount::rejectCount() const
 {
     int total = 0;
-    for (const int n : rejects)
-        total += n;
+    for (auto it = rejects.cbegin(); it != rejects.cend(); ++it) {
+        if (it.key() != sampleCode)
+            total += it.value();
+    }
     return total;
 }
 
@@ -129,25 +142,54 @@ ShiftCountersLabel::ShiftCountersLabel(QWidget *parent)
     setObjectName(QStringLiteral("lblContadores"));
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
+    setMinimumWidth(1);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void ShiftCountersLabel::show(const ShiftCount &count)
 {
     m_count = count;
-    const QLocale locale;
-    QString text = tr("Produzido: %1 caixas, %2 kg").arg(count.boxes).arg(locale.toString(count.kilograms, 'f', 3));
-    if (count.boxesPerHour() > 0)
+    const QLocale locale = this->locale();
+    QString text = tr("Produzido: %1 caixas, %2 kg").arg(locale.toString(count.boxes)).arg(locale.toString(count.kilograms, 'f', 3));
+    if (count.paceShown())
         // A slow pace keeps its tenths: "0 boxes an hour" is not what a slow line does.
-        text += tr(" - %1 caixas/hora").arg(locale.toString(count.boxesPerHour(), 'f', count.boxesPerHour() < 10 ? 1 : 0));
-    if (!count.rejects.isEmpty()) {
-        QStringList codes;
-        for (auto it = count.rejects.cbegin(); it != count.rejects.cend(); ++it)
-            codes << QStringLiteral("%1: %2").arg(it.key(), 4, 10, QLatin1Char('0')).arg(it.value());
-        text += tr(" - Rejeitos: %1 (%2)").arg(count.rejectCount()).arg(codes.join(QStringLiteral(", ")));
+        text += tr(" - %1 caixas/hora").arg(locale.toString(count.pace, 'f', count.pace > 0 && count.pace < 10 ? 1 : 0));
+    QStringList codes;
+    for (auto it = count.rejects.cbegin(); it != count.rejects.cend(); ++it) {
+        if (it.key() != sampleCode)
+            codes << QStringLiteral("%1: %2").arg(it.key(), 4, 10, QLatin1Char('0')).arg(locale.toString(it.value()));
+    }
+    QString brief = text;
+    if (!codes.isEmpty()) {
+        text += tr(" - Rejeitos: %1 (%2)").arg(locale.toString(count.rejectCount())).arg(codes.join(QStringLiteral(", ")));
+        brief += tr(" - Rejeitos: %1").arg(locale.toString(count.rejectCount()));
     } else {
         text += tr(" - Rejeitos: 0");
+        brief += tr(" - Rejeitos: 0");
     }
-    setText(text);
+    if (count.sampleCount() > 0) {
+        text += tr(" - Amostras: %1").arg(locale.toString(count.sampleCount()));
+        brief += tr(" - Amostras: %1").arg(locale.toString(count.sampleCount()));
+    }
+    m_full = text;
+    m_short = brief;
+    setToolTip(text);
+    fit();
+}
+
+void ShiftCountersLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void ShiftCountersLabel::fit()
+{
+    const int room = contentsRect().width() - 4;
+    const QFontMetrics metrics(font());
+    const QString shown = room <= 0 || metrics.horizontalAdvance(m_full) <= room ? m_full : m_short;
+    if (shown != text())
+        setText(shown);
 }
 
 } // namespace prodauto::station

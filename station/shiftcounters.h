@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMap>
 
+#include "errortexts.h"
+
 namespace prodauto::station {
 
 // What a line produced on a production day, from its journal and production entries:
@@ -17,9 +19,16 @@ struct ShiftCount
     QDateTime firstBox;
     QDateTime lastBox;
 
-    // Boxes per hour between the first and the last box; 0 with fewer than two.
-    double boxesPerHour() const;
+    // The line's pace: boxes per hour over the last PaceMinutes (since the day's first box when
+    // that is later), set by readPace; shown once the day has PaceShownFrom boxes.
+    double pace = 0;
+    static constexpr int PaceMinutes = 15;
+    static constexpr int PaceShownFrom = 3;
+    bool paceShown() const { return boxes >= PaceShownFrom; }
+
+    // Rejected packages; a box put aside as a sample is none.
     int rejectCount() const;
+    int sampleCount() const { return rejects.value(sampleCode); }
 
     // One statement for the day (:data_criacao to :data_criacao_seguinte) and the line
     // (:id_linha_producao, 0 = every line), on the calling thread's connection.
@@ -29,6 +38,14 @@ struct ShiftCount
 
     // This count and another of other rows of the same day.
     ShiftCount &operator+=(const ShiftCount &other);
+
+    // Sets the pace from the boxes written in the last PaceMinutes before `now` (the
+    // database's clock): one statement over those rows only.
+    void readPace(int idLinhaProducao, QDate day, const QDateTime &now);
+    // Boxes per hour of `recentBoxes` boxes written between `windowStart` and `now`, the first
+    // of them at `firstRecent`: over the whole window, or from the day's first box when it lies
+    // inside it (the day's first box starts the count, it is no interval).
+    static double paceOf(int recentBoxes, const QDateTime &firstRecent, bool dayStartsInWindow, const QDateTime &now);
 };
 
 // The counters of a line's day kept up to date at the cost of the rows written lately: the
@@ -65,9 +82,19 @@ public:
     explicit ShiftCountersLabel(QWidget *parent = nullptr);
     void show(const ShiftCount &count);
     const ShiftCount &count() const { return m_count; }
+    // The whole text, rejects by code included (the tooltip when the screen is too narrow).
+    QString fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The whole text on one line when it fits, else without the rejects by code.
+    void fit();
+
     ShiftCount m_count;
+    QString m_full;
+    QString m_short;
 };
 
 } // namespace prodauto::station

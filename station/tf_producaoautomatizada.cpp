@@ -6,6 +6,7 @@
 #include "journalmodel.h"
 #include "lastpackagepanel.h"
 #include "operatorbanner.h"
+#include "printerwatch.h"
 #include "productionday.h"
 #include "reprintdialog.h"
 #include "shiftcounters.h"
@@ -167,11 +168,15 @@ void TF_ProducaoAutomatizada::buildLayout()
     main->setContentsMargins(4, 4, 4, 4);
     main->setSpacing(4);
 
-    // Header: line, date, workstation, and the status line below them.
+    // Header: line, date, workstation, and below them what the line is read by: the status
+    // line, the last box's result, the counters, the boxes owing a label and the equipment.
     auto *header = new QFrame(this);
+    pnCabecalho = header;
     header->setObjectName(QStringLiteral("pnCabecalho"));
     header->setFrameShape(QFrame::StyledPanel);
     auto *headerLayout = new QGridLayout(header);
+    headerLayout->setContentsMargins(4, 2, 4, 2);
+    headerLayout->setVerticalSpacing(2);
     DBLookupComboBox1 = new QComboBox(header);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setMinimumWidth(320);
@@ -183,35 +188,46 @@ void TF_ProducaoAutomatizada::buildLayout()
     edtestacao = new QLineEdit(header);
     edtestacao->setObjectName(QStringLiteral("edtestacao"));
     edtestacao->setEnabled(false);
+    // The status text lives here (the reading thread writes it); lblStatus shows it.
     edtprogresso = new QLineEdit(header);
     edtprogresso->setObjectName(QStringLiteral("edtprogresso"));
     edtprogresso->setReadOnly(true);
     edtprogresso->setFocusPolicy(Qt::NoFocus);
-    QFont statusFont(QStringLiteral("Tahoma"));
-    statusFont.setPointSize(24);
-    edtprogresso->setFont(statusFont);
+    edtprogresso->hide();
+    // Never shrunk to fit: a long status takes a second line at the same size.
+    lblStatus = new FloorLabel(2, header);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setAutoFillBackground(true);
+    lblStatus->setFrameShape(QFrame::StyledPanel);
+    lblStatus->setMargin(2);
+    QPalette statusPalette = lblStatus->palette();
+    statusPalette.setColor(QPalette::Window, Qt::white);
+    lblStatus->setPalette(statusPalette);
+    lblComoIniciar = new QLabel(tr("Escolha a linha e pressione F10 / Iniciar"), header);
+    lblComoIniciar->setObjectName(QStringLiteral("lblComoIniciar"));
+    lblComoIniciar->setTextFormat(Qt::PlainText);
+    lblComoIniciar->setWordWrap(true);
+    lblComoIniciar->setMinimumWidth(1);
     headerLayout->addWidget(captionLabel(tr("Linha de Produção"), header), 0, 0);
     headerLayout->addWidget(captionLabel(tr("Data de Produção"), header), 0, 1);
     headerLayout->addWidget(captionLabel(tr("Estação de Trabalho"), header), 0, 2);
     headerLayout->addWidget(DBLookupComboBox1, 1, 0);
     headerLayout->addWidget(cxDateEdit1, 1, 1);
     headerLayout->addWidget(edtestacao, 1, 2);
-    // The status line with the last package beside it.
+    headerLayout->addWidget(lblStatus, 2, 0, 1, 4);
+    headerLayout->addWidget(lblComoIniciar, 3, 0, 1, 4);
     pnUltimaCaixa = new LastPackagePanel(header);
-    auto *statusRow = new QHBoxLayout;
-    statusRow->addWidget(edtprogresso, 5);
-    statusRow->addWidget(pnUltimaCaixa, 4);
-    headerLayout->addLayout(statusRow, 2, 0, 1, 4);
+    headerLayout->addWidget(pnUltimaCaixa, 4, 0, 1, 4);
+    lblContadores = new ShiftCountersLabel(header);
+    headerLayout->addWidget(lblContadores, 5, 0, 1, 4);
     lblCaixasSemEtiqueta = new QLabel(header);
     lblCaixasSemEtiqueta->setObjectName(QStringLiteral("lblCaixasSemEtiqueta"));
     lblCaixasSemEtiqueta->setStyleSheet(QStringLiteral("QLabel { color: #B00000; font-weight: bold; }"));
     lblCaixasSemEtiqueta->setWordWrap(true);
     lblCaixasSemEtiqueta->hide();
-    headerLayout->addWidget(lblCaixasSemEtiqueta, 4, 0, 1, 4);
-    lblContadores = new ShiftCountersLabel(header);
-    headerLayout->addWidget(lblContadores, 3, 0, 1, 4);
+    headerLayout->addWidget(lblCaixasSemEtiqueta, 6, 0, 1, 4);
     pnEquipamentos = new EquipmentStatusStrip(header);
-    headerLayout->addWidget(pnEquipamentos, 5, 0, 1, 4);
+    headerLayout->addWidget(pnEquipamentos, 7, 0, 1, 4);
     headerLayout->setColumnStretch(3, 1);
     // The line and the date stay readable while they are locked by a running station.
     for (QWidget *locked : std::initializer_list<QWidget *>{DBLookupComboBox1, cxDateEdit1, edtestacao}) {
@@ -282,6 +298,8 @@ void TF_ProducaoAutomatizada::buildLayout()
             .arg(headerColour.name()));
     cxGrid1->horizontalHeader()->setHighlightSections(false);
     m_gridFit = new JournalGridFit(cxGrid1);
+    m_printerWatch = new PrinterWatch(this);
+    connect(m_printerWatch, &PrinterWatch::reported, this, &TF_ProducaoAutomatizada::showEquipment);
 
     pnlLog = new QFrame(splitter);
     pnlLog->setObjectName(QStringLiteral("pnlLog"));
@@ -308,6 +326,7 @@ void TF_ProducaoAutomatizada::buildLayout()
     pnLegenda->setObjectName(QStringLiteral("pnLegenda"));
     pnLegenda->setFrameShape(QFrame::StyledPanel);
     auto *legend = new QHBoxLayout(pnLegenda);
+    legend->setContentsMargins(4, 2, 4, 2);
     legend->addWidget(captionLabel(tr("Legendas:"), pnLegenda));
     pnERROR_9999 = colourPanel(pnLegenda, QStringLiteral("pnERROR_9999"), JournalModel::generalErrorColour());
     pnERROR_9999->setFixedSize(22, 16);
@@ -388,8 +407,16 @@ void TF_ProducaoAutomatizada::buildLayout()
     connect(edtprogresso, &QLineEdit::textChanged, this, [this] { guarded([&] { edtprogressoChange(); }); });
     connect(cbMonitorar, &QCheckBox::toggled, this, [this] { guarded([&] { cbMonitorarClick(); }); });
     connect(cxDateEdit1, &QDateEdit::dateChanged, this, &TF_ProducaoAutomatizada::AtualizarBotaoInicio);
-    connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([&] { Q_EmpresaAfterScroll(); }); });
+    // The grid and the counters show the day of the line picked at once, not at its first box.
+    connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] {
+        if (m_shown && !m_running)
+            btnatualizarClick();
+    });
+    connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this, [this] {
+        guarded([&] { Q_EmpresaAfterScroll(); });
+        if (m_shown && !m_running)
+            btnatualizarClick();
+    });
     showStoppedStatus();
     applyFontSize(stationFontPointSize(this));
 }
@@ -397,21 +424,24 @@ void TF_ProducaoAutomatizada::buildLayout()
 void TF_ProducaoAutomatizada::applyFontSize(int pointSize)
 {
     m_pointSize = pointSize;
-    // Captions and controls a little smaller than the grid, the status line larger (never
-    // below its 24 points).
+    m_sizes = FloorTextSizes::forWidget(this);
+    // Captions and controls a little smaller than the grid; what the line reads from afar
+    // at the sizes of the screen it is on (FloorTextSizes), never shrunk to fit.
     QFont base = font();
     base.setPointSize(qMax(9, pointSize * 4 / 5));
     setFont(base);
-    m_statusPointSize = qMax(24, pointSize * 3 / 2);
-    fitStatusText();
+    lblStatus->setFont(fontWithCapHeight(condensed(QFont(QStringLiteral("DejaVu Sans"))), m_sizes.status));
+    const QFont readable = fontWithCapHeight(condensed(QFont(QStringLiteral("DejaVu Sans"))), m_sizes.equipment);
+    lblComoIniciar->setFont(readable);
     m_gridFit->setPointSize(pointSize);
-    pnUltimaCaixa->setPointSize(pointSize);
-    pnEquipamentos->setPointSize(base.pointSize());
-    // The shift's counters read at the grid's size: they are what the floor looks up at.
-    QFont counters = base;
-    counters.setPointSize(pointSize);
-    counters.setBold(true);
-    lblContadores->setFont(counters);
+    pnUltimaCaixa->setTextSizes(m_sizes);
+    pnEquipamentos->setTextSizes(m_sizes);
+    // The shift's counters are what the floor looks up at, after the result.
+    lblContadores->setFont(readable);
+    QFont owed = readable;
+    owed.setBold(true);
+    lblCaixasSemEtiqueta->setFont(owed);
+    sizeHeaderFields(m_running);
     const int icon = qMax(32, pointSize * 2);
     btnatualizar->setIconSize(QSize(icon, icon));
     btnTabelaErros->setIconSize(QSize(icon, icon));
@@ -428,6 +458,25 @@ void TF_ProducaoAutomatizada::applyFontSize(int pointSize)
                                  .arg(qMax(14, pointSize)));
 }
 
+void TF_ProducaoAutomatizada::sizeHeaderFields(bool running)
+{
+    // Once running nobody picks a line or a date: the fields give their room to the result.
+    QFont fields = font();
+    if (running)
+        fields.setPixelSize(fontWithCapHeight(fields, m_sizes.small).pixelSize());
+    for (QWidget *field : std::initializer_list<QWidget *>{DBLookupComboBox1, cxDateEdit1, edtestacao})
+        field->setFont(fields);
+    const QList<QLabel *> captions = pnCabecalho->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    for (QLabel *caption : captions) {
+        if (caption == lblStatus || caption == lblComoIniciar || caption == lblCaixasSemEtiqueta || caption == lblContadores)
+            continue;
+        QFont captionFont = fields;
+        captionFont.setBold(true);
+        caption->setFont(captionFont);
+        caption->setVisible(!running);
+    }
+}
+
 void TF_ProducaoAutomatizada::setCloseButton(bool enabled)
 {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint;
@@ -439,8 +488,11 @@ void TF_ProducaoAutomatizada::setCloseButton(bool enabled)
         return;
     const bool visible = isVisible();
     const Qt::WindowStates state = windowState();
+    // Without a window manager nobody maximises the window again: it keeps its place.
+    const QRect place = geometry();
     setWindowFlags(flags);
     if (visible) {
+        setGeometry(place);
         setWindowState(state);
         show();
     }
@@ -454,6 +506,17 @@ void TF_ProducaoAutomatizada::showFullScreenKiosk()
     if (const QScreen *screen = this->screen())
         setGeometry(screen->geometry());
     showFullScreen();
+}
+
+void TF_ProducaoAutomatizada::setDisplayLocale(const QLocale &locale)
+{
+    guarded([&] {
+        setLocale(locale);
+        m_journal->setDisplayLocale(locale);
+        cxDateEdit1->setDisplayFormat(locale.dateFormat(QLocale::ShortFormat));
+        if (m_shown)
+            btnatualizarClick();
+    });
 }
 
 void TF_ProducaoAutomatizada::setFollowProductionDay(bool on)
@@ -569,6 +632,7 @@ void TF_ProducaoAutomatizada::FormShow()
         TimerThread->setInterval(restartIntervalMs);
         codControleConexao = 10;
         m_statusTimer->start();
+        btnatualizarClick();
     });
 }
 
@@ -732,6 +796,15 @@ void TF_ProducaoAutomatizada::journalStationEvent(const QString &text)
 void TF_ProducaoAutomatizada::showEquipment(const EquipmentReport &report)
 {
     pnEquipamentos->report(report);
+    if (report.equipment != Equipment::Printer)
+        return;
+    // A printer that failed is asked how it is, so that one mended shows so at once.
+    const EquipmentHealth printer = pnEquipamentos->health(Equipment::Printer);
+    if ((printer == EquipmentHealth::Failed || printer == EquipmentHealth::Checking)
+        && Q_ParametrosProducao.hasColumn(QStringLiteral("PORTA_IMPRESSORA_1")))
+        m_printerWatch->watch(Q_ParametrosProducao.toString(QStringLiteral("PORTA_IMPRESSORA_1")));
+    else
+        m_printerWatch->stop();
 }
 
 void TF_ProducaoAutomatizada::ControlarExecucao(int estado)
@@ -744,9 +817,11 @@ void TF_ProducaoAutomatizada::ControlarExecucao(int estado)
         setCloseButton(false);
         vErroThread = false;
         vReiniciaThread = cbReiniciaThread->isChecked();
-        edtprogresso->setText(tr("Aguardando a pesagem..."));
+        m_stopReason.clear();
         m_running = true;
         m_statusLine = selectedLine();
+        edtprogresso->setText(tr("Aguardando a pesagem..."));
+        sizeHeaderFields(true);
         btnInicio->setText(tr("Parar"));
         setStartPanel(stopColour, true);
         if (vendorName == vendor::Asuan)
@@ -762,8 +837,9 @@ void TF_ProducaoAutomatizada::ControlarExecucao(int estado)
         cxDateEdit1->setEnabled(false);
     } else {
         setCloseButton(true);
-        showStoppedStatus();
         m_running = false;
+        showStoppedStatus();
+        sizeHeaderFields(false);
         btnInicio->setText(tr("Iniciar"));
         setStartPanel(startColour, pnInicio->isEnabled());
         if (vendorName == vendor::Asuan)
@@ -808,7 +884,9 @@ void TF_ProducaoAutomatizada::btnatualizarClick()
         openMainTable({}, {}, std::numeric_limits<qint64>::max(), JournalModel::WindowRows);
         m_journal->load(MainTable);
         pnUltimaCaixa->showNewest(*m_journal);
-        lblContadores->show(m_tally.reset(m_journalLine, m_journalDay, m_journalClock));
+        ShiftCount count = m_tally.reset(m_journalLine, m_journalDay, m_journalClock);
+        count.readPace(m_journalLine, m_journalDay, m_journalClock);
+        lblContadores->show(count);
         showBoxesWithoutLabel();
     });
 }
@@ -841,7 +919,9 @@ void TF_ProducaoAutomatizada::refreshJournal()
         m_journal->merge(MainTable);
         m_journalClock = now;
         pnUltimaCaixa->showNewest(*m_journal);
-        lblContadores->show(m_tally.refresh(now));
+        ShiftCount count = m_tally.refresh(now);
+        count.readPace(m_journalLine, m_journalDay, now);
+        lblContadores->show(count);
         showBoxesWithoutLabel();
     });
 }
@@ -1005,47 +1085,32 @@ void TF_ProducaoAutomatizada::edtprogressoChange()
 {
     // Any other text on the status line is no longer the stopped state.
     m_statusStopped = false;
+    lblStatus->setFullText(edtprogresso->text());
     colourStatus();
-    fitStatusText();
-}
-
-void TF_ProducaoAutomatizada::fitStatusText()
-{
-    // The whole status text stays readable: a long one (or a narrow screen) takes a smaller
-    // size than the status line's, down to the grid's, and shows from its start.
-    QFont status = edtprogresso->font();
-    const int room = edtprogresso->contentsRect().width() - 2 * edtprogresso->textMargins().left() - 12;
-    int size = m_statusPointSize;
-    const int smallest = qMin(m_statusPointSize, qMax(12, m_pointSize));
-    for (; size > smallest; --size) {
-        status.setPointSize(size);
-        if (QFontMetrics(status).horizontalAdvance(edtprogresso->text()) <= room)
-            break;
-    }
-    status.setPointSize(size);
-    if (status != edtprogresso->font())
-        edtprogresso->setFont(status);
-    edtprogresso->setCursorPosition(0);
-}
-
-void TF_ProducaoAutomatizada::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    fitStatusText();
 }
 
 void TF_ProducaoAutomatizada::showStoppedStatus()
 {
-    edtprogresso->setText(tr("Parado"));
+    // A station stopped by an error says why, and how to start it again.
+    if (m_stopReason.isEmpty())
+        edtprogresso->setText(tr("Parado"));
+    else
+        edtprogresso->setText(tr("Parado: %1 - pressione F10 / Iniciar para reiniciar").arg(m_stopReason));
     m_statusStopped = true;
     colourStatus();
 }
 
 void TF_ProducaoAutomatizada::colourStatus()
 {
-    QPalette palette = edtprogresso->palette();
-    palette.setColor(QPalette::Text, m_statusStopped ? QColor(Qt::red) : QColor(Qt::black));
-    edtprogresso->setPalette(palette);
+    const QColor colour = m_statusStopped ? QColor(Qt::red) : QColor(Qt::black);
+    for (QWidget *status : std::initializer_list<QWidget *>{edtprogresso, lblStatus}) {
+        QPalette palette = status->palette();
+        palette.setColor(QPalette::Text, colour);
+        palette.setColor(QPalette::WindowText, colour);
+        status->setPalette(palette);
+    }
+    // Stopped: what to do to start, unless the status line says it already.
+    lblComoIniciar->setVisible(!m_running && m_stopReason.isEmpty());
 }
 
 void TF_ProducaoAutomatizada::cbMonitorarClick()
@@ -1082,8 +1147,15 @@ void TF_ProducaoAutomatizada::appendMonitorLine(const QString &line)
         mmMonitorar->appendPlainText(line);
 }
 
-void TF_ProducaoAutomatizada::reportThreadError()
+void TF_ProducaoAutomatizada::noteWeighing(const PackageWeighing &weighing)
 {
+    pnUltimaCaixa->noteWeighing(weighing);
+}
+
+void TF_ProducaoAutomatizada::reportThreadError(const QString &reason)
+{
+    // Its first line: a database's message goes on with the statement it refused.
+    m_stopReason = translatedJournalMessage(reason.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed());
     vErroThread = true;
     vReiniciaThread = cbReiniciaThread->isChecked();
 }

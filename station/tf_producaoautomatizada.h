@@ -1,5 +1,6 @@
 #pragma once
 
+#include "floortext.h"
 #include "shiftcounters.h"
 #include "tthreadleitura.h"
 
@@ -42,6 +43,7 @@ class JournalGridFit;
 class JournalModel;
 class LastPackagePanel;
 class OperatorBanner;
+class PrinterWatch;
 class ShiftCountersLabel;
 class StationHeartbeat;
 struct StationStatus;
@@ -87,6 +89,9 @@ public:
     QDate currentProductionDay() const;
     // Kiosk: the screen's whole area, without window decorations (no window manager needed).
     Q_INVOKABLE void showFullScreenKiosk();
+    // Numbers and dates on the screen in this locale instead of the plant's (the process's,
+    // which the labels keep).
+    Q_INVOKABLE void setDisplayLocale(const QLocale &locale);
 
     // How each start makes the reading thread's stages and line equipment.
     using PartsFactory = std::function<ReadingThreadParts()>;
@@ -99,6 +104,7 @@ public:
     std::shared_ptr<PendingJournal> pendingJournal() const { return m_pendingJournal; }
     std::shared_ptr<StationEventWriter> eventWriter() const { return m_eventWriter; }
     JournalModel *journalModel() const { return m_journal; }
+    const PrinterWatch &printerWatch() const { return *m_printerWatch; }
     ErrorTableSheet &errorTable();
     // The base text size of the screen (the grid's), in points.
     int fontPointSize() const { return m_pointSize; }
@@ -128,8 +134,12 @@ public:
 
     // Appends a log line (already stamped): into the memo when "Monitorar" is ticked.
     void appendMonitorLine(const QString &line);
-    // The reading thread ended on an error.
-    void reportThreadError();
+    // The reading thread ended on an error; the stopped screen tells the reason.
+    void reportThreadError(const QString &reason);
+    // The weighing of the box the line refused last for its weight.
+    void noteWeighing(const PackageWeighing &weighing);
+    // The pixel sizes of the screen's texts (capital heights) for the screen it is on.
+    const FloorTextSizes &textSizes() const { return m_sizes; }
 
     // Form fields.
     bool vErroThread = false;
@@ -140,8 +150,14 @@ public:
     QComboBox *DBLookupComboBox1 = nullptr;
     QDateEdit *cxDateEdit1 = nullptr;
     QLineEdit *edtestacao = nullptr;
+    // The status line's text, as the reading thread and the station set it; the screen
+    // shows it in lblStatus, at one size on up to two lines.
     QLineEdit *edtprogresso = nullptr;
-    // The last package, beside the status line.
+    FloorLabel *lblStatus = nullptr;
+    // While stopped: what to do to start.
+    QLabel *lblComoIniciar = nullptr;
+    QFrame *pnCabecalho = nullptr;
+    // The last package's result, across the screen under the status line.
     LastPackagePanel *pnUltimaCaixa = nullptr;
     // The day's counters of the line: boxes, kilograms, pace and rejects by code.
     ShiftCountersLabel *lblContadores = nullptr;
@@ -220,7 +236,6 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -233,8 +248,8 @@ private:
     // "Parado" on the status line, in red until another text replaces it.
     void showStoppedStatus();
     void colourStatus();
-    // The status line's text size: its own, smaller when the text would not fit.
-    void fitStatusText();
+    // The header's line, date and workstation: small while running, readable while stopped.
+    void sizeHeaderFields(bool running);
     void cbMonitorarClick();
     void setStartPanel(const QColor &colour, bool enabled);
     void setCloseButton(bool enabled);
@@ -270,8 +285,12 @@ private:
     QTimer *m_refreshTimer = nullptr;
     QElapsedTimer m_lastRefresh;
     JournalGridFit *m_gridFit = nullptr;
+    // Asks a failed printer how it is, until it prints again.
+    PrinterWatch *m_printerWatch = nullptr;
     int m_pointSize = 0;
-    int m_statusPointSize = 24;
+    FloorTextSizes m_sizes;
+    // Why the reading thread ended, when it ended on an error.
+    QString m_stopReason;
     // The station's state, whatever language its captions are in.
     bool m_running = false;
     QTimer *m_dayTimer = nullptr;

@@ -223,12 +223,30 @@ void TThreadLeitura::writeRejection()
         entry.id_lote_entrada = qint64(vIdLoteEntrada);
     entry.data_producao = db::dateTimeOrNull(data_producao);
     const qint64 id = GravarProducaoAutomatica(entry);
+    reportWeighing();
 
     if (vImprimiEtiquetaErro == 1)
         m_stages->ImpressaoErro(*this, 1, QString::number(id), idioma_padrao);
     if (vEsteira == vendor::Torfresma)
         replyToController(QStringLiteral("400: ") + vERRO);
     queueWaitingAndRefresh();
+}
+
+void TThreadLeitura::reportWeighing()
+{
+    // What a box refused for its weight weighed, and what it had to: the screen shows both
+    // with its journal row.
+    const int code = journalErrorCode(vERRO);
+    const bool standardWeight = code == 15;
+    if (code != 3 && code != 7 && code != 8 && code != 9 && !standardWeight)
+        return;
+    const PackageWeighing weighing{FRetorno, standardWeight ? vPesoPadraoReal : Peso_Gravar,
+                                   standardWeight ? pesopadraoMinimo : peso_minimo,
+                                   standardWeight ? pesopadraoMaximo : peso_maximo};
+    queueOnUiThread([weighing] {
+        if (TF_ProducaoAutomatizada *station = F_ProducaoAutomatizada)
+            station->noteWeighing(weighing);
+    });
 }
 
 void TThreadLeitura::queueWaitingAndRefresh()
@@ -243,7 +261,7 @@ void TThreadLeitura::endWithError(const QString &message)
     vERRO = ERROR_9999;
     if (vEsteira == vendor::Torfresma || vEsteira == vendor::WRAutomacao)
         replyToController(QStringLiteral("500: ") + vERRO + QLatin1Char('-') + message);
-    queueOnUiThread([this] { reportThreadError(); });
+    queueOnUiThread([this, message] { reportThreadError(message); });
 
     JournalEntry entry;
     // The station's line when the package's line is not known yet, so the row shows on
@@ -381,10 +399,10 @@ void TThreadLeitura::sendReply(const QString &text)
     queueOnUiThread([this, connection, data] { m_equipment->sendToController(connection, data); });
 }
 
-void TThreadLeitura::reportThreadError()
+void TThreadLeitura::reportThreadError(const QString &reason)
 {
     if (TF_ProducaoAutomatizada *station = F_ProducaoAutomatizada)
-        station->reportThreadError();
+        station->reportThreadError(reason);
 }
 
 void TThreadLeitura::Aguardando()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "equipmentstatus.h"
+#include "lastpackagepanel.h"
 #include "lineequipment.h"
 #include "mailbox.h"
 #include "packagestages.h"
@@ -289,7 +290,9 @@ private:
     void writePendingJournal();
     void sendReply(const QString &text);
     void showMissingDevices();
-    void reportThreadError();
+    void reportThreadError(const QString &reason);
+    // Hands the weighing of a box refused for its weight to the screen.
+    void reportWeighing();
     void processPackage();
     // Journals and answers a box resent after its production (resentEntry).
     void answerResend();

@@ -199,6 +199,14 @@ std::optional<QString> CupsQueues::defaultQueue()
     return QString::fromUtf8(dest->name);
 }
 
+bool CupsQueues::isReady(const QString &queue)
+{
+    const SchedulerConnection scheduler(PrinterTimeouts::standard().writeMs);
+    const DestinationList list(scheduler.get());
+    const cups_dest_t *dest = queue.isEmpty() ? list.defaultDestination() : list.byName(queue);
+    return dest && option(*dest, "printer-state") != QLatin1String("5");
+}
+
 PrintResult CupsQueues::sendRaw(const QString &queue, const QByteArray &data, const QString &title)
 {
     using Stage = PrintResult::Stage;

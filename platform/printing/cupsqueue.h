@@ -23,6 +23,10 @@ public:
     // The default destination; none when the scheduler has none.
     static std::optional<QString> defaultQueue();
 
+    // Whether the queue (the default destination when empty) takes and prints jobs now:
+    // it exists and is not stopped. Asked of the scheduler within the printer time-out.
+    static bool isReady(const QString &queue);
+
     // Sends the data as one raw job with the given title to the named queue, or to the
     // default destination when `queue` is empty. A queue that does not exist, is stopped or
     // refuses jobs fails the job: a label left in a queue that does not print is lost. A job

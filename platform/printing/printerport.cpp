@@ -204,8 +204,11 @@ std::optional<PrintResult> waitForZplLabelOut(QTcpSocket &socket, const QString 
             answered = answered || !answer.isEmpty();
         }
         lastProblem = status.problem();
-        if (!lastProblem.isEmpty())
-            return PrintResult::failure(Stage::Confirm, EIO, QStringLiteral("printer %1: %2").arg(printer, lastProblem));
+        if (!lastProblem.isEmpty()) {
+            PrintResult failed = PrintResult::failure(Stage::Confirm, EIO, QStringLiteral("printer %1: %2").arg(printer, lastProblem));
+            failed.printerProblem = lastProblem;
+            return failed;
+        }
         if (status.labelOut())
             return PrintResult::success();
         lastProblem = QStringLiteral("label still in the printer (%1 formats, %2 labels)")
@@ -277,6 +280,57 @@ PrintResult PrinterPort::send(const QString &port, const QByteArray &data, const
     return PrintResult::failure(Stage::Destination, 0,
                                 QStringLiteral("printer \"%1\" is no path, network printer, print queue or mapped printer name")
                                     .arg(port));
+}
+
+PrinterPort::Readiness PrinterPort::readiness(const QString &port, int timeoutMs)
+{
+    using State = Readiness::State;
+    QString target = port.trimmed();
+    PrinterDestination::Kind kind = PrinterDestination::Kind::None;
+    if (isPrinterDeviceName(target)) {
+        const PrinterDestination destination = resolvePrinterName(target);
+        kind = destination.kind;
+        target = destination.target;
+    } else if (isSocketAddress(target)) {
+        kind = PrinterDestination::Kind::Socket;
+    } else if (QDir::isAbsolutePath(target)) {
+        kind = PrinterDestination::Kind::File;
+    } else if (!target.isEmpty()) {
+        kind = PrinterDestination::Kind::Queue;
+    }
+    switch (kind) {
+    case PrinterDestination::Kind::None:
+        return {};
+    case PrinterDestination::Kind::File:
+        // A device says nothing of itself without a label: only writing tells.
+        return {};
+    case PrinterDestination::Kind::Queue:
+    case PrinterDestination::Kind::DefaultQueue:
+        return {CupsQueues::isReady(kind == PrinterDestination::Kind::Queue ? target : QString()) ? State::Ready
+                                                                                                    : State::NotReady,
+                QString()};
+    case PrinterDestination::Kind::Socket:
+        break;
+    }
+    const QUrl url(target);
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    const QDeadlineTimer deadline(timeoutMs);
+    QTcpSocket socket;
+    socket.connectToHost(url.host(), quint16(url.port(DefaultSocketPort)));
+    if (!socket.waitForConnected(remainingMs(deadline)))
+        return {State::NotReady, QString()};
+    if (socket.write("~HS") != 3)
+        return {State::NotReady, QString()};
+    QByteArray answer;
+    ZplHostStatus status;
+    while (!ZplHostStatus::parse(answer, status)) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remainingMs(deadline)))
+            return {};  // reachable, but it says nothing: a printer that only receives
+        answer += socket.readAll();
+    }
+    const QString problem = status.problem();
+    return {problem.isEmpty() ? State::Ready : State::NotReady, problem};
 }
 
 PrintResult PrinterPort::sendToNamedPrinter(const QString &name, const QByteArray &data,

@@ -55,6 +55,17 @@ public:
     static PrintResult send(const QString &port, const QByteArray &data,
                             const PrinterTimeouts &timeouts = PrinterTimeouts::standard());
 
+    // Whether the printer looks ready now, asked without printing anything and within
+    // `timeoutMs`: a network printer by its host status (~HS; one that does not answer is
+    // not known), a CUPS queue by its state (stopped or not); a device or file is not known.
+    struct Readiness
+    {
+        enum class State { Unknown, Ready, NotReady };
+        State state = State::Unknown;
+        QString problem;  // the printer's own account when it is not ready ("sem papel")
+    };
+    static Readiness readiness(const QString &port, int timeoutMs);
+
 private:
     static PrintResult sendToNamedPrinter(const QString &name, const QByteArray &data, const PrinterTimeouts &timeouts);
     static PrintResult sendToFile(const QString &path, const QByteArray &data, const PrinterTimeouts &timeouts);

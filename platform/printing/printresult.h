@@ -20,11 +20,12 @@ struct PrintResult
     Stage failedStage = Stage::None;
     int code = 0;     // the printing system's error code, 0 when it gave none
     QString detail;   // a readable explanation for the log
+    QString printerProblem;  // the printer's own account of why it did not print ("sem papel")
 
     bool ok() const { return failedStage == Stage::None; }
 
     static PrintResult success() { return {}; }
-    static PrintResult failure(Stage stage, int code, const QString &detail) { return {stage, code, detail}; }
+    static PrintResult failure(Stage stage, int code, const QString &detail) { return {stage, code, detail, {}}; }
 };
 
 } // namespace prodauto::printing

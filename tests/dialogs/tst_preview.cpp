@@ -128,6 +128,36 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
     }
 
+    // No window manager maximises a kiosk's dialogs: the preview takes the area of the screen
+    // its window is on by itself, not the size of its tool bar.
+    void takesTheScreen()
+    {
+        report::BandReport r = numberedReport(10);
+        QWidget station;
+        station.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        station.show();
+        QRect shown;
+        QRect frame;
+        QRect screen;
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            if (dialogs::TF_Preview *preview = visiblePreview()) {
+                shown = preview->geometry();
+                frame = preview->frameGeometry();
+                screen = preview->screen()->availableGeometry();
+                ran = true;
+                preview->B_Sair->click();
+            }
+        });
+        dialogs::TF_Preview preview(&station);
+        preview.Execute(r);
+        QVERIFY(ran);
+        // The screen's whole area, less a frame where the platform draws one.
+        QVERIFY2(shown.width() >= screen.width() - (frame.width() - shown.width())
+                     && shown.height() >= screen.height() - (frame.height() - shown.height()),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(shown.width()).arg(shown.height()).arg(screen.width()).arg(screen.height())));
+    }
+
     // Rows go whole onto the next page when they do not fit; a tall row pushes the rows
     // after it along; the page count is known on every page.
     void pagesFollowRowHeights()

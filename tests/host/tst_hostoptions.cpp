@@ -103,6 +103,47 @@ private Q_SLOTS:
                  qPrintable(db::postgresConnectOptions(parsedOptions.database)));
     }
 
+    // The screen's own locale: none (the plant's), a name, or the display language's own;
+    // the plant's locale for labels stays as it is.
+    void displayLocale_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");  // empty: none; "!": refused
+        QTest::newRow("not set") << QString() << "2" << QString();
+        QTest::newRow("a name") << "en_US" << "1" << "en_US";
+        QTest::newRow("the language's: Spanish") << "language" << "2" << "es_ES";
+        QTest::newRow("the language's: English") << "language" << "3" << "en_US";
+        QTest::newRow("unknown") << "xx_YY" << "1" << "!";
+    }
+    void displayLocale()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("station.ini"));
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("database/folder"), dir.path());
+            settings.setValue(QStringLiteral("station/language"), language);
+            if (!setting.isEmpty())
+                settings.setValue(QStringLiteral("station/displayLocale"), setting);
+        }
+        host::HostOptions options;
+        QString error;
+        const bool parsed = options.parse(QStringList{QStringLiteral("prodauto-host"), QStringLiteral("--settings"), file}, &error);
+        if (shown == QLatin1String("!")) {
+            QVERIFY(!parsed);
+            QVERIFY2(error.contains(QStringLiteral("displayLocale")), qPrintable(error));
+            return;
+        }
+        QVERIFY2(parsed, qPrintable(error));
+        QCOMPARE(options.locale.name(), QStringLiteral("pt_BR"));
+        QCOMPARE(options.displayLocale ? options.displayLocale->name() : QString(), shown);
+    }
+
     // The settings file, the environment file beside it and their folder: none may be
     // changed by others, and a file holding a password (the database's, the OPC UA user's)
     // must not be readable by everyone.

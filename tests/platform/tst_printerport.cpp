@@ -7,6 +7,7 @@
 #include "platform/printing/printerport.h"
 #include "tests/support/printerfaults.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -81,6 +82,46 @@ private Q_SLOTS:
             QTRY_COMPARE(printer.simulator.heldCount(), 0);
             printer.simulator.setState(sim::PrinterSimulator::State::Ready);
             QVERIFY(printer.simulator.printed().isEmpty());
+        }
+    }
+
+    // A printer asked how it is without printing (the screen's watch over a printer that
+    // failed): a network printer by its host status, with its own words when it is not
+    // ready; one that never answers, and a device, are not known. A label it refuses carries
+    // the printer's words for the operator.
+    void readiness_data()
+    {
+        QTest::addColumn<PrinterFault>("fault");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("problem");
+        using State = PrinterPort::Readiness::State;
+        QTest::newRow("ready") << PrinterFault::None << int(State::Ready) << QString();
+        QTest::newRow("paper out") << PrinterFault::PaperOut << int(State::NotReady) << QStringLiteral("sem papel");
+        QTest::newRow("head open") << PrinterFault::HeadOpen << int(State::NotReady) << QStringLiteral("cabeça aberta");
+        QTest::newRow("refused") << PrinterFault::Refused << int(State::NotReady) << QString();
+        QTest::newRow("receive only") << PrinterFault::ReceiveOnly << int(State::Unknown) << QString();
+        QTest::newRow("device") << PrinterFault::NotWritable << int(State::Unknown) << QString();
+    }
+
+    void readiness()
+    {
+        QFETCH(PrinterFault, fault);
+        QFETCH(int, state);
+        QFETCH(QString, problem);
+        FaultyPrinter printer(fault);
+        QElapsedTimer asked;
+        asked.start();
+        std::future<PrinterPort::Readiness> answer =
+            std::async(std::launch::async, [port = printer.port()] { return PrinterPort::readiness(port, 1000); });
+        while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QTest::qWait(10);
+        const PrinterPort::Readiness readiness = answer.get();
+        QCOMPARE(int(readiness.state), state);
+        QCOMPARE(readiness.problem, problem);
+        QVERIFY2(asked.elapsed() < 5000, qPrintable(QString::number(asked.elapsed())));
+        if (!problem.isEmpty()) {
+            const PrintResult result = sendServing(printer.port(), ZplLabel);
+            QCOMPARE(result.printerProblem, problem);
         }
     }
 

@@ -10,6 +10,8 @@
 #include "labels/arquivoetiquetas.h"
 #include "labels/geraetiquetatesteira.h"
 #include "labels/labeljobhandle.h"
+#include "station/equipmentstatus.h"
+#include "station/printerwatch.h"
 #include "station/operatorbanner.h"
 #include "station/reprintdialog.h"
 #include "station/shiftcounters.h"
@@ -314,6 +316,36 @@ private Q_SLOTS:
         line.station.form->btnatualizarClick();
         QCOMPARE(line.station.form->lblContadores->count().boxes, int(last - first + 1));
         QCOMPARE(line.station.form->lblContadores->count().rejectCount(), 0);
+    }
+
+    // A network printer out of paper: the operator reads the printer's own words, the
+    // equipment strip names them on the printer's cell, and once the paper is in (the
+    // printer says it is ready) the cell turns amber at once, before any label; the next box
+    // prints and turns it green.
+    void printerMendedShowsAtOnce()
+    {
+        TorfresmaLine line;
+        test::FaultyPrinter printer(test::PrinterFault::PaperOut);
+        line.usePrinter(printer.port());
+        QVERIFY(line.start());
+        OperatorBanner *banner = line.station.form->pnlMensagem;
+        EquipmentStatusStrip *strip = line.station.form->pnEquipamentos;
+        QVERIFY(line.send(7003101));
+        QTRY_VERIFY_WITH_TIMEOUT(banner->current(), 20000);
+        QCOMPARE(banner->current()->text, QStringLiteral("A impressora informa: sem papel !"));
+        QTRY_COMPARE_WITH_TIMEOUT(strip->health(Equipment::Printer), EquipmentHealth::Failed, 10000);
+        QVERIFY2(strip->text(Equipment::Printer).endsWith(QStringLiteral("\nsem papel")), qPrintable(strip->text(Equipment::Printer)));
+
+        // The screen asks the printer and hears it is out of paper; the operator mends it.
+        QTRY_VERIFY_WITH_TIMEOUT(line.station.form->printerWatch().sawNotReady(), 15000);
+        printer.simulator.setState(sim::PrinterSimulator::State::Ready);
+        QTRY_COMPARE_WITH_TIMEOUT(strip->health(Equipment::Printer), EquipmentHealth::Checking, 15000);
+        QCOMPARE(printer.simulator.printed().size(), 0);
+        QVERIFY2(strip->text(Equipment::Printer).contains(QStringLiteral("Verificando")), qPrintable(strip->text(Equipment::Printer)));
+
+        QVERIFY(line.send(7003102));
+        QTRY_COMPARE_WITH_TIMEOUT(strip->health(Equipment::Printer), EquipmentHealth::Working, 15000);
+        QTRY_COMPARE(printer.simulator.printed().size(), 1);
     }
 
     // A box whose label did not print, read again after the workstation's printer was set

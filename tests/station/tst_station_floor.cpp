@@ -16,6 +16,7 @@
 #include "labels/labelmessages.h"
 #include "station/equipmentstatus.h"
 #include "station/errortexts.h"
+#include "station/floortext.h"
 #include "station/journalmodel.h"
 #include "station/lastpackagepanel.h"
 #include "station/operatorbanner.h"
@@ -128,7 +129,8 @@ class TestStationFloor : public QObject
 
     QString screensFolder() const
     {
-        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
+        // The test's own temporary folder (its TMPDIR, given by the test fixtures).
+        const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("screens"));
         QDir().mkpath(folder);
         return folder;
     }
@@ -176,6 +178,72 @@ class TestStationFloor : public QObject
         m_form->DBLookupComboBox1->setCurrentIndex(index);
         m_form->btnatualizarClick();
         QCoreApplication::processEvents();
+    }
+
+    // The three languages at the plants' two screen sizes.
+    static void languagesAndScreens()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QSize>("size");
+        const std::pair<QString, int> languages[] = {{"pt", 1}, {"es", 2}, {"en", 3}};
+        for (const auto &[name, language] : languages) {
+            QTest::addRow("%s-1024x768", qPrintable(name)) << language << QSize(1024, 768);
+            QTest::addRow("%s-1920x1080", qPrintable(name)) << language << QSize(1920, 1080);
+        }
+    }
+
+    // What an operator reads from the line is at least the capital heights (48 px
+    // status and result, 24 px equipment, counters and hints, 16 px grid at 1024x768, more on
+    // a 1080-line screen), measured with the fonts' own metrics; nothing of it is cut, and the
+    // whole screen fits the screen with room for grid rows.
+    void checkReadable(QSize size, const QString &state)
+    {
+        const bool small = size.height() <= 768;
+        const int status = small ? 48 : 49;
+        const int equipment = small ? 24 : 25;
+        const int grid = small ? 16 : 17;
+        const auto cap = [](const QWidget *widget) { return QFontMetrics(widget->font()).capHeight(); };
+        const auto atLeast = [&](const QWidget *widget, int pixels, const char *what) {
+            QVERIFY2(cap(widget) >= pixels, qPrintable(QStringLiteral("%1 %2: capitals %3 px < %4 px").arg(state, QLatin1String(what)).arg(cap(widget)).arg(pixels)));
+        };
+        QCoreApplication::processEvents();
+        atLeast(m_form->lblStatus, status, "status line");
+        QVERIFY2(m_form->lblStatus->isWhole(), qPrintable(state + QStringLiteral(": status cut: ") + m_form->lblStatus->text()));
+        QVERIFY(m_form->lblStatus->height() >= m_form->lblStatus->shownLines() * QFontMetrics(m_form->lblStatus->font()).lineSpacing());
+        LastPackagePanel *band = m_form->pnUltimaCaixa;
+        atLeast(band->lblResultado, status, "result");
+        atLeast(band->lblPeso, status, "weight");
+        atLeast(band->lblCaixa, equipment, "box");
+        atLeast(band->lblOrientacao, equipment, "what to do");
+        QVERIFY(band->lblResultado->height() >= band->lblResultado->shownLines() * QFontMetrics(band->lblResultado->font()).lineSpacing());
+        QVERIFY2(band->lblOrientacao->isWhole(), qPrintable(state + QStringLiteral(": ") + band->lblOrientacao->text()));
+        QVERIFY2(band->lblCaixa->isWhole() || band->lblLimites->isVisible(), qPrintable(state + QStringLiteral(": ") + band->lblCaixa->text()));
+        QVERIFY(band->geometry().width() >= m_form->width() * 9 / 10);
+        if (band->lblPeso->isVisible())
+            QVERIFY2(band->lblPeso->width() >= QFontMetrics(band->lblPeso->font()).horizontalAdvance(band->lblPeso->text()), qPrintable(state));
+        if (band->lblLimites->isVisible())
+            QVERIFY2(band->lblLimites->width() >= QFontMetrics(band->lblLimites->font()).horizontalAdvance(band->lblLimites->text()), qPrintable(state));
+        atLeast(m_form->lblContadores, equipment, "counters");
+        if (m_form->lblComoIniciar->isVisible())
+            atLeast(m_form->lblComoIniciar, equipment, "how to start");
+        for (const QLabel *cell : m_form->pnEquipamentos->findChildren<QLabel *>()) {
+            if (!cell->isVisible())
+                continue;
+            atLeast(cell, equipment, "equipment");
+            const QFontMetrics metrics(cell->font());
+            for (const QString &line : cell->text().split(QLatin1Char('\n')))
+                QVERIFY2(metrics.horizontalAdvance(line) <= cell->contentsRect().width(), qPrintable(state + QStringLiteral(": ") + line));
+        }
+        atLeast(m_form->cxGrid1, grid, "grid");
+        // Once running the header's fields give their room to the result.
+        if (m_form->isRunning())
+            QVERIFY(cap(m_form->DBLookupComboBox1) < equipment);
+        QVERIFY2(m_form->width() <= size.width(), qPrintable(QStringLiteral("%1: %2 px wide").arg(state).arg(m_form->width())));
+        QVERIFY2(m_form->height() <= size.height(), qPrintable(QStringLiteral("%1: %2 px tall").arg(state).arg(m_form->height())));
+        const QTableView *view = m_form->cxGrid1;
+        // Under the result on a small screen: one row at least.
+        QVERIFY2(view->viewport()->height() >= (small ? 1 : 3) * view->verticalHeader()->defaultSectionSize(),
+                 qPrintable(QStringLiteral("%1: grid %2 px").arg(state).arg(view->viewport()->height())));
     }
 
 private Q_SLOTS:
@@ -254,7 +322,9 @@ private Q_SLOTS:
         QCOMPARE(model->rawValue(1, JournalModel::Serial).toString(), QStringLiteral("7777"));
         // A reject without pre-label shows what the line sent.
         QCOMPARE(model->index(2, JournalModel::Serial).data().toString(), QStringLiteral("NOREAD 0012,340kg"));
-        QCOMPARE(model->index(1, JournalModel::Mensagem).data(Qt::ToolTipRole).toString(), translatedJournalMessage(longText));
+        // The whole message in the tooltip, and what to do about it.
+        QCOMPARE(model->index(1, JournalModel::Mensagem).data(Qt::ToolTipRole).toString(),
+                 translatedJournalMessage(longText) + QLatin1Char('\n') + rejectAction(17));
         // The journal keeps the text as written; the screen shows it in the station's language.
         QCOMPARE(model->rawValue(1, JournalModel::Mensagem).toString(), longText);
         QCOMPARE(translatedJournalMessage(longText) == longText, language == 1);
@@ -287,12 +357,15 @@ private Q_SLOTS:
         LastPackagePanel *last = m_form->pnUltimaCaixa;
         QVERIFY(last->isVisible());
         QVERIFY(last->boxText().contains(QStringLiteral("5002")));
-        QCOMPARE(last->verdictText(), translatedJournalMessage(ERROR_0005));
-        QCOMPARE(last->colour(), JournalModel::usedBoxColour());
+        QCOMPARE(last->verdict(), LastPackagePanel::Verdict::Rejected);
+        QVERIFY2(last->verdictText().endsWith(QStringLiteral(" – ") + journalReasonInWords(ERROR_0005)), qPrintable(last->verdictText()));
+        QVERIFY(!last->verdictText().contains(QStringLiteral("ERROR_")));
+        QCOMPARE(last->actionText(), rejectAction(5));
+        QCOMPARE(last->colour(), LastPackagePanel::rejectedColour());
         QVERIFY(last->geometry().right() <= m_form->width());
 
         // The shift's counters at the grid's size, whole.
-        QVERIFY(m_form->lblContadores->font().pointSize() >= pointSize);
+        QVERIFY(QFontMetrics(m_form->lblContadores->font()).capHeight() >= 24);
         QVERIFY(m_form->lblContadores->geometry().right() <= m_form->width());
 
         // The equipment of a scale line, one working, one silent, one failed: every cell's
@@ -312,7 +385,7 @@ private Q_SLOTS:
             if (!cell->isVisible())
                 continue;
             ++cells;
-            QVERIFY(cell->font().pointSize() >= m_form->font().pointSize());
+            QVERIFY(QFontMetrics(cell->font()).capHeight() >= 24);
             const QFontMetrics metrics(cell->font());
             const QStringList lines = cell->text().split(QLatin1Char('\n'));
             QCOMPARE(lines.size(), 3);
@@ -325,6 +398,88 @@ private Q_SLOTS:
 
         checkTranslated(m_form, language);
         saveScreen(m_form, QStringLiteral("station-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    }
+
+    // Every state of the floor screen, in each language at both screen sizes, read from the
+    // line: stopped with what to do, an accepted box, a box refused for its weight, a lot
+    // sample, a printer that failed and one that says it is ready again, and a station stopped
+    // by an error saying why and how to start it again.
+    void floorReadsFromTheLine_data() { languagesAndScreens(); }
+
+    void floorReadsFromTheLine()
+    {
+        QFETCH(int, language);
+        QFETCH(QSize, size);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        openForm(language, size);
+        const auto state = [&](const QString &name) {
+            QCoreApplication::processEvents();
+            saveScreen(m_form, QStringLiteral("floor-%1-%2").arg(name, tag));
+            checkReadable(size, name);
+            checkTranslated(m_form, language);
+            return !QTest::currentTestFailed();
+        };
+        const auto row = [&](const QString &message, const QString &reading, const QString &entry) {
+            m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                                      "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro, string_plc) VALUES "
+                                      "(nextval('kavro_pcp.sq_producao_automatica'), 10, NULL, %1, '%2', '%3', '%4')")
+                           .arg(entry, kavro::DataHoraServidor().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), message, reading));
+            m_form->btnatualizarClick();
+        };
+
+        // Stopped: how to start it, and nothing of the day yet.
+        QVERIFY(m_form->lblComoIniciar->isVisible());
+        QCOMPARE(m_form->lblComoIniciar->text(), QCoreApplication::translate("prodauto::station::TF_ProducaoAutomatizada",
+                                                                            "Escolha a linha e pressione F10 / Iniciar"));
+        QVERIFY(state(QStringLiteral("stopped")));
+
+        m_form->btnInicioClick();
+        QVERIFY(m_form->isRunning());
+        QVERIFY(!m_form->lblComoIniciar->isVisible());
+        row(QStringLiteral("Gerado Lote Entrada"), QStringLiteral("000001234000000500110201"), QStringLiteral("900"));
+        QCOMPARE(m_form->pnUltimaCaixa->verdict(), LastPackagePanel::Verdict::Accepted);
+        QVERIFY(state(QStringLiteral("accepted")));
+
+        m_form->noteWeighing({QStringLiteral("7001006"), 9.876, 10, 12.5});
+        row(ERROR_0008, QStringLiteral("7001006"), QStringLiteral("NULL"));
+        QVERIFY(!m_form->pnUltimaCaixa->limitsText().isEmpty());
+        QVERIFY(state(QStringLiteral("rejected")));
+
+        // What to do about any refused box shows whole on its line, in every language.
+        for (int code = 1; code <= 9999; code = code == 28 ? 9992 : code + 1) {
+            const QString action = rejectAction(code);
+            const FloorLabel *line = m_form->pnUltimaCaixa->lblOrientacao;
+            QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(action) <= line->contentsRect().width() - 4,
+                     qPrintable(QStringLiteral("%1: %2").arg(code).arg(action)));
+        }
+
+        row(ERROR_0020, QStringLiteral("7001007"), QStringLiteral("NULL"));
+        QCOMPARE(m_form->pnUltimaCaixa->verdict(), LastPackagePanel::Verdict::Sample);
+        QVERIFY(state(QStringLiteral("sample")));
+
+        // The printer fails with its own words on its cell, then says it is ready again.
+        const QDateTime now = QDateTime::currentDateTime();
+        m_form->showEquipment({Equipment::Printer, EquipmentHealth::Failed,
+                               labels::translatedLabelMessage(QStringLiteral("A impressora informa: sem papel !")), now});
+        QVERIFY2(m_form->pnEquipamentos->text(Equipment::Printer).contains(labels::translatedPrinterProblem(QStringLiteral("sem papel"))),
+                 qPrintable(m_form->pnEquipamentos->text(Equipment::Printer)));
+        QVERIFY(state(QStringLiteral("printer-failed")));
+        m_form->showEquipment({Equipment::Printer, EquipmentHealth::Checking, QString(), now});
+        QCOMPARE(m_form->pnEquipamentos->health(Equipment::Printer), EquipmentHealth::Checking);
+        QVERIFY(state(QStringLiteral("printer-checking")));
+
+        // The reading thread ends on an error: the status line says why and how to go on.
+        m_script->add(test::ScriptedPackage{QStringLiteral("7001008"), {},
+                                            [](TThreadLeitura &) { throw std::runtime_error("disco cheio"); }, {}});
+        QSignalSpy stopped(m_form.data(), &TF_ProducaoAutomatizada::stationStopped);
+        QVERIFY(stopped.wait(10000));
+        QVERIFY(!m_form->isRunning());
+        // The status line says how to start again: no second hint.
+        QVERIFY(!m_form->lblComoIniciar->isVisible());
+        QVERIFY2(m_form->lblStatus->fullText().contains(QStringLiteral("disco cheio")), qPrintable(m_form->lblStatus->fullText()));
+        QVERIFY(m_form->lblStatus->fullText().contains(QStringLiteral("F10")));
+        QCOMPARE(m_form->lblStatus->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QVERIFY(state(QStringLiteral("stopped-by-error")));
     }
 
     void runningAndStoppedInEachLanguage_data()
@@ -349,10 +504,11 @@ private Q_SLOTS:
         m_form->btnInicioClick();
         QVERIFY(m_form->isRunning());
         QTRY_COMPARE(m_form->edtprogresso->text(), waiting);
-        // The whole status text shows, from its start.
-        QVERIFY(QFontMetrics(m_form->edtprogresso->font()).horizontalAdvance(waiting) < m_form->edtprogresso->contentsRect().width());
-        QCOMPARE(m_form->edtprogresso->cursorPosition(), 0);
-        QCOMPARE(m_form->edtprogresso->palette().color(QPalette::Text), QColor(Qt::black));
+        // The whole status text shows, in black.
+        QCOMPARE(m_form->lblStatus->fullText(), waiting);
+        QVERIFY(m_form->lblStatus->isWhole());
+        QVERIFY(m_form->lblStatus->height() >= m_form->lblStatus->shownLines() * QFontMetrics(m_form->lblStatus->font()).lineSpacing());
+        QCOMPARE(m_form->lblStatus->palette().color(QPalette::WindowText), QColor(Qt::black));
         m_form->AtualizarBotaoInicio();
         QVERIFY(m_form->isRunning());
         checkTranslated(m_form, language);
@@ -364,7 +520,8 @@ private Q_SLOTS:
         QVERIFY(!m_form->isRunning());
         QVERIFY(stoppedSpy.wait(10000));
         QCOMPARE(m_form->edtprogresso->text(), stopped);
-        QCOMPARE(m_form->edtprogresso->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(m_form->lblStatus->fullText(), stopped);
+        QCOMPARE(m_form->lblStatus->palette().color(QPalette::WindowText), QColor(Qt::red));
         checkTranslated(m_form, language);
         m_form->btnInicioClick();
         QVERIFY(m_form->isRunning());
@@ -441,7 +598,14 @@ private Q_SLOTS:
     void dialogsInEachLanguage()
     {
         QFETCH(int, language);
+        // The module makes its error form at its start, before it knows the operator's
+        // language: the form's captions follow the language set afterwards.
+        TF_Erro early;
         m_language.setActiveLanguage(language);
+        QCoreApplication::processEvents();
+        QCOMPARE(early.btnDetalhes->text(), QCoreApplication::translate("prodauto::TF_Erro", "Detalhes"));
+        QCOMPARE(early.btnDetalhes->text() == QStringLiteral("Detalhes"), language == 1);
+        QCOMPARE(early.windowTitle(), QCoreApplication::translate("prodauto::TF_Erro", "Mensagem"));
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
 
         // The error form: a framed window, the operator text first and wrapped, the raw
@@ -546,16 +710,7 @@ private Q_SLOTS:
     // text at the message's own size, the line and box it is about, the error sound, "Ok" and
     // Enter to answer. A message that repeats is counted on the one shown; another one waits
     // behind it.
-    void lineMessageBanner_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QSize>("size");
-        const std::pair<QString, int> languages[] = {{"pt", 1}, {"es", 2}, {"en", 3}};
-        for (const auto &[name, language] : languages) {
-            QTest::addRow("%s-1024x768", qPrintable(name)) << language << QSize(1024, 768);
-            QTest::addRow("%s-1920x1080", qPrintable(name)) << language << QSize(1920, 1080);
-        }
-    }
+    void lineMessageBanner_data() { languagesAndScreens(); }
 
     void lineMessageBanner()
     {
@@ -816,44 +971,180 @@ private Q_SLOTS:
         QCOMPARE(count.rejects, (QMap<int, int>{{5, 1}, {8, 2}}));
         QCOMPARE(count.rejectCount(), 3);
         // Two boxes half an hour apart: two an hour.
-        QCOMPARE(count.boxesPerHour(), 2.0);
-        const QString text = m_form->lblContadores->text();
+        // Two boxes: too few for a pace.
+        QVERIFY(!count.paceShown());
+        const QString text = m_form->lblContadores->fullText();
         QVERIFY2(text.contains(QStringLiteral("2 caixas, 1.244,501 kg")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("0005: 1")) && text.contains(QStringLiteral("0008: 2")), qPrintable(text));
         QVERIFY(m_form->lblContadores->isVisible());
         saveScreen(m_form, QStringLiteral("counters"));
     }
 
-    void lastPackagePanel()
+    // The pace is what the line does now: boxes per hour over the last 15 minutes (from the
+    // day's first box when it came within them), shown once the day has three boxes.
+    void paceOverTheLastQuarterHour_data()
     {
+        QTest::addColumn<QList<int>>("minutesAgo");  // one box each
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<double>("pace");
+        QTest::newRow("two boxes: no pace yet") << QList<int>{10, 5} << false << 0.0;
+        // From the first box, 10 minutes ago, to now: two intervals in 10 minutes.
+        QTest::newRow("day started in the window") << QList<int>{10, 5, 0} << true << 12.0;
+        // The box 40 minutes ago is before the window: two boxes in a quarter of an hour.
+        QTest::newRow("window full") << QList<int>{40, 10, 5} << true << 8.0;
+        // A line that stopped half an hour ago does nothing now.
+        QTest::newRow("stopped line") << QList<int>{50, 40, 30} << true << 0.0;
+    }
+
+    void paceOverTheLastQuarterHour()
+    {
+        QFETCH(QList<int>, minutesAgo);
+        QFETCH(bool, shown);
+        QFETCH(double, pace);
+        const QDateTime now = kavro::DataHoraServidor();
+        if (now.time() < QTime(1, 0))
+            QSKIP("the boxes under test would fall on yesterday");
+        QString rows;
+        int entry = 900;
+        for (const int minutes : minutesAgo) {
+            if (entry > 900)
+                m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+                                          "peso, tara_total, quantidade) VALUES (%1, 'CX%1', 100, 10, 0.5, 1)").arg(entry));
+            m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                                      "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro) VALUES "
+                                      "(nextval('kavro_pcp.sq_producao_automatica'), 10, NULL, %1, '%2', 'Gerado Lote Entrada')")
+                           .arg(entry)
+                           .arg(now.addSecs(-60 * minutes).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+            ++entry;
+        }
+        openForm(1, QSize(1024, 768));
+        const ShiftCount &count = m_form->lblContadores->count();
+        QCOMPARE(count.boxes, int(minutesAgo.size()));
+        QCOMPARE(count.paceShown(), shown);
+        const QString text = m_form->lblContadores->fullText();
+        if (!shown) {
+            QVERIFY2(!text.contains(QStringLiteral("caixas/hora")), qPrintable(text));
+            return;
+        }
+        // The clock moves on while the test runs: within a box an hour.
+        QVERIFY2(qAbs(count.pace - pace) < 1.0, qPrintable(QString::number(count.pace)));
+        QVERIFY2(text.contains(QStringLiteral(" caixas/hora")), qPrintable(text));
+    }
+
+    // The last box's result across the screen: green accepted, red rejected with its reason
+    // in words and what to do, blue for a lot sample (no fault: no red row, no reject in the
+    // counters); a box refused for its weight shows what it weighed against what it had to,
+    // as the reading thread weighed it. Station events leave the band as it was.
+    void resultBand()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+                                  "tara_total, quantidade) VALUES (901, 'CX000124', 100, 10.001, 0.5, 1)"));
         openForm(1, QSize(1024, 768));
         LastPackagePanel *last = m_form->pnUltimaCaixa;
-        QCOMPARE(last->verdictText(), QString());
+        QCOMPARE(last->verdict(), LastPackagePanel::Verdict::None);
 
-        // An accepted box: its number, product, net weight and "Aceita" on white; a station
-        // event after it (a link back) is no package and leaves the panel as it was.
-        m_db->exec(QStringLiteral(
-                       "INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
-                       "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro, string_plc) VALUES "
-                       "(1, 10, 5001, 900, '%1', 'Gerado Lote Entrada', '5001'),"
-                       "(2, 10, NULL, NULL, '%2', 'Comunicação restabelecida com balança', NULL)")
-                       .arg(today("08:00:00"), today("08:01:00")));
-        m_form->btnatualizarClick();
+        const auto insert = [&](const QString &time, const QString &preLabel, const QString &entry,
+                                const QString &message, const QString &reading) {
+            m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                                      "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro, string_plc) VALUES "
+                                      "(nextval('kavro_pcp.sq_producao_automatica'), 10, %1, %2, '%3', '%4', %5)")
+                           .arg(preLabel, entry, today(time), message, reading.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + reading + QLatin1Char('\'')));
+            m_form->btnatualizarClick();
+        };
+        insert(QStringLiteral("00:00:01"), QStringLiteral("5001"), QStringLiteral("900"), QStringLiteral("Gerado Lote Entrada"), QStringLiteral("5001"));
+        insert(QStringLiteral("00:00:02"), QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("Comunicação restabelecida com balança COM3"), {});
+        QCOMPARE(last->verdict(), LastPackagePanel::Verdict::Accepted);
+        QCOMPARE(last->verdictText(), QStringLiteral("ACEITA"));
         QCOMPARE(last->boxText(), QStringLiteral("Caixa CX000123"));
         QCOMPARE(last->productText(), QStringLiteral("1234 - PICANHA BOVINA RESFRIADA"));
         QCOMPARE(last->weightText(), QStringLiteral("1.234,500 kg"));
-        QCOMPARE(last->verdictText(), QStringLiteral("Aceita"));
-        QCOMPARE(last->colour(), QColor(Qt::white));
+        QCOMPARE(last->actionText(), QString());
+        QCOMPARE(last->colour(), LastPackagePanel::acceptedColour());
 
-        // A reject with nothing but the reading: the reading names it, in the error colour.
-        m_db->exec(QStringLiteral(
-                       "INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
-                       "data_criacao, mensagem_erro, string_plc) VALUES (3, 10, '%1', '%2', 'NOREAD')")
-                       .arg(today("08:02:00"), ERROR_0001));
-        m_form->btnatualizarClick();
+        insert(QStringLiteral("00:00:03"), QStringLiteral("NULL"), QStringLiteral("NULL"), ERROR_0001, QStringLiteral("NOREAD"));
+        QCOMPARE(last->verdict(), LastPackagePanel::Verdict::Rejected);
+        QCOMPARE(last->verdictText(), QStringLiteral("REJEITADA – Não leitura de pré-etiqueta na balança"));
         QCOMPARE(last->boxText(), QStringLiteral("Caixa NOREAD"));
-        QCOMPARE(last->verdictText(), ERROR_0001);
-        QCOMPARE(last->colour(), JournalModel::generalErrorColour());
+        QCOMPARE(last->actionText(), rejectAction(1));
+        QVERIFY(!last->actionText().isEmpty());
+        QCOMPARE(last->colour(), LastPackagePanel::rejectedColour());
+
+        // The lot's sample: blue in the band and in the grid, counted apart from the rejects.
+        insert(QStringLiteral("00:00:04"), QStringLiteral("5002"), QStringLiteral("NULL"), ERROR_0020, QStringLiteral("5002"));
+        QCOMPARE(last->verdict(), LastPackagePanel::Verdict::Sample);
+        QCOMPARE(last->verdictText(), QStringLiteral("AMOSTRA"));
+        QCOMPARE(last->colour(), LastPackagePanel::sampleColour());
+        QCOMPARE(m_form->journalModel()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), JournalModel::sampleColour());
+        QCOMPARE(m_form->lblContadores->count().rejectCount(), 1);
+        QCOMPARE(m_form->lblContadores->count().sampleCount(), 1);
+        QVERIFY2(m_form->lblContadores->fullText().contains(QStringLiteral("Rejeitos: 1 (0001: 1)"))
+                     && m_form->lblContadores->fullText().contains(QStringLiteral("Amostras: 1")),
+                 qPrintable(m_form->lblContadores->fullText()));
+
+        // A box the line refuses below its weight: the thread's weighing beside its row.
+        m_script->add(test::ScriptedPackage{QStringLiteral("5003"), {},
+                                            [](TThreadLeitura &t) {
+                                                t.Peso_Gravar = 9.876;
+                                                t.peso_minimo = 10;
+                                                t.peso_maximo = 12.5;
+                                                t.vERRO = ERROR_0008;
+                                            },
+                                            {}});
+        m_form->btnInicioClick();
+        QVERIFY(m_form->isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(last->limitsText(), QStringLiteral("permitido 10,000 a 12,500 kg"), 10000);
+        QCOMPARE(last->weightText(), QStringLiteral("9,876 kg"));
+        QCOMPARE(last->verdictText(), QStringLiteral("REJEITADA – Peso abaixo do permitido"));
+        QCOMPARE(last->actionText(), rejectAction(8));
+        saveScreen(m_form, QStringLiteral("band-weight"));
+
+        // The next box is another one: its row shows without the weighing of the one before.
+        insert(QStringLiteral("23:59:58"), QStringLiteral("NULL"), QStringLiteral("NULL"), ERROR_0008, QStringLiteral("5004"));
+        QCOMPARE(last->verdictText(), QStringLiteral("REJEITADA – Peso abaixo do permitido"));
+        QCOMPARE(last->limitsText(), QString());
+    }
+
+    // A station set to show numbers and dates in the display language's locale: the grid,
+    // the result and the counters follow it, the plant's locale (the labels') stays.
+    void displayLocale()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                                  "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro, string_plc) VALUES "
+                                  "(nextval('kavro_pcp.sq_producao_automatica'), 10, 5001, 900, '%1', 'Gerado Lote Entrada', '5001')")
+                       .arg(today(QStringLiteral("00:00:01"))));
+        openForm(3, QSize(1024, 768));
+        QCOMPARE(m_form->pnUltimaCaixa->weightText(), QStringLiteral("1.234,500 kg"));
+        m_form->setDisplayLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(m_form->journalModel()->index(0, JournalModel::PesoLiquido).data().toString(), QStringLiteral("1,234.500"));
+        QCOMPARE(m_form->pnUltimaCaixa->weightText(), QStringLiteral("1,234.500 kg"));
+        QVERIFY2(m_form->lblContadores->fullText().contains(QStringLiteral("1,234.500 kg")), qPrintable(m_form->lblContadores->fullText()));
+        QCOMPARE(m_form->cxDateEdit1->displayFormat(), QLocale(QLocale::English, QLocale::UnitedStates).dateFormat(QLocale::ShortFormat));
+        QCOMPARE(QLocale().toString(1234.5, 'f', 3), QStringLiteral("1.234,500"));
+    }
+
+    // The grid and the counters show the day of the line as soon as the screen opens and a
+    // line is picked, before its first box; another date shows that day.
+    void dayShownAtOnce()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                                  "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro, string_plc) VALUES "
+                                  "(nextval('kavro_pcp.sq_producao_automatica'), 10, 5001, 900, '%1', 'Gerado Lote Entrada', '5001'),"
+                                  "(nextval('kavro_pcp.sq_producao_automatica'), 10, NULL, NULL, '%2', '%3', '000000012345678901234567')")
+                       .arg(today(QStringLiteral("00:00:01")),
+                            QDate::currentDate().addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 10:00:00"), ERROR_0001));
+        m_language.setActiveLanguage(1);
+        m_form = new TF_ProducaoAutomatizada;
+        m_form->setPartsFactory([script = m_script] { return test::scriptedParts(script); });
+        m_form->show();
+        QCoreApplication::processEvents();
+        m_form->DBLookupComboBox1->setCurrentIndex(m_form->DBLookupComboBox1->findData(10));
+        QCOMPARE(m_form->journalModel()->rowCount(), 1);
+        QCOMPARE(m_form->lblContadores->count().boxes, 1);
+        QCOMPARE(m_form->pnUltimaCaixa->verdict(), LastPackagePanel::Verdict::Accepted);
+        m_form->cxDateEdit1->setDate(QDate::currentDate().addDays(-1));
+        QCOMPARE(m_form->journalModel()->rowCount(), 1);
+        QCOMPARE(m_form->lblContadores->count().rejectCount(), 1);
+        saveScreen(m_form, QStringLiteral("day-at-once"));
     }
 
     // The newest package is the one written last, whatever its id (rows written with ids of
@@ -881,9 +1172,7 @@ private Q_SLOTS:
         QCOMPARE(m_form->reprintCandidate(), QStringLiteral("CX000950"));
         m_form->cxGrid1->selectRow(0);  // the reject: no box to offer
         QCOMPARE(m_form->reprintCandidate(), QString());
-        // Ten hours between the first and the last box: a pace below one box an hour keeps
-        // its tenths.
-        QVERIFY2(m_form->lblContadores->text().contains(QStringLiteral("0,1 caixas/hora")), qPrintable(m_form->lblContadores->text()));
+        QVERIFY2(!m_form->lblContadores->fullText().contains(QStringLiteral("caixas/hora")), qPrintable(m_form->lblContadores->fullText()));
     }
 };
 

@@ -322,7 +322,11 @@ private Q_SLOTS:
         QVERIFY(!ThreadLeitura);
         QVERIFY(m_form->vErroThread);
         QVERIFY(!m_form->vReiniciaThread);
-        QCOMPARE(m_form->edtprogresso->text(), QStringLiteral("Parado"));
+        // Stopped by the error: the status line says why, on one line, and how to go on.
+        const QString status = m_form->edtprogresso->text();
+        QVERIFY2(status.startsWith(QStringLiteral("Parado: ")) && status.contains(QStringLiteral("pre_etiqueta"))
+                     && status.endsWith(QStringLiteral(" - pressione F10 / Iniciar para reiniciar")) && !status.contains(QLatin1Char('\n')),
+                 qPrintable(status));
         QCOMPARE(m_form->btnInicio->text(), QStringLiteral("Iniciar"));
         QCOMPARE(m_form->pnInicio->palette().color(QPalette::Window), QColor(0x00, 0x80, 0x00));
         QVERIFY(m_form->DBLookupComboBox1->isEnabled());
@@ -372,7 +376,7 @@ private Q_SLOTS:
 
         QVERIFY(!ThreadLeitura);
         QVERIFY(m_form->vErroThread);
-        QCOMPARE(m_form->edtprogresso->text(), QStringLiteral("Parado"));
+        QVERIFY2(m_form->edtprogresso->text().startsWith(QStringLiteral("Parado: ")), qPrintable(m_form->edtprogresso->text()));
         QCOMPARE(m_form->btnInicio->text(), QStringLiteral("Iniciar"));
         const QString log = workstationLogText();
         QVERIFY2(log.contains(QStringLiteral("Falha ao gravar o erro no banco de dados: ")), qPrintable(log));

@@ -246,7 +246,8 @@ private Q_SLOTS:
         QCOMPARE(model->headerData(JournalModel::PesoBruto, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
                  int(Qt::AlignRight));
         const auto cell = [&](int row, int column) { return model->index(row, column).data().toString(); };
-        QCOMPARE(cell(2, JournalModel::Registro), QDate::currentDate().toString("dd/MM/yyyy") + " 08:00:00");
+        // One day: the time tells its rows apart.
+        QCOMPARE(cell(2, JournalModel::Registro), QStringLiteral("08:00:00"));
         QCOMPARE(cell(2, JournalModel::Serial), QStringLiteral("5001"));
         QCOMPARE(cell(2, JournalModel::Produto), QStringLiteral("1234"));
         QCOMPARE(cell(2, JournalModel::Descricao), QStringLiteral("PICANHA BOVINA RESFRIADA"));

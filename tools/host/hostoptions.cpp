@@ -23,7 +23,7 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     parser.setApplicationDescription(QStringLiteral("Opens the automated production station."));
     parser.addHelpOption();
     const QCommandLineOption settingsFile(QStringLiteral("settings"),
-        QStringLiteral("Settings file (INI): [database] engine, folder, host (or several: db1,db2), port (or one per host), name, user, password, sslmode, sslrootcert, connect_timeout, keepalive_idle, keepalive_interval, keepalive_count (seconds); [station] language, company, locale, restart (true/false). "
+        QStringLiteral("Settings file (INI): [database] engine, folder, host (or several: db1,db2), port (or one per host), name, user, password, sslmode, sslrootcert, connect_timeout, keepalive_idle, keepalive_interval, keepalive_count (seconds); [station] language, company, locale, displayLocale, restart (true/false). "
                        "Default: PRODAUTO_SETTINGS, else ~/.config/prodauto/station.ini when it exists, else /etc/prodauto/station.ini."),
         QStringLiteral("file"));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database folder (the default engine)."), QStringLiteral("folder"));
@@ -144,6 +144,17 @@ bool HostOptions::parse(const QStringList &arguments, QString *error)
     if (locale == QLocale::c() && localeName != QLatin1String("C")) {
         *error = QStringLiteral("unknown locale \"%1\" (--locale or [station] locale, e.g. pt_BR)").arg(localeName);
         return false;
+    }
+    const QString displayName = setting("station/displayLocale", QString()).trimmed();
+    if (displayName == QLatin1String("language")) {
+        static const char *const ofLanguage[] = {"pt_BR", "es_ES", "en_US"};
+        displayLocale = QLocale(QLatin1String(ofLanguage[qBound(1, language, 3) - 1]));
+    } else if (!displayName.isEmpty()) {
+        displayLocale = QLocale(displayName);
+        if (*displayLocale == QLocale::c() && displayName != QLatin1String("C")) {
+            *error = QStringLiteral("unknown locale \"%1\" ([station] displayLocale, e.g. es_ES, or language)").arg(displayName);
+            return false;
+        }
     }
     this->modal = parser.isSet(QStringLiteral("modal"));
     if (parser.isSet(QStringLiteral("line"))) {

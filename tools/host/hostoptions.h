@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -34,6 +36,9 @@ struct HostOptions
     // The plant's locale: numbers and dates on the screen and on labels ([station] locale,
     // pt_BR unless set).
     QLocale locale{QLocale::Portuguese, QLocale::Brazil};
+    // Numbers and dates on the screen only ([station] displayLocale: a locale name, or
+    // "language" for the display language's own); none: the plant's locale.
+    std::optional<QLocale> displayLocale;
     // The station setting "restart automatically" ([station] restart): on by default for a
     // kiosk station, off otherwise.
     bool restartAutomatically = false;

@@ -170,6 +170,8 @@ int main(int argc, char *argv[])
         QMetaObject::invokeMethod(form, "setRestartAutomatically", Qt::DirectConnection,
                                   Q_ARG(bool, options.restartAutomatically));
 
+        if (options.displayLocale)
+            QMetaObject::invokeMethod(form, "setDisplayLocale", Qt::DirectConnection, Q_ARG(QLocale, *options.displayLocale));
         if (options.fullScreen)
             QMetaObject::invokeMethod(form, "showFullScreenKiosk", Qt::DirectConnection);
         if (options.kioskLine >= 0) {
