@@ -13,6 +13,23 @@
 
 using namespace prodauto;
 
+namespace {
+
+// A settings file "station.ini" in `dir` holding `values` ("group/key"; an entry with an
+// empty key or value is left out); its path.
+QString writeSettings(const QTemporaryDir &dir, const QList<std::pair<QString, QString>> &values)
+{
+    const QString file = dir.filePath(QStringLiteral("station.ini"));
+    QSettings settings(file, QSettings::IniFormat);
+    for (const auto &[key, value] : values) {
+        if (!key.isEmpty() && !value.isEmpty())
+            settings.setValue(key, value);
+    }
+    return file;
+}
+
+} // namespace
+
 class TestHostOptions : public QObject
 {
     Q_OBJECT
@@ -39,13 +56,8 @@ private Q_SLOTS:
         QFETCH(QString, decimalPoint);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("station.ini"));
-        {
-            QSettings settings(file, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("database/folder"), dir.path());
-            if (!setting.isEmpty())
-                settings.setValue(QStringLiteral("station/locale"), setting);
-        }
+        const QString file = writeSettings(dir, {{QStringLiteral("database/folder"), dir.path()},
+                                                 {QStringLiteral("station/locale"), setting}});
         host::HostOptions options;
         QString error;
         const bool parsed = options.parse(QStringList{QStringLiteral("prodauto-host"), QStringLiteral("--settings"), file} + arguments, &error);
@@ -80,16 +92,10 @@ private Q_SLOTS:
         QFETCH(QString, options);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("station.ini"));
-        {
-            QSettings settings(file, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("database/engine"), QStringLiteral("postgresql"));
-            settings.setValue(QStringLiteral("database/name"), QStringLiteral("kavro"));
-            if (!mode.isEmpty())
-                settings.setValue(QStringLiteral("database/sslmode"), mode);
-            if (!rootCert.isEmpty())
-                settings.setValue(QStringLiteral("database/sslrootcert"), rootCert);
-        }
+        const QString file = writeSettings(dir, {{QStringLiteral("database/engine"), QStringLiteral("postgresql")},
+                                                 {QStringLiteral("database/name"), QStringLiteral("kavro")},
+                                                 {QStringLiteral("database/sslmode"), mode},
+                                                 {QStringLiteral("database/sslrootcert"), rootCert}});
         host::HostOptions parsedOptions;
         QString error;
         const bool parsed = parsedOptions.parse({QStringLiteral("prodauto-host"), QStringLiteral("--settings"), file}, &error);
@@ -123,14 +129,9 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("station.ini"));
-        {
-            QSettings settings(file, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("database/folder"), dir.path());
-            settings.setValue(QStringLiteral("station/language"), language);
-            if (!setting.isEmpty())
-                settings.setValue(QStringLiteral("station/displayLocale"), setting);
-        }
+        const QString file = writeSettings(dir, {{QStringLiteral("database/folder"), dir.path()},
+                                                 {QStringLiteral("station/language"), language},
+                                                 {QStringLiteral("station/displayLocale"), setting}});
         host::HostOptions options;
         QString error;
         const bool parsed = options.parse(QStringList{QStringLiteral("prodauto-host"), QStringLiteral("--settings"), file}, &error);
@@ -183,15 +184,11 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("station.ini"));
-        {
-            QSettings settings(file, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("database/engine"), QStringLiteral("postgresql"));
-            settings.setValue(QStringLiteral("database/name"), QStringLiteral("kavro"));
-            settings.setValue(QStringLiteral("database/user"), QStringLiteral("estacao01"));
-            if (!password.isEmpty() && changed == QLatin1String("station.ini"))
-                settings.setValue(password, QStringLiteral("s3cret"));
-        }
+        const bool inSettings = !password.isEmpty() && changed == QLatin1String("station.ini");
+        const QString file = writeSettings(dir, {{QStringLiteral("database/engine"), QStringLiteral("postgresql")},
+                                                 {QStringLiteral("database/name"), QStringLiteral("kavro")},
+                                                 {QStringLiteral("database/user"), QStringLiteral("estacao01")},
+                                                 {inSettings ? password : QString(), QStringLiteral("s3cret")}});
         QFile environment(dir.filePath(QStringLiteral("station.env")));
         QVERIFY(environment.open(QIODevice::WriteOnly));
         environment.write(!password.isEmpty() && changed == QLatin1String("station.env")
@@ -223,11 +220,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("station.ini"));
-        {
-            QSettings settings(file, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("database/folder"), dir.filePath(QStringLiteral("dados")));
-        }
+        const QString file = writeSettings(dir, {{QStringLiteral("database/folder"), dir.filePath(QStringLiteral("dados"))}});
         qputenv("PRODAUTO_SETTINGS", QFile::encodeName(file));
         host::HostOptions options;
         QString error;
