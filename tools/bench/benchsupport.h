@@ -58,6 +58,10 @@ public:
     DemoDatabase &operator=(const DemoDatabase &) = delete;
 
     QSqlDatabase database() const;
+    // The SQLite data folder; the PostgreSQL database's name.
+    QString folder() const { return m_folder ? m_folder->path() : QString(); }
+    QString databaseName() const { return m_databaseName; }
+    std::optional<PostgresServer> server() const { return m_server; }
     bool isPostgres() const { return m_server.has_value(); }
     QString engineName() const { return isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"); }
 
