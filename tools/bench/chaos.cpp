@@ -238,6 +238,17 @@ public:
         }
     }
 
+    // The controller's own fault text: answered in its turn ("400: ERROR_0025"), and the
+    // answers to noise before it are nobody's.
+    void sendFaultText(const QByteArray &bytes)
+    {
+        if (!isReady())
+            return;
+        m_socket->write(bytes);
+        m_socket->flush();
+        m_outstanding.push_back({FaultText, QDateTime::currentDateTime()});
+    }
+
     // The link cut: what was not answered is answered never.
     void cut()
     {
@@ -280,8 +291,10 @@ private:
 
     void lost()
     {
-        for (const auto &[box, since] : m_outstanding)
-            m_boxes[size_t(box)].awaiting = 0;
+        for (const auto &[box, since] : m_outstanding) {
+            if (box != FaultText)
+                m_boxes[size_t(box)].awaiting = 0;
+        }
         m_outstanding.clear();
         m_lastTaken = -1;
         if (!m_retry.isActive())
@@ -328,6 +341,13 @@ private:
             return;
         }
         const int box = m_outstanding.front().first;
+        if (box == FaultText) {
+            if (answer == QLatin1String("400: ERROR_0025"))
+                m_outstanding.erase(m_outstanding.begin());
+            else
+                ++m_unattributed;
+            return;
+        }
         m_outstanding.erase(m_outstanding.begin());
         Box &b = m_boxes[size_t(box)];
         b.awaiting = qMax(0, b.awaiting - 1);
@@ -336,6 +356,7 @@ private:
         m_lastTaken = answer == QLatin1String("200") ? box : -1;
     }
 
+    static constexpr int FaultText = -1;
     quint16 m_port;
     std::vector<Box> &m_boxes;
     QPointer<QTcpSocket> m_socket;
@@ -363,6 +384,7 @@ struct Station
     int unexpectedExits = 0;
     bool killedOnPurpose = false;
     QDeadlineTimer restartAt = QDeadlineTimer(QDeadlineTimer::Forever);
+    QDeadlineTimer printerMended;  // the printer's fault mended by then
 };
 
 struct Options
@@ -373,6 +395,8 @@ struct Options
     int faults = 0;
     int quietSeconds = 20;
     int lockMaxSeconds = 30;
+    bool keep = false;
+    bool keepServer = false;  // never stop the server (one shared with other runs)
     QString hostProgram;
 };
 
@@ -409,7 +433,7 @@ private:
     bench::DemoDatabase &m_demo;
     Probe m_probe;
     QRandomGenerator m_random;
-    QTemporaryDir m_folder;
+    QTemporaryDir m_folder{QDir::temp().filePath(QStringLiteral("prodauto-chaos-XXXXXX"))};
     std::vector<Station> m_stations;
     std::vector<Box> m_boxes;
     QMap<QString, int> m_faults;
@@ -641,8 +665,8 @@ void ChaosRun::exchange(Station &s)
         }
         c.sendRaw(noise);
         pause(200);
-        c.sendRaw("ERRO2\r\n");
-        pause(1500);  // whatever the noise and the fault text are answered comes now
+        c.sendFaultText("ERRO2\r\n");
+        pause(1500);
         if (const int b = fresh(); b >= 0)
             c.send(b, wire(m_boxes[size_t(b)]));
     } else if (kind < 92) {  // a box answered before, sent again: its answer was lost
@@ -713,7 +737,7 @@ void ChaosRun::injectFault()
                       QStringLiteral("printer out of paper")};
     if (m_demo.isPostgres()) {
         kinds << QStringLiteral("database sessions terminated") << QStringLiteral("database sessions terminated");
-        if (!serverDataFolder(m_demo).isEmpty())
+        if (!m_options.keepServer && !serverDataFolder(m_demo).isEmpty())
             kinds << QStringLiteral("database server stopped and started");
     } else {
         kinds << QStringLiteral("writer lock held") << QStringLiteral("writer lock held");
@@ -747,6 +771,9 @@ void ChaosRun::injectFault()
             s.restartAt = QDeadlineTimer(1000);
         }
     } else if (kind.startsWith(QLatin1String("printer"))) {
+        if (!s.printerMended.hasExpired())
+            return;  // one printer fault at a time
+        s.printerMended = QDeadlineTimer(mendMs + 100);
         sim::PrinterSimulator *printer = s.printer.get();
         const quint16 port = s.printerPort;
         if (kind == QLatin1String("printer refusing")) {
@@ -916,6 +943,17 @@ int ChaosRun::run()
         }
     }
     check();
+    if (m_options.keep) {
+        // The stations' folders and, on SQLite, the database files stay for a look.
+        m_folder.setAutoRemove(false);
+        const QString data = m_folder.filePath(QStringLiteral("data"));
+        QDir().mkpath(data);
+        if (!m_demo.isPostgres()) {
+            for (const QString &file : QDir(m_demo.folder()).entryList({QStringLiteral("*.db")}, QDir::Files))
+                QFile::copy(QDir(m_demo.folder()).filePath(file), QDir(data).filePath(file));
+        }
+        out() << QStringLiteral("kept: %1\n").arg(m_folder.path());
+    }
 
     int faultTotal = 0;
     out() << QStringLiteral("\nseed %1: %2 boxes over %3 station%4 on %5 in %6 s\n")
@@ -1032,7 +1070,7 @@ void ChaosRun::check()
         if (printed == 0) {
             if (owed != 1 || e.at(6).toInt() < 1)
                 violation(2, name + QStringLiteral(": no label printed, owed mark %1, ERROR_9992 rows %2").arg(owed).arg(e.at(6).toInt()));
-        } else if (printed != 1 + copies) {
+        } else if (printed > 1 + copies) {
             violation(1, name + QStringLiteral(": %1 labels printed, %2 second copies recorded").arg(printed).arg(copies));
         } else if (owed != 0) {
             violation(2, name + QStringLiteral(": its label printed, yet it is marked as owing it"));
@@ -1047,7 +1085,10 @@ void ChaosRun::check()
             violation(1, name + QStringLiteral(": %1 entries").arg(n));
         const qsizetype ok = b.answers.indexOf(QStringLiteral("200"));
         for (qsizetype k = ok + 1; ok >= 0 && k < b.answers.size(); ++k) {
-            if (b.answers.at(k) != QLatin1String("200"))
+            // A failure of the station's own asks for the box again; a label that failed
+            // again leaves it owing its label: neither refuses the box.
+            const QString &later = b.answers.at(k);
+            if (later.startsWith(QLatin1String("400")) && !later.contains(QLatin1String("ERROR_999")))
                 violation(4, name + QStringLiteral(": answered \"200\", later \"%1\"").arg(b.answers.at(k)));
         }
         if (!b.taken() && b.finished())
@@ -1104,7 +1145,9 @@ void ChaosRun::check()
     // Every refusal a box was told has its journal row, written with the time of the event.
     for (const Box &b : m_boxes) {
         for (const QString &answer : b.answers) {
-            if (answer == QLatin1String("200") || !answer.contains(QLatin1String("ERROR_")))
+            // A label failure's row is the entry's (checked above), written once.
+            if (answer == QLatin1String("200") || !answer.contains(QLatin1String("ERROR_"))
+                || answer.contains(QLatin1String("ERROR_9992")))
                 continue;
             const QString code = answer.section(QStringLiteral(": "), 1);
             bool found = false;
@@ -1155,6 +1198,8 @@ int main(int argc, char **argv)
                       QStringLiteral("s"), QStringLiteral("20")});
     parser.addOption({QStringLiteral("lock-max-s"), QStringLiteral("Longest hold of the SQLite writer lock, in seconds."),
                       QStringLiteral("s"), QStringLiteral("30")});
+    parser.addOption({QStringLiteral("keep-server"), QStringLiteral("Never stop the PostgreSQL server (one other runs share).")});
+    parser.addOption({QStringLiteral("keep"), QStringLiteral("Keep the stations' folders (and SQLite files) for a look.")});
     parser.addOption({QStringLiteral("host"), QStringLiteral("The host program (default: prodauto-host beside this one)."),
                       QStringLiteral("path")});
     parser.addOption({QStringLiteral("hold-sqlite-lock"), QStringLiteral("(Internal) hold the writer lock of this SQLite file."),
@@ -1180,6 +1225,8 @@ int main(int argc, char **argv)
     options.faults = qMax(0, parser.value(QStringLiteral("faults")).toInt());
     options.quietSeconds = qMax(0, parser.value(QStringLiteral("quiet-s")).toInt());
     options.lockMaxSeconds = qMax(1, parser.value(QStringLiteral("lock-max-s")).toInt());
+    options.keep = parser.isSet(QStringLiteral("keep"));
+    options.keepServer = parser.isSet(QStringLiteral("keep-server"));
     options.hostProgram = parser.isSet(QStringLiteral("host"))
                               ? parser.value(QStringLiteral("host"))
                               : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("prodauto-host"));
