@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,6 +77,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     bool m_adopted = false;
 };
+
+// Runs the event loop until `done` holds or `timeoutMs` passes; true when it holds.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
 // Median, 99th percentile and maximum of a set of times.
 struct Percentiles

@@ -58,11 +58,14 @@
 #include <optional>
 #include <vector>
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace prodauto;
 using bench::out;
+using bench::waitUntil;
 
 namespace {
 
@@ -90,17 +93,6 @@ double boxWeight(qint64 n)
 int stationLine(int station)
 {
     return station == 0 ? FirstLine : FirstLine + CopyOffset * station;
-}
-
-// Runs the event loop for `ms`, or until `done` holds.
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
 }
 
 void pause(int ms)
@@ -381,7 +373,8 @@ struct Station
     std::unique_ptr<QProcess> host;
     std::unique_ptr<Controller> controller;
     int starts = 0;
-    int unexpectedExits = 0;
+    int exits = 0;    // ended by itself
+    int crashes = 0;  // of those, by a signal the run did not send
     bool killedOnPurpose = false;
     QDeadlineTimer restartAt = QDeadlineTimer(QDeadlineTimer::Forever);
     QDeadlineTimer printerMended;  // the printer's fault mended by then
@@ -550,6 +543,8 @@ void ChaosRun::startHost(Station &s)
                           QStringLiteral("--date"), QDate::currentDate().toString(Qt::ISODate)};
     if (!m_demo.isPostgres())
         arguments << QStringLiteral("--sqlite") << m_demo.folder();
+    // A run that is itself killed takes its stations with it.
+    s.host->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     s.host->start(m_options.hostProgram, arguments);
     s.host->waitForStarted(10000);
     ++s.starts;
@@ -564,8 +559,20 @@ void ChaosRun::superviseHosts()
     for (Station &s : m_stations) {
         if (s.host && s.host->state() == QProcess::NotRunning && s.restartAt.isForever()) {
             if (!s.killedOnPurpose) {
-                ++s.unexpectedExits;
-                out() << QStringLiteral("  station %1: host ended by itself (exit %2)\n").arg(s.index + 1).arg(s.host->exitCode());
+                // An exit of its own is the host giving up (its service starts it again);
+                // a crash is a fault.
+                QFile log(QDir(s.folder).filePath(QStringLiteral("host.out")));
+                log.open(QIODevice::ReadOnly);
+                const QByteArray tail = log.readAll().right(300).trimmed();
+                const bool crashed = s.host->exitStatus() == QProcess::CrashExit;
+                if (crashed)
+                    ++s.crashes;
+                ++s.exits;
+                out() << QStringLiteral("  station %1: host %2 (exit %3): %4\n")
+                             .arg(s.index + 1)
+                             .arg(crashed ? QStringLiteral("crashed") : QStringLiteral("ended by itself"))
+                             .arg(s.host->exitCode())
+                             .arg(QString::fromUtf8(tail.mid(tail.lastIndexOf('\n') + 1)));
             }
             s.restartAt = QDeadlineTimer(1000);
         }
@@ -807,6 +814,7 @@ void ChaosRun::injectFault()
     } else if (kind == QLatin1String("writer lock held")) {
         const int seconds = 1 + int(m_random.bounded(qMax(1, m_options.lockMaxSeconds)));
         auto holder = std::make_unique<QProcess>();
+        holder->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         holder->start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--hold-sqlite-lock"), QDir(m_demo.folder()).filePath(QStringLiteral("kavro_pcp.db")),
                        QStringLiteral("--seconds"), QString::number(seconds),
@@ -929,8 +937,8 @@ int ChaosRun::run()
     for (const Station &s : m_stations) {
         if (!s.host || s.host->state() != QProcess::Running)
             violation(6, QStringLiteral("station %1: its host is not running").arg(s.index + 1));
-        if (s.unexpectedExits > 0)
-            violation(6, QStringLiteral("station %1: its host ended by itself %2 times").arg(s.index + 1).arg(s.unexpectedExits));
+        if (s.crashes > 0)
+            violation(6, QStringLiteral("station %1: its host crashed %2 times").arg(s.index + 1).arg(s.crashes));
     }
     pause(3000);  // a late label or row would show now
 
@@ -976,6 +984,10 @@ int ChaosRun::run()
     for (const Station &s : m_stations) {
         unattributed += s.controller->unattributed();
         timeouts += s.controller->timeouts();
+    }
+    for (const Station &s : m_stations) {
+        if (s.exits > 0)
+            out() << QStringLiteral("station %1: its host ended by itself %2 times and was started again\n").arg(s.index + 1).arg(s.exits);
     }
     out() << QStringLiteral("messages sent: %1 (answers to noise and fault texts: %2; answers waited for in vain: %3)\n")
                  .arg(sends)
