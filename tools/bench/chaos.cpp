@@ -389,6 +389,7 @@ struct Options
     int quietSeconds = 20;
     int lockMaxSeconds = 30;
     bool keep = false;
+    QStringList skipped;  // fault kinds left out, words joined by '-'
     bool keepServer = false;  // never stop the server (one shared with other runs)
     QString hostProgram;
 };
@@ -749,6 +750,9 @@ void ChaosRun::injectFault()
     } else {
         kinds << QStringLiteral("writer lock held") << QStringLiteral("writer lock held");
     }
+    kinds.removeIf([this](const QString &k) { return m_options.skipped.contains(QString(k).replace(QLatin1Char(' '), QLatin1Char('-'))); });
+    if (kinds.isEmpty())
+        return;
     const QString kind = kinds.at(int(m_random.bounded(qsizetype(kinds.size()))));
     Station &s = m_stations[size_t(m_random.bounded(int(m_stations.size())))];
     const int mendMs = 1500 + int(m_random.bounded(4500));
@@ -1210,6 +1214,8 @@ int main(int argc, char **argv)
                       QStringLiteral("s"), QStringLiteral("20")});
     parser.addOption({QStringLiteral("lock-max-s"), QStringLiteral("Longest hold of the SQLite writer lock, in seconds."),
                       QStringLiteral("s"), QStringLiteral("30")});
+    parser.addOption({QStringLiteral("skip"), QStringLiteral("Fault kinds to leave out, e.g. printer-stalled,host-killed."),
+                      QStringLiteral("kinds")});
     parser.addOption({QStringLiteral("keep-server"), QStringLiteral("Never stop the PostgreSQL server (one other runs share).")});
     parser.addOption({QStringLiteral("keep"), QStringLiteral("Keep the stations' folders (and SQLite files) for a look.")});
     parser.addOption({QStringLiteral("host"), QStringLiteral("The host program (default: prodauto-host beside this one)."),
@@ -1239,6 +1245,7 @@ int main(int argc, char **argv)
     options.lockMaxSeconds = qMax(1, parser.value(QStringLiteral("lock-max-s")).toInt());
     options.keep = parser.isSet(QStringLiteral("keep"));
     options.keepServer = parser.isSet(QStringLiteral("keep-server"));
+    options.skipped = parser.value(QStringLiteral("skip")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     options.hostProgram = parser.isSet(QStringLiteral("host"))
                               ? parser.value(QStringLiteral("host"))
                               : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("prodauto-host"));
