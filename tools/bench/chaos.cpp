@@ -203,6 +203,8 @@ public:
     }
 
     bool isReady() const { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; }
+    // Counts the links made: a message begun on one link is never ended on the next.
+    int link() const { return m_links; }
     bool idle() const { return m_outstanding.empty(); }
     int unattributed() const { return m_unattributed; }
 
@@ -265,6 +267,7 @@ private:
         if (m_socket)
             m_socket->deleteLater();
         m_socket = new QTcpSocket(this);
+        ++m_links;
         m_buffer.clear();
         connect(m_socket, &QTcpSocket::readyRead, this, [this, socket = m_socket.data()] {
             if (socket == m_socket)
@@ -356,6 +359,7 @@ private:
     QByteArray m_buffer;
     std::vector<std::pair<int, QDateTime>> m_outstanding;
     int m_lastTaken = -1;
+    int m_links = 0;
     int m_unattributed = 0;
     int m_timeouts = 0;
 };
@@ -638,9 +642,11 @@ void ChaosRun::exchange(Station &s)
         if (const int b = fresh(); b >= 0) {
             const QByteArray text = wire(m_boxes[size_t(b)]);
             const int cut = 1 + int(m_random.bounded(text.size() - 2));
+            const int link = c.link();
             c.send(b, text.left(cut), false);
             pause(20 + int(m_random.bounded(600)));
-            c.send(b, text.mid(cut));
+            if (c.link() == link)
+                c.send(b, text.mid(cut));
         }
     } else if (kind < 62) {  // two in one write
         const int a = fresh();
