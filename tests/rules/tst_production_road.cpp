@@ -15,6 +15,7 @@
 #include "rules/loteseparacao.h"
 #include "station/errortexts.h"
 #include "station/operatorbanner.h"
+#include "station/pendingjournal.h"
 #include "station/stationstatements.h"
 
 #include "platform/db/sqlquery.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QSqlQuery>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -592,6 +594,52 @@ private Q_SLOTS:
         QVERIFY(next != 900001);
         QCOMPARE(number(QStringLiteral("SELECT sequencia_etiqueta FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003102")), 1);
         QCOMPARE(decimal(QStringLiteral("SELECT peso_produzido FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = 900001")), 98.0);
+    }
+
+    // A package that fails because another process holds the database's write lock past the
+    // busy timeout: by the time its controller hears "500", the failure's journal row is kept
+    // on disk (a host killed while the row still waits for the lock loses nothing the answer
+    // told of).
+    void failureRowIsKeptBeforeTheAnswer()
+    {
+        RoadLine line;
+        if (line.station.db->engine() != db::Engine::SQLite)
+            QSKIP("a writer lock held by another process past the busy timeout is SQLite's");
+        QFile::remove(PendingJournal::defaultFile());
+        QVERIFY(line.start());
+        QSemaphore holding;
+        QSemaphore release;
+        std::unique_ptr<QThread> holder(QThread::create([&] {
+            {
+                QSqlDatabase other = line.station.db->openAnother(QStringLiteral("writer-lock"));
+                QSqlQuery hold(other);
+                hold.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                holding.release();
+                release.tryAcquire(1, 60000);
+                hold.exec(QStringLiteral("ROLLBACK"));
+                hold.finish();
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("writer-lock"));
+        }));
+        holder->start();
+        QVERIFY(holding.tryAcquire(1, 10000));
+        const auto keptRows = [] {
+            QFile file(PendingJournal::defaultFile());
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count("ERROR_9999") : 0;
+        };
+
+        line.controller->send(reading(7003101, 12.0).toLatin1());
+        QTRY_VERIFY_WITH_TIMEOUT(line.replies.startsWith("500: ERROR_9999"), 40000);
+        const qsizetype keptAtTheAnswer = keptRows();
+        release.release();
+        holder->wait();
+        QCOMPARE(keptAtTheAnswer, 1);
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101 "
+                                            "AND mensagem_erro LIKE 'ERROR_9999%'");
+        // Then it is written, or still kept for the station's next start: once, either way.
+        QTest::qWait(2000);
+        QCOMPARE(number(rows) + keptRows(), qint64(1));
     }
 
     // A box rejected for a sample not collected keeps its one place and weight in its lot
