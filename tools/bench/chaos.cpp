@@ -172,6 +172,21 @@ struct Box
     bool labelNotice = false;  // "400: ERROR_9992" after its "200"
     int awaiting = 0;          // messages of it on the link, not answered yet
 
+    // The station's n-th box of picanha and its controller's message: pre-label, pieces
+    // and gross grams.
+    static Box of(int station, qint64 n, double netKg)
+    {
+        Box b;
+        b.station = station;
+        b.preLabel = FirstPreLabel + PreLabelsPerStation * station + n;
+        b.netKg = netKg;
+        b.text = QStringLiteral("000010310%1R1008%%2g")
+                     .arg(b.preLabel, 10, 10, QLatin1Char('0'))
+                     .arg(qRound((netKg + PackagingTare) * 1000))
+                     .toLatin1();
+        return b;
+    }
+
     bool taken() const { return answers.contains(QStringLiteral("200")); }
     // A box is finished once taken or refused for a reason of its own; an answer that
     // tells of a failure of the station (the database away) asks for the box again.
@@ -622,15 +637,7 @@ void ChaosRun::exchange(Station &s)
             made += b.station == s.index ? 1 : 0;
         if (made >= m_options.boxes / m_options.stations + (s.index < m_options.boxes % m_options.stations ? 1 : 0))
             return -1;
-        Box b;
-        b.station = s.index;
-        b.preLabel = FirstPreLabel + PreLabelsPerStation * s.index + made;
-        b.netKg = boxWeight(made + 7 * s.index);
-        b.text = QStringLiteral("000010310%1R1008%%2g")
-                     .arg(b.preLabel, 10, 10, QLatin1Char('0'))
-                     .arg(qRound((b.netKg + PackagingTare) * 1000))
-                     .toLatin1();
-        m_boxes.push_back(b);
+        m_boxes.push_back(Box::of(s.index, made, boxWeight(made + 7 * s.index)));
         return int(m_boxes.size() - 1);
     };
     Controller &c = *s.controller;
@@ -906,15 +913,7 @@ int ChaosRun::run()
     waitUntil([] { return false; }, m_options.quietSeconds * 1000);
     superviseHosts();
     for (Station &s : m_stations) {
-        Box b;
-        b.station = s.index;
-        b.preLabel = FirstPreLabel + PreLabelsPerStation * s.index + m_options.boxes / m_options.stations + 10;
-        b.netKg = 12.3;
-        b.text = QStringLiteral("000010310%1R1008%%2g")
-                     .arg(b.preLabel, 10, 10, QLatin1Char('0'))
-                     .arg(qRound((b.netKg + PackagingTare) * 1000))
-                     .toLatin1();
-        m_boxes.push_back(b);
+        m_boxes.push_back(Box::of(s.index, m_options.boxes / m_options.stations + 10, 12.3));
     }
     const qsizetype firstCheckBox = qsizetype(m_boxes.size()) - qsizetype(m_stations.size());
     QElapsedTimer backOff;
