@@ -3,7 +3,8 @@
 // controller was answered.
 //
 //   prodauto-bench-chaos [--stations 1] [--boxes 200] [--seed S] [--faults N] [--quiet-s 20]
-//                        [--lock-max-s 30] [--pg-host DIR --pg-port P --pg-user U --pg-template T]
+//                        [--lock-max-s 30] [--skip kind-a,kind-b] [--keep] [--keep-server]
+//                        [--pg-host DIR --pg-port P --pg-user U --pg-template T]
 //
 // Each station is a real `prodauto-host` process (kiosk, headless) on a Torfresma line of
 // its own (line 3 of the demo plant, then copies of it) and a workstation of its own, whose
@@ -421,6 +422,7 @@ public:
         , m_demo(demo)
         , m_probe(demo)
         , m_random(options.seed)
+        , m_faultRandom(options.seed ^ 0x5eed5eedu)
     {
     }
 
@@ -445,7 +447,8 @@ private:
     Options m_options;
     bench::DemoDatabase &m_demo;
     Probe m_probe;
-    QRandomGenerator m_random;
+    QRandomGenerator m_random;       // the controllers' exchanges
+    QRandomGenerator m_faultRandom;  // the fault schedule: which fault, where, how long
     QTemporaryDir m_folder{QDir::temp().filePath(QStringLiteral("prodauto-chaos-XXXXXX"))};
     std::vector<Station> m_stations;
     std::vector<Box> m_boxes;
@@ -766,9 +769,9 @@ void ChaosRun::injectFault()
     kinds.removeIf([this](const QString &k) { return m_options.skipped.contains(QString(k).replace(QLatin1Char(' '), QLatin1Char('-'))); });
     if (kinds.isEmpty())
         return;
-    const QString kind = kinds.at(int(m_random.bounded(qsizetype(kinds.size()))));
-    Station &s = m_stations[size_t(m_random.bounded(int(m_stations.size())))];
-    const int mendMs = 1500 + int(m_random.bounded(4500));
+    const QString kind = kinds.at(int(m_faultRandom.bounded(qsizetype(kinds.size()))));
+    Station &s = m_stations[size_t(m_faultRandom.bounded(int(m_stations.size())))];
+    const int mendMs = 1500 + int(m_faultRandom.bounded(4500));
     m_lastFault = QDateTime::currentDateTime();
 
     if (kind == QLatin1String("link cut mid-message")) {
@@ -776,18 +779,18 @@ void ChaosRun::injectFault()
         if (!s.controller->isReady())
             return;
         QByteArray text = b >= 0 ? wire(m_boxes[size_t(b)]) : QByteArray("0000103100040000000R1008%12");
-        s.controller->sendRaw(text.left(1 + int(m_random.bounded(text.size() - 3))));
-        pause(int(m_random.bounded(300)));
+        s.controller->sendRaw(text.left(1 + int(m_faultRandom.bounded(text.size() - 3))));
+        pause(int(m_faultRandom.bounded(300)));
         s.controller->cut();
     } else if (kind == QLatin1String("link cut before the answer")) {
         if (!s.controller->isReady())
             return;
         exchange(s);
-        pause(int(m_random.bounded(40)));
+        pause(int(m_faultRandom.bounded(40)));
         s.controller->cut();
     } else if (kind == QLatin1String("host killed")) {
         exchange(s);
-        pause(int(m_random.bounded(400)));
+        pause(int(m_faultRandom.bounded(400)));
         if (s.host && s.host->state() == QProcess::Running) {
             s.killedOnPurpose = true;
             s.host->kill();
@@ -829,13 +832,13 @@ void ChaosRun::injectFault()
         pgCtl({QStringLiteral("-D"), data, QStringLiteral("-l"), QDir(data).filePath(QStringLiteral("../server.log")),
                QStringLiteral("-w"), QStringLiteral("-o"), options, QStringLiteral("start")});
     } else if (kind == QLatin1String("writer lock held")) {
-        const int seconds = 1 + int(m_random.bounded(qMax(1, m_options.lockMaxSeconds)));
+        const int seconds = 1 + int(m_faultRandom.bounded(qMax(1, m_options.lockMaxSeconds)));
         auto holder = std::make_unique<QProcess>();
         holder->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         holder->start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--hold-sqlite-lock"), QDir(m_demo.folder()).filePath(QStringLiteral("kavro_pcp.db")),
                        QStringLiteral("--seconds"), QString::number(seconds),
-                       m_random.bounded(2) ? QStringLiteral("--exclusive") : QStringLiteral("--immediate")});
+                       m_faultRandom.bounded(2) ? QStringLiteral("--exclusive") : QStringLiteral("--immediate")});
         holder->waitForReadyRead(10000);
         m_lockHolders.push_back(std::move(holder));
     }
@@ -864,6 +867,11 @@ int ChaosRun::run()
     // Faults come between exchanges at random moments, spread over the run: never far
     // behind their share of the boxes made so far.
     const int faultsWanted = m_options.faults > 0 ? m_options.faults : qMax(1, m_options.boxes / 10);
+    // Each fault comes once its share of the boxes is made, a random part of a share late:
+    // the seed gives the same faults after the same boxes again.
+    std::vector<double> faultAt;
+    for (int i = 0; i < faultsWanted; ++i)
+        faultAt.push_back((i + m_faultRandom.generateDouble()) * m_options.boxes / faultsWanted);
     QElapsedTimer clock;
     clock.start();
     const auto allFinished = [&] {
@@ -888,8 +896,7 @@ int ChaosRun::run()
             out().flush();
         }
         superviseHosts();
-        const double due = double(faultsWanted) * double(m_boxes.size()) / m_options.boxes;
-        if (injected < faultsWanted && injected < due && m_random.bounded(3) == 0) {
+        if (injected < faultsWanted && double(m_boxes.size()) >= faultAt[size_t(injected)]) {
             injectFault();
             ++injected;
         }
