@@ -433,7 +433,7 @@ private:
     void startHost(Station &s);
     void superviseHosts();
     void exchange(Station &s);
-    void injectFault();
+    bool injectFault();
     void count(const QString &kind) { ++m_faults[kind]; }
     void check();
     void violation(int invariant, const QString &what)
@@ -754,7 +754,9 @@ bool pgCtl(const QStringList &arguments)
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-void ChaosRun::injectFault()
+// Injects one fault drawn from the catalogue; false when the one drawn could not be
+// injected now (its link down, its printer still failing): another is drawn next time.
+bool ChaosRun::injectFault()
 {
     QStringList kinds{QStringLiteral("link cut mid-message"), QStringLiteral("link cut before the answer"),
                       QStringLiteral("host killed"), QStringLiteral("printer refusing"), QStringLiteral("printer stalled"),
@@ -768,7 +770,7 @@ void ChaosRun::injectFault()
     }
     kinds.removeIf([this](const QString &k) { return m_options.skipped.contains(QString(k).replace(QLatin1Char(' '), QLatin1Char('-'))); });
     if (kinds.isEmpty())
-        return;
+        return false;
     const QString kind = kinds.at(int(m_faultRandom.bounded(qsizetype(kinds.size()))));
     Station &s = m_stations[size_t(m_faultRandom.bounded(int(m_stations.size())))];
     const int mendMs = 1500 + int(m_faultRandom.bounded(4500));
@@ -777,14 +779,14 @@ void ChaosRun::injectFault()
     if (kind == QLatin1String("link cut mid-message")) {
         const int b = nextBox(s.index);
         if (!s.controller->isReady())
-            return;
+            return false;
         QByteArray text = b >= 0 ? wire(m_boxes[size_t(b)]) : QByteArray("0000103100040000000R1008%12");
         s.controller->sendRaw(text.left(1 + int(m_faultRandom.bounded(text.size() - 3))));
         pause(int(m_faultRandom.bounded(300)));
         s.controller->cut();
     } else if (kind == QLatin1String("link cut before the answer")) {
         if (!s.controller->isReady())
-            return;
+            return false;
         exchange(s);
         pause(int(m_faultRandom.bounded(40)));
         s.controller->cut();
@@ -799,7 +801,7 @@ void ChaosRun::injectFault()
         }
     } else if (kind.startsWith(QLatin1String("printer"))) {
         if (!s.printerMended.hasExpired())
-            return;  // one printer fault at a time
+            return false;  // one printer fault at a time
         s.printerMended = QDeadlineTimer(mendMs + 100);
         sim::PrinterSimulator *printer = s.printer.get();
         const quint16 port = s.printerPort;
@@ -843,6 +845,7 @@ void ChaosRun::injectFault()
         m_lockHolders.push_back(std::move(holder));
     }
     count(kind);
+    return true;
 }
 
 int ChaosRun::run()
@@ -897,8 +900,8 @@ int ChaosRun::run()
         }
         superviseHosts();
         if (injected < faultsWanted && double(m_boxes.size()) >= faultAt[size_t(injected)]) {
-            injectFault();
-            ++injected;
+            if (injectFault())
+                ++injected;
         }
         for (Station &s : m_stations)
             exchange(s);
