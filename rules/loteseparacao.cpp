@@ -309,10 +309,14 @@ void LoteSeparacao::separar(TThreadLeitura &thread)
 
     const qint64 amostrasTiradas = lote.toInt(QStringLiteral("QTD_AMOSTRAS"));
 
+    // The current lot is the product's of the day, whichever order's boxes fill it: its
+    // weight and its last place are read over all of them (over the order's boxes alone, a
+    // second order of the product on the same day would be given the same places again and
+    // fill the lot past its limit). A lot per order holds only its order's boxes.
     SqlQuery preEtiquetas(QStringLiteral("Data_Base"), statements::Q_PreEtiqueta());
     preEtiquetas.bind(QStringLiteral("sequencial_produto"), produto)
         .bind(QStringLiteral("id_pre_etiqueta"), qint64(0))
-        .bind(QStringLiteral("id_tabela_pcp"), idOrdem)
+        .bind(QStringLiteral("id_tabela_pcp"), lotePorOrdem ? idOrdem : qint64(0))
         .bind(QStringLiteral("data_producao"), dia)
         .bind(QStringLiteral("dia_seguinte"), diaSeguinte)
         .exec();

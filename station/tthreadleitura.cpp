@@ -259,9 +259,6 @@ void TThreadLeitura::endWithError(const QString &message)
 {
     Monitoragem(QStringLiteral("ERRO: \"except on E : Exception do\"") + message);
     vERRO = ERROR_9999;
-    if (vEsteira == vendor::Torfresma || vEsteira == vendor::WRAutomacao)
-        replyToController(QStringLiteral("500: ") + vERRO + QLatin1Char('-') + message);
-    queueOnUiThread([this, message] { reportThreadError(message); });
 
     JournalEntry entry;
     // The station's line when the package's line is not known yet, so the row shows on
@@ -278,8 +275,18 @@ void TThreadLeitura::endWithError(const QString &message)
     if (vIdLoteEntrada > 0)
         entry.id_lote_entrada = qint64(vIdLoteEntrada);
     entry.data_producao = db::dateTimeOrNull(data_producao);
+    // The row is kept on disk before the controller hears of the failure, and written from
+    // there: the database may hold the write for its whole busy timeout, and a host killed
+    // meanwhile must not lose a row its answer told of.
+    m_pendingJournal->keep(entry);
+
+    if (vEsteira == vendor::Torfresma || vEsteira == vendor::WRAutomacao)
+        replyToController(QStringLiteral("500: ") + vERRO + QLatin1Char('-') + message);
+    queueOnUiThread([this, message] { reportThreadError(message); });
+
     QString reason;
-    if (!m_pendingJournal->writeOrKeep(entry, &reason)) {
+    m_pendingJournal->writeAll(&reason);
+    if (!reason.isEmpty()) {
         // The database itself is failing: the workstation log keeps the event, and the row
         // is written when the database is back.
         const QString text = QStringLiteral("Falha ao gravar o erro no banco de dados: ") + reason + QStringLiteral(" | ")

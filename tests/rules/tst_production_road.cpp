@@ -15,6 +15,7 @@
 #include "rules/loteseparacao.h"
 #include "station/errortexts.h"
 #include "station/operatorbanner.h"
+#include "station/pendingjournal.h"
 #include "station/stationstatements.h"
 
 #include "platform/db/sqlquery.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QSqlQuery>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -545,6 +547,99 @@ private Q_SLOTS:
         QCOMPARE(number(QStringLiteral("SELECT sequencia_etiqueta FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003109")), 1);
         QCOMPARE(decimal(QStringLiteral("SELECT peso_produzido FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = %1").arg(lot)), 93.0);
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.lote_entrada WHERE sequencial_produto = 1004")), 9);
+    }
+
+    // Two orders of the product on the same day (two lines) fill the product's lot of the
+    // day together: a box takes the place after the other order's boxes, and the lot's
+    // weight counts them all.
+    void secondOrderContinuesTheLot()
+    {
+        RoadLine line;
+        line.useLots(QStringLiteral("qtde_maxima_kg_lote = 100, tempo_parada_lote = 1, utiliza_coleta_lote = 0, "
+                                    "controle_lote_por_op = 0"));
+        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString today = QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+        // Order 1013 of picanha on another line, to the same sales order, with three boxes
+        // of 30 kg in the lot already.
+        line.station.db->exec(QStringLiteral(
+            "CREATE TEMP TABLE outra_ordem AS SELECT * FROM kavro_pcp.tabela_pcp WHERE id_tabela_pcp = 1003;\n"
+            "UPDATE outra_ordem SET id_tabela_pcp = 1013, id_linha_producao = 4;\n"
+            "INSERT INTO kavro_pcp.tabela_pcp SELECT * FROM outra_ordem;\n"
+            "CREATE TEMP TABLE outro_item AS SELECT * FROM kavro_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 10031;\n"
+            "UPDATE outro_item SET id_item_tabela_pcp = 10131, id_tabela_pcp = 1013;\n"
+            "INSERT INTO kavro_pcp.item_tabela_pcp SELECT * FROM outro_item;\n"
+            "INSERT INTO kavro_pcp.lote_separacao (id_lote_separacao, codigo_empresa, data_lote, sequencial_produto, "
+            "sequencia_lote, peso_limite_lote, peso_produzido, total_amostras, situacao) "
+            "VALUES (900001, 1, '%1', 1004, 1, 100, 90, 0, 'A');\n")
+                                  .arg(today));
+        for (int i = 1; i <= 3; ++i) {
+            line.station.db->exec(QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, "
+                                                 "sequencial_produto, id_tabela_pcp, amostra, amostra_automatica, "
+                                                 "ultima_etiqueta_lote, data_criacao, id_lote_separacao, sequencia_etiqueta, "
+                                                 "peso_liquido) VALUES (%1, 4, 1004, 1013, 'N', 0, 0, '%2', 900001, %3, 30);\n")
+                                      .arg(7004900 + i)
+                                      .arg(now)
+                                      .arg(i));
+        }
+        QVERIFY(line.start());
+
+        // 90 + 8 stays in the lot, after its three boxes.
+        QCOMPARE(line.send(reading(7003101, 8.0)), Accepted);
+        QCOMPARE(number(QStringLiteral("SELECT id_lote_separacao FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003101")), 900001);
+        QCOMPARE(number(QStringLiteral("SELECT sequencia_etiqueta FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003101")), 4);
+        QCOMPARE(decimal(QStringLiteral("SELECT peso_produzido FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = 900001")), 98.0);
+        // 98 + 9 would pass the limit: a new lot.
+        QCOMPARE(line.send(reading(7003102, 9.0)), Accepted);
+        const qint64 next = number(QStringLiteral("SELECT id_lote_separacao FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003102"));
+        QVERIFY(next != 900001);
+        QCOMPARE(number(QStringLiteral("SELECT sequencia_etiqueta FROM kavro_pcp.pre_etiqueta WHERE id_pre_etiqueta = 7003102")), 1);
+        QCOMPARE(decimal(QStringLiteral("SELECT peso_produzido FROM kavro_pcp.lote_separacao WHERE id_lote_separacao = 900001")), 98.0);
+    }
+
+    // A package that fails because another process holds the database's write lock past the
+    // busy timeout: by the time its controller hears "500", the failure's journal row is kept
+    // on disk (a host killed while the row still waits for the lock loses nothing the answer
+    // told of).
+    void failureRowIsKeptBeforeTheAnswer()
+    {
+        RoadLine line;
+        if (line.station.db->engine() != db::Engine::SQLite)
+            QSKIP("a writer lock held by another process past the busy timeout is SQLite's");
+        QFile::remove(PendingJournal::defaultFile());
+        QVERIFY(line.start());
+        QSemaphore holding;
+        QSemaphore release;
+        std::unique_ptr<QThread> holder(QThread::create([&] {
+            {
+                QSqlDatabase other = line.station.db->openAnother(QStringLiteral("writer-lock"));
+                QSqlQuery hold(other);
+                hold.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                holding.release();
+                release.tryAcquire(1, 60000);
+                hold.exec(QStringLiteral("ROLLBACK"));
+                hold.finish();
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("writer-lock"));
+        }));
+        holder->start();
+        QVERIFY(holding.tryAcquire(1, 10000));
+        const auto keptRows = [] {
+            QFile file(PendingJournal::defaultFile());
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count("ERROR_9999") : 0;
+        };
+
+        line.controller->send(reading(7003101, 12.0).toLatin1());
+        QTRY_VERIFY_WITH_TIMEOUT(line.replies.startsWith("500: ERROR_9999"), 40000);
+        const qsizetype keptAtTheAnswer = keptRows();
+        release.release();
+        holder->wait();
+        QCOMPARE(keptAtTheAnswer, 1);
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101 "
+                                            "AND mensagem_erro LIKE 'ERROR_9999%'");
+        // Then it is written, or still kept for the station's next start: once, either way.
+        QTest::qWait(2000);
+        QCOMPARE(number(rows) + keptRows(), qint64(1));
     }
 
     // A box rejected for a sample not collected keeps its one place and weight in its lot

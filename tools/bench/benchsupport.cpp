@@ -3,6 +3,9 @@
 #include "platform/db/session.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -120,6 +123,16 @@ void DemoDatabase::adopt()
 {
     db::DatabaseSession::instance().adopt(m_connectionName);
     m_adopted = true;
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return done();
 }
 
 Percentiles percentiles(std::vector<double> times)

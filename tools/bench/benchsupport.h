@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     DemoDatabase &operator=(const DemoDatabase &) = delete;
 
     QSqlDatabase database() const;
+    // The SQLite data folder; the PostgreSQL database's name.
+    QString folder() const { return m_folder ? m_folder->path() : QString(); }
+    QString databaseName() const { return m_databaseName; }
+    std::optional<PostgresServer> server() const { return m_server; }
     bool isPostgres() const { return m_server.has_value(); }
     QString engineName() const { return isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"); }
 
@@ -72,6 +77,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     bool m_adopted = false;
 };
+
+// Runs the event loop until `done` holds or `timeoutMs` passes; true when it holds.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
 // Median, 99th percentile and maximum of a set of times.
 struct Percentiles

@@ -88,6 +88,7 @@
 using namespace prodauto;
 using bench::out;
 using bench::run;
+using bench::waitUntil;
 
 namespace {
 
@@ -744,17 +745,6 @@ public:
 private:
     TDataModule_Library m_dataModule;
 };
-
-// Runs the event loop until `done` holds or `timeoutMs` passes; true when it holds.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
 
 // A free loopback port for line 3's controller to reach the station on (no error labels).
 quint16 listenOnLine(QSqlDatabase &db)

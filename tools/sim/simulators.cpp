@@ -456,6 +456,11 @@ bool PrinterSimulator::listen(quint16 port)
     return m_server->listen(QHostAddress::LocalHost, port);
 }
 
+void PrinterSimulator::close()
+{
+    m_server->close();
+}
+
 quint16 PrinterSimulator::port() const
 {
     return m_server->serverPort();

@@ -205,6 +205,8 @@ public:
 
     explicit PrinterSimulator(Logger log, QObject *parent = nullptr);
     bool listen(quint16 port);
+    // Takes no more connections (a printer switched off, or refusing them).
+    void close();
     quint16 port() const;
     QString errorString() const;
 
