@@ -31,6 +31,7 @@ const char *healthWord(EquipmentHealth health)
     case EquipmentHealth::Silent: return "silent";
     case EquipmentHealth::Working: return "working";
     case EquipmentHealth::Failed: return "failed";
+    case EquipmentHealth::Checking: return "checking";
     }
     return "unknown";
 }
