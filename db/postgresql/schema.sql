@@ -2184,16 +2184,20 @@ DROP POLICY IF EXISTS estacao_propria ON kavro_pcp.usuario_linha_producao;
 CREATE POLICY estacao_propria ON kavro_pcp.usuario_linha_producao FOR SELECT TO kavro_user
     USING (usuario = upper(session_user::text));
 
--- Rows of the login's companies.
+-- Rows of the login's companies. Only the set-up tables are limited for reading: on the
+-- tables that grow with production a read limit would cost every station statement an
+-- index (the server's numeric comparison is not leakproof, so no key of a table with a
+-- reading limit is looked up by its index for a station, and each lookup reads the whole
+-- table); there a station reads rows of every line and writes only its own.
 DO $$
 DECLARE
     t text;
 BEGIN
     FOREACH t IN ARRAY ARRAY[
         'kavro_fis.empresa', 'kavro_pcp.linha_producao', 'kavro_pcp.parametro_balanca', 'kavro_pcp.parametros',
-        'kavro_pcp.parametro_numero_etiqueta', 'kavro_pcp.tabela_pcp', 'kavro_pcp.turno', 'kavro_pcp.lote_separacao',
+        'kavro_pcp.parametro_numero_etiqueta', 'kavro_pcp.tabela_pcp', 'kavro_pcp.turno',
         'kavro_mat.almoxarifado',
-        'kavro_mat.parametro_materiais', 'kavro_pec.parametros', 'kavro_pec.ordem_compra_gado', 'kavro_pec.registro_abate']
+        'kavro_mat.parametro_materiais', 'kavro_pec.parametros']
     LOOP
         EXECUTE format('DROP POLICY IF EXISTS estacao_empresa ON %s', t);
         EXECUTE format('CREATE POLICY estacao_empresa ON %s FOR SELECT TO kavro_user '
@@ -2201,12 +2205,23 @@ BEGIN
     END LOOP;
 END;
 $$;
+DO $$
+DECLARE
+    t text;
+BEGIN
+    FOREACH t IN ARRAY ARRAY['kavro_pcp.lote_separacao', 'kavro_pec.ordem_compra_gado', 'kavro_pec.registro_abate']
+    LOOP
+        EXECUTE format('DROP POLICY IF EXISTS estacao_empresa ON %s', t);
+        EXECUTE format('CREATE POLICY estacao_empresa ON %s FOR SELECT TO kavro_user USING (true)', t);
+    END LOOP;
+END;
+$$;
 DROP POLICY IF EXISTS estacao_empresa_altera ON kavro_pec.registro_abate;
 CREATE POLICY estacao_empresa_altera ON kavro_pec.registro_abate FOR UPDATE TO kavro_user
-    USING (codigo_empresa IN (SELECT kavro.empresas_da_sessao()));
+    USING (true) WITH CHECK (codigo_empresa IN (SELECT kavro.empresas_da_sessao()));
 
--- Rows of lines of the login's companies are read (rows of no line too); rows
--- are written only on the login's own lines.
+-- Rows of every line are read (see above); rows are written only on the login's own
+-- lines.
 DO $$
 DECLARE
     t text;
@@ -2217,15 +2232,13 @@ BEGIN
         'kavro_pcp.estacao_status']
     LOOP
         EXECUTE format('DROP POLICY IF EXISTS estacao_leitura ON %s', t);
-        EXECUTE format('CREATE POLICY estacao_leitura ON %s FOR SELECT TO kavro_user '
-                       'USING (id_linha_producao IS NULL OR id_linha_producao IN '
-                       '(SELECT l.id_linha_producao FROM kavro_pcp.linha_producao l))', t);
+        EXECUTE format('CREATE POLICY estacao_leitura ON %s FOR SELECT TO kavro_user USING (true)', t);
         EXECUTE format('DROP POLICY IF EXISTS estacao_inclusao ON %s', t);
         EXECUTE format('CREATE POLICY estacao_inclusao ON %s FOR INSERT TO kavro_user '
                        'WITH CHECK (id_linha_producao IN (SELECT kavro.linhas_da_sessao()))', t);
         EXECUTE format('DROP POLICY IF EXISTS estacao_alteracao ON %s', t);
-        EXECUTE format('CREATE POLICY estacao_alteracao ON %s FOR UPDATE TO kavro_user '
-                       'USING (id_linha_producao IN (SELECT kavro.linhas_da_sessao()))', t);
+        EXECUTE format('CREATE POLICY estacao_alteracao ON %s FOR UPDATE TO kavro_user USING (true) '
+                       'WITH CHECK (id_linha_producao IN (SELECT kavro.linhas_da_sessao()))', t);
     END LOOP;
 END;
 $$;
@@ -2244,7 +2257,7 @@ CREATE POLICY estacao_inclusao ON kavro_pcp.lote_separacao FOR INSERT TO kavro_u
     WITH CHECK (codigo_empresa IN (SELECT kavro.empresas_da_sessao()));
 DROP POLICY IF EXISTS estacao_alteracao ON kavro_pcp.lote_separacao;
 CREATE POLICY estacao_alteracao ON kavro_pcp.lote_separacao FOR UPDATE TO kavro_user
-    USING (codigo_empresa IN (SELECT kavro.empresas_da_sessao()));
+    USING (true) WITH CHECK (codigo_empresa IN (SELECT kavro.empresas_da_sessao()));
 
 -- ---------------------------------------------------------------------------
 -- Schema version

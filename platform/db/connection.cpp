@@ -368,6 +368,23 @@ void runScript(QSqlDatabase &db, const QString &script)
         throw DatabaseError(errorText(q.lastError()), script.left(200));
 }
 
+void runScriptAsLogin(QSqlDatabase &db, const QString &script)
+{
+    QString role;
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT current_user <> session_user, current_user")) && q.next() && q.value(0).toBool())
+            role = q.value(1).toString();
+    }
+    if (role.isEmpty()) {
+        runScript(db, script);
+        return;
+    }
+    runScript(db, QStringLiteral("RESET ROLE"));
+    const auto restore = qScopeGuard([&] { runScript(db, QStringLiteral("SET ROLE \"%1\"").arg(role)); });
+    runScript(db, script);
+}
+
 void installSeed(QSqlDatabase &db, const QDate &today)
 {
     // The demo data is written around the day it is loaded: "{{HOJE}}" is today,

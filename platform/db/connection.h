@@ -78,6 +78,10 @@ void installSeed(QSqlDatabase &db, const QDate &today);
 
 // Runs a script of several statements (SQL text as the engine's own command line would).
 void runScript(QSqlDatabase &db, const QString &script);
+// The same as the session's own login: a PostgreSQL session that took the station role
+// after connecting (the module does) drops it for the script and takes it back after. For
+// the set-up of tests and benchmarks, which write what a station may not.
+void runScriptAsLogin(QSqlDatabase &db, const QString &script);
 
 // The text of one of the bundled database files ("postgresql/schema.sql", "seed/demo.sql").
 QString bundledScript(const QString &relativePath);

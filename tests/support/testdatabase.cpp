@@ -228,20 +228,8 @@ void TestDatabase::exec(const QString &script) const
 {
     QSqlDatabase db = QSqlDatabase::database(setupConnectionName(), false);
     // A session that took the station role after connecting (the module's DBSync) runs the
-    // test's set-up as its login again, then takes the role back.
-    QString role;
-    if (m_engine == db::Engine::PostgreSQL) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SELECT current_user <> session_user, current_user")) && q.next() && q.value(0).toBool())
-            role = q.value(1).toString();
-    }
-    if (!role.isEmpty())
-        db::runScript(db, QStringLiteral("RESET ROLE"));
-    const auto restore = qScopeGuard([&] {
-        if (!role.isEmpty())
-            db::runScript(db, QStringLiteral("SET ROLE \"%1\"").arg(role));
-    });
-    db::runScript(db, script);
+    // test's set-up as its login again.
+    db::runScriptAsLogin(db, script);
     // A table the test makes is reference data the station reads, as the installer grants it.
     if (asStation() && script.contains(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
         db::runScript(db, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO kavro_user")

@@ -1,5 +1,6 @@
 #include "benchsupport.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/session.h"
 
 #include <QCommandLineParser>
@@ -44,9 +45,12 @@ QTextStream &out()
 
 void run(QSqlDatabase &db, const QString &sql)
 {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        qFatal("%s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));
+    // The benchmark sets up what a station may not change: as the session's own login.
+    try {
+        db::runScriptAsLogin(db, sql);
+    } catch (const std::exception &e) {
+        qFatal("%s\n%s", e.what(), qPrintable(sql));
+    }
 }
 
 QString timestampLiteral(const QSqlDatabase &db, const QDateTime &when)
