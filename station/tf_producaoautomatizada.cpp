@@ -613,8 +613,12 @@ void TF_ProducaoAutomatizada::FormShow()
         setWindowTitle(Q_Empresa.toString(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")) == vendor::Asuan
                            ? tr("Produção Automática - Asuan")
                            : tr("Produção Automática - Conexão Balança/Leitor Serial"));
+        {
+            // The day's rows are read once, when the screen is ready (below).
+            const QSignalBlocker blocker(cxDateEdit1);
+            cxDateEdit1->setDate(kavro::DataHoraServidor().date());
+        }
         AtualizarBotaoInicio();
-        cxDateEdit1->setDate(kavro::DataHoraServidor().date());
         edtestacao->setText(kavro::NomeTerminal());
 
         const qint64 company = Q_Empresa.toInt(QStringLiteral("CODIGO_EMPRESA"));
