@@ -140,9 +140,78 @@ bool isZpl(const QByteArray &data)
     return data.contains("^XA") || data.contains("^xa");
 }
 
+// How long a printer confirmed "auto" has to say anything to its first host status query
+// before it is taken as one that only receives.
+int answerWindowMs(int confirmMs)
+{
+    return qMin(confirmMs, qMax(200, confirmMs / 2));
+}
+
 std::optional<PrintResult> waitForZplLabelOut(QTcpSocket &socket, const QString &printer,
                                               const QDeadlineTimer &deadline, const QDeadlineTimer *answerBy);
 PrintResult confirmByClose(QTcpSocket &socket, const QString &printer, const QDeadlineTimer &deadline);
+
+// Asks the printer's host status once: nothing when it says nothing by the deadline.
+std::optional<ZplHostStatus> askHostStatus(QTcpSocket &socket, const QDeadlineTimer &deadline)
+{
+    if (socket.write("~HS") != 3)
+        return std::nullopt;
+    QByteArray answer;
+    ZplHostStatus status;
+    while (!ZplHostStatus::parse(answer, status)) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remainingMs(deadline)))
+            return std::nullopt;
+        answer += socket.readAll();
+    }
+    return status;
+}
+
+bool connectTo(QTcpSocket &socket, const QUrl &url, int timeoutMs)
+{
+    socket.connectToHost(url.host(), quint16(url.port(PrinterPort::DefaultSocketPort)));
+    return socket.waitForConnected(timeoutMs);
+}
+
+// Whether the printer shows that it is taking data before a label is sent to it: bytes
+// that reach a printer which has stopped reading stay in its buffers, and it prints them
+// whenever it reads again, long after the label was journaled as failed and printed anew.
+enum class PrinterBeforeLabel { Answering, Receiving, Problem, Silent };
+
+struct StatusBeforeLabel
+{
+    PrinterBeforeLabel state = PrinterBeforeLabel::Silent;
+    QString problem;
+};
+
+StatusBeforeLabel statusBeforeLabel(QTcpSocket &socket, const QUrl &url, const PrinterTimeouts &timeouts,
+                                    PrinterConfirmation confirmation)
+{
+    const QDeadlineTimer answerBy(answerWindowMs(timeouts.confirmMs));
+    if (const std::optional<ZplHostStatus> status = askHostStatus(socket, answerBy)) {
+        const QString problem = status->problem();
+        return {problem.isEmpty() ? PrinterBeforeLabel::Answering : PrinterBeforeLabel::Problem, problem};
+    }
+    if (confirmation == PrinterConfirmation::HostStatus || socket.state() != QAbstractSocket::ConnectedState)
+        return {};
+    // No word back: a printer that only receives reads what it was sent and closes its side
+    // when the station closes its own; one that has stopped reading does neither. The label
+    // then goes over a connection of its own.
+    if (::shutdown(int(socket.socketDescriptor()), SHUT_WR) != 0)
+        return {};
+    const QDeadlineTimer closedBy(timeouts.confirmMs);
+    while (socket.state() == QAbstractSocket::ConnectedState) {
+        if (!socket.waitForReadyRead(remainingMs(closedBy))) {
+            if (socket.state() == QAbstractSocket::ConnectedState && socket.error() != QAbstractSocket::RemoteHostClosedError)
+                return {};
+            break;
+        }
+        socket.readAll();
+    }
+    socket.abort();
+    if (!connectTo(socket, url, timeouts.connectMs))
+        return {};
+    return {PrinterBeforeLabel::Receiving, QString()};
+}
 
 // A label the printer did not print must not come out later (when paper is loaded, the
 // head closed): what it still holds is cancelled, so that the label printed again for the
@@ -153,13 +222,6 @@ void cancelHeldLabels(QTcpSocket &socket)
         return;
     socket.write("~JA");
     socket.waitForBytesWritten(500);
-}
-
-// How long a printer confirmed "auto" has to say anything to its first host status query
-// before it is taken as one that only receives.
-int answerWindowMs(int confirmMs)
-{
-    return qMin(confirmMs, qMax(200, confirmMs / 2));
 }
 
 PrintResult confirmZpl(QTcpSocket &socket, const QString &printer, const QDeadlineTimer &deadline,
@@ -317,19 +379,12 @@ PrinterPort::Readiness PrinterPort::readiness(const QString &port, int timeoutMs
         return {};
     const QDeadlineTimer deadline(timeoutMs);
     QTcpSocket socket;
-    socket.connectToHost(url.host(), quint16(url.port(DefaultSocketPort)));
-    if (!socket.waitForConnected(remainingMs(deadline)))
+    if (!connectTo(socket, url, remainingMs(deadline)) || socket.state() != QAbstractSocket::ConnectedState)
         return {State::NotReady, QString()};
-    if (socket.write("~HS") != 3)
-        return {State::NotReady, QString()};
-    QByteArray answer;
-    ZplHostStatus status;
-    while (!ZplHostStatus::parse(answer, status)) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remainingMs(deadline)))
-            return {};  // reachable, but it says nothing: a printer that only receives
-        answer += socket.readAll();
-    }
-    const QString problem = status.problem();
+    const std::optional<ZplHostStatus> status = askHostStatus(socket, deadline);
+    if (!status)
+        return {};  // reachable, but it says nothing: a printer that only receives
+    const QString problem = status->problem();
     return {problem.isEmpty() ? State::Ready : State::NotReady, problem};
 }
 
@@ -400,10 +455,31 @@ PrintResult PrinterPort::sendToSocket(const QString &address, const QByteArray &
     const QString printer = QStringLiteral("%1:%2").arg(url.host()).arg(port);
 
     QTcpSocket socket;
-    socket.connectToHost(url.host(), quint16(port));
-    if (!socket.waitForConnected(timeouts.connectMs)) {
+    if (!connectTo(socket, url, timeouts.connectMs)) {
         return PrintResult::failure(Stage::Destination, int(socket.error()),
                                     QStringLiteral("cannot connect to printer %1: %2").arg(printer, socket.errorString()));
+    }
+    const bool zpl = isZpl(data);
+    if (zpl && confirmation != PrinterConfirmation::Close) {
+        const StatusBeforeLabel before = statusBeforeLabel(socket, url, timeouts, confirmation);
+        switch (before.state) {
+        case PrinterBeforeLabel::Answering:
+            confirmation = PrinterConfirmation::HostStatus;
+            break;
+        case PrinterBeforeLabel::Receiving:
+            confirmation = PrinterConfirmation::Close;
+            break;
+        case PrinterBeforeLabel::Problem: {
+            PrintResult failed = PrintResult::failure(Stage::Confirm, EIO,
+                                                      QStringLiteral("printer %1: %2 (the label was not sent)").arg(printer, before.problem));
+            failed.printerProblem = before.problem;
+            return failed;
+        }
+        case PrinterBeforeLabel::Silent:
+            return PrintResult::failure(Stage::Confirm, ETIMEDOUT,
+                                        QStringLiteral("printer %1 neither reported its status nor took data (the label was not sent)")
+                                            .arg(printer));
+        }
     }
 
     const QDeadlineTimer writeDeadline(timeouts.writeMs);
@@ -425,7 +501,7 @@ PrintResult PrinterPort::sendToSocket(const QString &address, const QByteArray &
     }
 
     const QDeadlineTimer confirmDeadline(timeouts.confirmMs);
-    const bool askStatus = isZpl(data) && confirmation != PrinterConfirmation::Close;
+    const bool askStatus = zpl && confirmation != PrinterConfirmation::Close;
     const PrintResult confirmed = askStatus ? confirmZpl(socket, printer, confirmDeadline, confirmation)
                                             : confirmByClose(socket, printer, confirmDeadline);
     // An orderly close, so that what was sent last (a cancel) is read before the connection

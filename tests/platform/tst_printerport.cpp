@@ -145,6 +145,10 @@ private Q_SLOTS:
         QTest::newRow("head open, hs") << PrinterFault::HeadOpen << "hs" << false;
         // Closing alone cannot see paper out: the printer has the label and prints it later.
         QTest::newRow("paper out, close") << PrinterFault::PaperOut << "close" << true;
+        // A printer that has stopped reading is sent no label: what it holds in its buffers
+        // it prints when it reads again, after the label was failed.
+        QTest::newRow("stalled, auto") << PrinterFault::Stalled << "auto" << false;
+        QTest::newRow("stalled, hs") << PrinterFault::Stalled << "hs" << false;
     }
 
     void confirmation()
@@ -169,13 +173,15 @@ private Q_SLOTS:
         }
     }
 
-    // A receive-only printer that must answer the host status fails the label. (Its label
-    // does come out: "hs" is for printers that answer.)
+    // A receive-only printer that must answer the host status fails the label, and is sent
+    // none.
     void receiveOnlyRequiredToAnswer()
     {
         FaultyPrinter printer(PrinterFault::ReceiveOnly);
         const PrintResult result = sendServing(printer.port() + QStringLiteral("?confirm=hs"), ZplLabel);
         QCOMPARE(result.failedStage, PrintResult::Stage::Confirm);
+        QTest::qWait(300);
+        QVERIFY(printer.simulator.printed().isEmpty());
     }
 
     // The printer map chooses the confirmation per name.
