@@ -588,6 +588,7 @@ void TF_ProducaoAutomatizada::FormShow()
     guarded([&] {
         Q_Empresa.setSql(statements::Q_Empresa(Q_Empresa.dialect()));
         Q_Empresa.exec();
+        m_linesRead = true;
         {
             const QSignalBlocker blocker(DBLookupComboBox1);
             DBLookupComboBox1->clear();
@@ -1262,11 +1263,23 @@ StationFormCopy TF_ProducaoAutomatizada::readingThreadCopy() const
 bool TF_ProducaoAutomatizada::startKiosk(int idLinhaProducao, QDate dataProducao)
 {
     bool started = false;
+    m_kioskRefusal.clear();
+    const auto refuse = [this](const QString &reason) {
+        m_kioskRefusal = reason;
+        Monitoragem(reason);
+    };
     guarded([&] {
-        if (!m_shown)
+        // A list that could not be read when the screen opened (the database away) is read
+        // again: an empty one says nothing of the user's lines.
+        if (!m_shown || !m_linesRead)
             FormShow();
+        if (!m_linesRead) {
+            refuse(QStringLiteral("Início automático recusado: a lista de linhas automatizadas não pôde ser lida do "
+                                  "banco de dados."));
+            return;
+        }
         if (isRunning() || ThreadLeitura) {
-            Monitoragem(QStringLiteral("Início automático recusado: a estação já está em execução."));
+            refuse(QStringLiteral("Início automático recusado: a estação já está em execução."));
             return;
         }
         int index = -1;
@@ -1283,7 +1296,7 @@ bool TF_ProducaoAutomatizada::startKiosk(int idLinhaProducao, QDate dataProducao
                                                   "de linhas automatizadas do usuário.")
                                        .arg(idLinhaProducao);
             qCWarning(lcStation).noquote() << reason;
-            Monitoragem(reason);
+            refuse(reason);
             return;
         }
         DBLookupComboBox1->setCurrentIndex(index);
@@ -1296,8 +1309,10 @@ bool TF_ProducaoAutomatizada::startKiosk(int idLinhaProducao, QDate dataProducao
             btnInicioClick();
         started = isRunning();
         if (!started)
-            Monitoragem(QStringLiteral("Início automático recusado: a estação não pôde ser iniciada."));
+            refuse(QStringLiteral("Início automático recusado: a estação não pôde ser iniciada."));
     });
+    if (!started && m_kioskRefusal.isEmpty())
+        m_kioskRefusal = QStringLiteral("Início automático recusado: a estação não pôde ser iniciada.");
     return started;
 }
 

@@ -67,8 +67,10 @@ public:
 
     // Kiosk hooks of the host program.
     // Selects the line and the date and presses start; false (with the reason in the
-    // log) when the line is not in the list.
+    // log and in kioskRefusal()) when the line is not in the list, or the list could not
+    // be read.
     Q_INVOKABLE bool startKiosk(int idLinhaProducao, QDate dataProducao);
+    Q_INVOKABLE QString kioskRefusal() const { return m_kioskRefusal; }
     // Presses stop when the station runs; stationStopped() follows once the current
     // package is finished (at once when nothing runs).
     Q_INVOKABLE void stopStation();
@@ -308,6 +310,8 @@ private:
     QSplitter *m_centre = nullptr;
     PartsFactory m_partsFactory;
     bool m_shown = false;
+    bool m_linesRead = false;  // the list of the user's lines came from the database
+    QString m_kioskRefusal;
     std::unique_ptr<ErrorTableSheet> m_errorTable;
     // Reprints run here, one after the other; made at the first one.
     std::unique_ptr<labels::LabelThreadReserve> m_reprints;

@@ -108,8 +108,10 @@ class TestHostProgram : public QObject
     QTemporaryDir m_data;
     quint16 m_port = 0;
 
-    QProcess *startHost(const QStringList &arguments, const QProcessEnvironment &extra = {})
+    QProcess *startHost(const QStringList &arguments, const QProcessEnvironment &extra = {}, QString data = {})
     {
+        if (data.isEmpty())
+            data = m_data.path();
         auto *host = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString &key : extra.keys())
@@ -119,7 +121,7 @@ class TestHostProgram : public QObject
         env.insert(QStringLiteral("PRODAUTO_LOG_DIR"), m_data.filePath(QStringLiteral("log")));
         host->setProcessEnvironment(env);
         host->setProcessChannelMode(QProcess::MergedChannels);
-        host->start(QStringLiteral(PRODAUTO_HOST_BINARY), QStringList{QStringLiteral("--sqlite"), m_data.path()} + arguments);
+        host->start(QStringLiteral(PRODAUTO_HOST_BINARY), QStringList{QStringLiteral("--sqlite"), data} + arguments);
         return host;
     }
 
@@ -295,12 +297,44 @@ private Q_SLOTS:
         QCOMPARE(systemd.count("STOPPING=1"), 1);
     }
 
-    void unknownLineIsRefused()
+    // A start that cannot be made says why: a line that is not the user's, or a list of
+    // lines that could not be read (the database away as the screen opened).
+    void refusedStartSaysWhy_data()
     {
-        QProcess *host = startHost({QStringLiteral("--line"), QStringLiteral("4242")});
+        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("unknown line") << false << 4242 << QByteArray("não está na lista de linhas automatizadas do usuário");
+        QTest::newRow("list unreadable") << true << 3 << QByteArray("não pôde ser lida do banco de dados");
+    }
+
+    void refusedStartSaysWhy()
+    {
+        QFETCH(bool, unreadable);
+        QFETCH(int, line);
+        QFETCH(QByteArray, reason);
+        QTemporaryDir broken;
+        QString data;
+        if (unreadable) {
+            QVERIFY(broken.isValid());
+            for (const QString &file : QDir(m_data.path()).entryList({QStringLiteral("*.db")}, QDir::Files))
+                QVERIFY(QFile::copy(m_data.filePath(file), broken.filePath(file)));
+            QSqlDatabase db = db::openSqlite(broken.path(), QStringLiteral("broken"));
+            db::SqlQuery(QStringLiteral("broken"),
+                         QStringLiteral("ALTER TABLE kavro_pcp.usuario_linha_producao RENAME TO usuario_linha_sumida"))
+                .exec();
+            db.close();
+            QSqlDatabase::removeDatabase(QStringLiteral("broken"));
+            data = broken.path();
+        }
+        QProcess *host = startHost({QStringLiteral("--line"), QString::number(line)}, {}, data);
         QVERIFY(host->waitForFinished(30000));
         QCOMPARE(host->exitCode(), 1);
-        QVERIFY(host->readAll().contains("line 4242 cannot be started"));
+        const QByteArray output = host->readAll();
+        const QByteArray refused = "line " + QByteArray::number(line) + " cannot be started on this workstation: ";
+        QVERIFY2(output.contains(refused),
+                 output.constData());
+        QVERIFY2(output.contains(reason), output.constData());
     }
 };
 

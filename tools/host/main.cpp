@@ -182,7 +182,10 @@ int main(int argc, char *argv[])
                                       Q_ARG(int, options.kioskLine),
                                       Q_ARG(QDate, options.kioskFollowsDay ? QDate() : options.kioskDate));
             if (!started) {
-                std::fprintf(stderr, "prodauto-host: line %d cannot be started on this workstation\n", options.kioskLine);
+                QString why;
+                QMetaObject::invokeMethod(form, "kioskRefusal", Qt::DirectConnection, Q_RETURN_ARG(QString, why));
+                std::fprintf(stderr, "prodauto-host: line %d cannot be started on this workstation: %s\n", options.kioskLine,
+                             qPrintable(why));
                 status = 1;
                 delete form.data();
             }
