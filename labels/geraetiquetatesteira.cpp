@@ -184,10 +184,13 @@ bool TGeraEtiquetaTesteira::makeCopy()
 
     if (validouEtq && etiqueta.imprimeTesteira) {
         if (etiqueta.seta2ViaImpressa)
-            RegistrarSegundaVia();
+            markSecondCopy();
         bool impresso = ImprimirLayout(false);
         if (impresso)
             impresso = ImprimirLayout(true);
+        // A second copy is recorded once it has printed: one that failed was never made.
+        if (impresso && etiqueta.seta2ViaImpressa)
+            RegistrarSegundaVia();
         if (impresso && m_handle) {
             m_handle->copyPrinted();
             if (m_aoImprimir && m_handle->copiesPrinted() >= etiqueta.qtdEtiquetas) {
@@ -236,14 +239,18 @@ QString TGeraEtiquetaTesteira::ObterNumeroCaixa()
     return nextBoxNumber(dataBaseNameThread, etiqueta.idLinhaProducao, etiqueta.codigoFabricaCodBar);
 }
 
-void TGeraEtiquetaTesteira::RegistrarSegundaVia()
+// The box's mark goes on before its label is drawn, which shows it.
+void TGeraEtiquetaTesteira::markSecondCopy()
 {
     SqlQuery marca(dataBaseNameThread);
     marca.addLine(QStringLiteral(" update /*PRG #8214*/ kavro_pcp.lote_entrada "));
     marca.addLine(QStringLiteral("    set segunda_via = 1 "));
     marca.addLine(QStringLiteral("  where numero_caixa = :numero_caixa "));
     marca.bind(QStringLiteral("numero_caixa"), etiqueta.numeroCaixa).exec();
+}
 
+void TGeraEtiquetaTesteira::RegistrarSegundaVia()
+{
     SqlQuery registro(dataBaseNameThread);
     registro.addLine(QStringLiteral(" INSERT INTO KAVRO_PCP.SEGUNDA_VIA ( "));
     registro.addLine(QStringLiteral("    ID_LOTE_ENTRADA, "));

@@ -67,6 +67,7 @@ public:
     void Execute();
 
     QString ObterNumeroCaixa();
+    void markSecondCopy();
     void RegistrarSegundaVia();
 
     // The label checks of the current copy; `agora` is the server's date and time, read once.

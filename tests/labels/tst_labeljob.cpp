@@ -453,7 +453,8 @@ private Q_SLOTS:
         SecaoImpressao().unlock();
     }
 
-    // A reprint of an existing box is recorded; when it does not print the box's mark goes back.
+    // A reprint of an existing box is recorded once printed; when it does not print the
+    // box's mark goes back and no second copy is recorded.
     void secondCopy_data()
     {
         QTest::addColumn<bool>("printed");
@@ -479,7 +480,7 @@ private Q_SLOTS:
         QCOMPARE(printer->boxes(), QStringList{"C40"});
         QCOMPARE(count(QStringLiteral("SELECT segunda_via FROM kavro_pcp.lote_entrada WHERE id_lote_entrada = 40")), printed ? 1 : 0);
         QCOMPARE(column(QStringLiteral("SELECT id_lote_entrada || '/' || id_motivo_segunda_via || '/' || estacao FROM kavro_pcp.segunda_via")),
-                 QStringList{"40/3/EST01"});
+                 printed ? QStringList{"40/3/EST01"} : QStringList());
     }
 
     // The job updates the station screen on the user-interface thread after each copy.
