@@ -113,6 +113,18 @@ class TestPlantServer : public QObject
         return s;
     }
 
+    // The administrator "postgres" on the server's socket.
+    QSqlDatabase openAsSuperuser(const QString &database, const QString &connectionName) const
+    {
+        db::ConnectionSettings s;
+        s.kind = db::ConnectionSettings::Kind::PostgreSQL;
+        s.host = m_base;
+        s.port = m_port;
+        s.databaseName = database;
+        s.userName = QStringLiteral("postgres");
+        return db::openPostgres(s, connectionName);
+    }
+
     QString cert(const QString &name) const { return QDir(m_certs).filePath(name); }
 
     static void openssl(const QStringList &arguments)
@@ -179,13 +191,7 @@ private Q_SLOTS:
         QVERIFY2(account.exitCode == 0, qPrintable(account.output));
         QVERIFY2(account.output.contains(QStringLiteral("set the password of ") + m_login), qPrintable(account.output));
 
-        db::ConnectionSettings admin;
-        admin.kind = db::ConnectionSettings::Kind::PostgreSQL;
-        admin.host = m_base;
-        admin.port = m_port;
-        admin.databaseName = QStringLiteral("kavro");
-        admin.userName = QStringLiteral("postgres");
-        QSqlDatabase adminDb = db::openPostgres(admin, QStringLiteral("admin"));
+        QSqlDatabase adminDb = openAsSuperuser(QStringLiteral("kavro"), QStringLiteral("admin"));
         // A row of company 2 (line 6) on each table that grows with production.
         db::runScript(adminDb, QString::fromLatin1(otherCompanysProduction));
     }
@@ -310,13 +316,7 @@ private Q_SLOTS:
                                 env);
         QVERIFY2(account.exitCode == 0, qPrintable(account.output));
 
-        db::ConnectionSettings superuser;
-        superuser.kind = db::ConnectionSettings::Kind::PostgreSQL;
-        superuser.host = m_base;
-        superuser.port = m_port;
-        superuser.databaseName = QStringLiteral("kavro_dono");
-        superuser.userName = QStringLiteral("postgres");
-        QSqlDatabase ownersDatabase = db::openPostgres(superuser, QStringLiteral("owner-superuser"));
+        QSqlDatabase ownersDatabase = openAsSuperuser(QStringLiteral("kavro_dono"), QStringLiteral("owner-superuser"));
         db::runScript(ownersDatabase, QString::fromLatin1(otherCompanysProduction));
 
         // The station journals on its line and reads its row back by key; line 6's rows are
