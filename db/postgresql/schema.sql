@@ -2184,11 +2184,44 @@ DROP POLICY IF EXISTS estacao_propria ON kavro_pcp.usuario_linha_producao;
 CREATE POLICY estacao_propria ON kavro_pcp.usuario_linha_producao FOR SELECT TO kavro_user
     USING (usuario = upper(session_user::text));
 
--- Rows of the login's companies. Only the set-up tables are limited for reading: on the
--- tables that grow with production a read limit would cost every station statement an
--- index (the server's numeric comparison is not leakproof, so no key of a table with a
--- reading limit is looked up by its index for a station, and each lookup reads the whole
--- table); there a station reads rows of every line and writes only its own.
+-- Reading limits on the tables that grow with production. With row-level security the
+-- server applies a statement's own conditions after the policy's unless their comparison
+-- is leakproof, and only such conditions can find rows through an index. Every key of the
+-- ERP is numeric, and the server ships its numeric comparisons unmarked: with a reading
+-- limit, every lookup of an entry, a pre-label or a journal row by its key would read the
+-- whole table (as each lookup of a set-up table by its key does without the mark). The
+-- comparisons below take two numeric values (NaN and the infinities included), raise
+-- nothing for any of them and return only true or false, as the text and integer
+-- comparisons the server marks leakproof do; marking them says nothing new about any row.
+-- The mark takes a superuser and holds in this database only (a server upgraded by
+-- pg_upgrade or restored from a dump has them unmarked again until the next install by a
+-- superuser). Installed by another account, the tables below are read whole by a station
+-- (written only on its own lines) and prodauto-db install says so and what to run.
+CREATE OR REPLACE FUNCTION kavro.comparacoes_numericas() RETURNS TABLE (funcao text, estanque boolean)
+LANGUAGE sql STABLE AS $$
+    SELECT 'pg_catalog.' || p.proname || '(numeric, numeric)', p.proleakproof
+      FROM pg_catalog.pg_proc p
+     WHERE p.pronamespace = 'pg_catalog'::regnamespace
+       AND p.proname IN ('numeric_eq', 'numeric_ne', 'numeric_lt', 'numeric_le', 'numeric_gt', 'numeric_ge')
+       AND p.proargtypes = '1700 1700'::oidvector
+     ORDER BY p.proname;
+$$;
+DO $$
+DECLARE
+    f text;
+BEGIN
+    IF (SELECT r.rolsuper FROM pg_roles r WHERE r.rolname = current_user) THEN
+        FOR f IN SELECT c.funcao FROM kavro.comparacoes_numericas() c WHERE NOT c.estanque
+        LOOP
+            EXECUTE format('ALTER FUNCTION %s LEAKPROOF', f);
+        END LOOP;
+    END IF;
+END;
+$$;
+
+-- Rows of the login's companies: the set-up tables always; the separation lots, slaughter
+-- records and purchase orders when the comparisons are leakproof (see above), else every
+-- company's.
 DO $$
 DECLARE
     t text;
@@ -2208,11 +2241,13 @@ $$;
 DO $$
 DECLARE
     t text;
+    limite text := CASE WHEN EXISTS (SELECT 1 FROM kavro.comparacoes_numericas() c WHERE NOT c.estanque)
+                        THEN 'true' ELSE 'codigo_empresa IN (SELECT kavro.empresas_da_sessao())' END;
 BEGIN
     FOREACH t IN ARRAY ARRAY['kavro_pcp.lote_separacao', 'kavro_pec.ordem_compra_gado', 'kavro_pec.registro_abate']
     LOOP
         EXECUTE format('DROP POLICY IF EXISTS estacao_empresa ON %s', t);
-        EXECUTE format('CREATE POLICY estacao_empresa ON %s FOR SELECT TO kavro_user USING (true)', t);
+        EXECUTE format('CREATE POLICY estacao_empresa ON %s FOR SELECT TO kavro_user USING (%s)', t, limite);
     END LOOP;
 END;
 $$;
@@ -2220,11 +2255,16 @@ DROP POLICY IF EXISTS estacao_empresa_altera ON kavro_pec.registro_abate;
 CREATE POLICY estacao_empresa_altera ON kavro_pec.registro_abate FOR UPDATE TO kavro_user
     USING (true) WITH CHECK (codigo_empresa IN (SELECT kavro.empresas_da_sessao()));
 
--- Rows of every line are read (see above); rows are written only on the login's own
--- lines.
+-- Rows of the lines of the login's companies (and rows of no line) are read when the
+-- comparisons are leakproof, else rows of every line; rows are written only on the
+-- login's own lines. An update or delete finds only rows the reading limit shows.
 DO $$
 DECLARE
     t text;
+    limite text := CASE WHEN EXISTS (SELECT 1 FROM kavro.comparacoes_numericas() c WHERE NOT c.estanque)
+                        THEN 'true'
+                        ELSE 'id_linha_producao IS NULL OR id_linha_producao IN '
+                             '(SELECT l.id_linha_producao FROM kavro_pcp.linha_producao l)' END;
 BEGIN
     FOREACH t IN ARRAY ARRAY[
         'kavro_pcp.linha_producao_processo', 'kavro_pcp.producao_automatica', 'kavro_pcp.lote_entrada',
@@ -2232,7 +2272,7 @@ BEGIN
         'kavro_pcp.estacao_status']
     LOOP
         EXECUTE format('DROP POLICY IF EXISTS estacao_leitura ON %s', t);
-        EXECUTE format('CREATE POLICY estacao_leitura ON %s FOR SELECT TO kavro_user USING (true)', t);
+        EXECUTE format('CREATE POLICY estacao_leitura ON %s FOR SELECT TO kavro_user USING (%s)', t, limite);
         EXECUTE format('DROP POLICY IF EXISTS estacao_inclusao ON %s', t);
         EXECUTE format('CREATE POLICY estacao_inclusao ON %s FOR INSERT TO kavro_user '
                        'WITH CHECK (id_linha_producao IN (SELECT kavro.linhas_da_sessao()))', t);

@@ -259,6 +259,19 @@ private Q_SLOTS:
                          .arg(7003100 + i)
                          .arg(QDate::currentDate().toString(Qt::ISODate));
         station.db->exec(setup + history(20000));
+        if (station.db->asStation()) {
+            // As a station's login the reading limits hold while the plans are read: the login
+            // loses company 2, whose line 6 has a box, and reads none of it.
+            db::SqlQuery login(QStringLiteral("Data_Base"), QStringLiteral("SELECT session_user AS login FROM dual"));
+            login.exec();
+            station.db->exec(QStringLiteral("DELETE FROM kavro.usuario_empresa WHERE usuario = upper('%1') AND codigo_empresa = 2;\n"
+                                            "INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, numero_caixa, id_linha_producao) "
+                                            "VALUES (4999999, 'C6', 6);\n")
+                                 .arg(login.toString(QStringLiteral("login"))));
+            db::SqlQuery line6(QStringLiteral("Data_Base"),
+                               QStringLiteral("SELECT COUNT(*) AS n FROM kavro_pcp.lote_entrada WHERE id_linha_producao = 6"));
+            QCOMPARE(line6.exec().toInt(QStringLiteral("n")), qint64(0));
+        }
         station.db->exec(test::testEngine() == db::Engine::PostgreSQL ? QStringLiteral("ANALYZE")
                                                                       : QStringLiteral("ANALYZE kavro_pcp"));
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -46,6 +47,19 @@ quint16 freePort()
     finder.listen(QHostAddress::LocalHost);
     return finder.serverPort();
 }
+
+// Production of company 2's line 6, one row on each table that grows with production.
+const char otherCompanysProduction[] =
+    "INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, mensagem_erro) "
+    "VALUES (990001, 6, 'Gerado Lote Entrada');\n"
+    "INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, id_linha_producao, numero_caixa) VALUES (990001, 6, '99000001');\n"
+    "INSERT INTO kavro_pcp.lote_entrada_excluida (id_lote_entrada_excluida, id_linha_producao) VALUES (990001, 6);\n"
+    "INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao) VALUES (990001, 6);\n"
+    "INSERT INTO kavro_pcp.etiqueta_pendente (id_lote_entrada, id_linha_producao) VALUES (990001, 6);\n"
+    "INSERT INTO kavro_pcp.estacao_status (nome_estacao, id_linha_producao) VALUES ('ESTACAO11', 6);\n"
+    "INSERT INTO kavro_pcp.lote_separacao (id_lote_separacao, codigo_empresa) VALUES (990001, 2);\n"
+    "INSERT INTO kavro_pec.registro_abate (id_registro_abate, codigo_empresa) VALUES (990001, 2);\n"
+    "INSERT INTO kavro_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa) VALUES (990001, 2);\n";
 
 // How the server answers a station login's statement.
 enum class Answer {
@@ -97,6 +111,18 @@ class TestPlantServer : public QObject
         s.sslRootCert = rootCert;
         s.connectTimeoutSeconds = 20;
         return s;
+    }
+
+    // The administrator "postgres" on the server's socket.
+    QSqlDatabase openAsSuperuser(const QString &database, const QString &connectionName) const
+    {
+        db::ConnectionSettings s;
+        s.kind = db::ConnectionSettings::Kind::PostgreSQL;
+        s.host = m_base;
+        s.port = m_port;
+        s.databaseName = database;
+        s.userName = QStringLiteral("postgres");
+        return db::openPostgres(s, connectionName);
     }
 
     QString cert(const QString &name) const { return QDir(m_certs).filePath(name); }
@@ -165,13 +191,9 @@ private Q_SLOTS:
         QVERIFY2(account.exitCode == 0, qPrintable(account.output));
         QVERIFY2(account.output.contains(QStringLiteral("set the password of ") + m_login), qPrintable(account.output));
 
-        db::ConnectionSettings admin;
-        admin.kind = db::ConnectionSettings::Kind::PostgreSQL;
-        admin.host = m_base;
-        admin.port = m_port;
-        admin.databaseName = QStringLiteral("kavro");
-        admin.userName = QStringLiteral("postgres");
-        db::openPostgres(admin, QStringLiteral("admin"));
+        QSqlDatabase adminDb = openAsSuperuser(QStringLiteral("kavro"), QStringLiteral("admin"));
+        // A row of company 2 (line 6) on each table that grows with production.
+        db::runScript(adminDb, QString::fromLatin1(otherCompanysProduction));
     }
 
     void cleanupTestCase()
@@ -258,6 +280,83 @@ private Q_SLOTS:
                  qPrintable(refused.output));
     }
 
+    // An installer account that is no superuser (the database's owner, with CREATEROLE) still
+    // makes a working station, with the reading limits of the production tables off and said
+    // so with what to run; once a superuser has run that, the next install turns them on.
+    void installedByAnAccountThatIsNoSuperuser()
+    {
+        const QString ownerPassword = QStringLiteral("Ow-%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin")));
+            QVERIFY2(q.exec(QStringLiteral("CREATE ROLE dono LOGIN CREATEROLE PASSWORD '%1'").arg(ownerPassword)),
+                     qPrintable(q.lastError().text()));
+            QVERIFY2(q.exec(QStringLiteral("CREATE DATABASE kavro_dono OWNER dono")), qPrintable(q.lastError().text()));
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PRODAUTO_DB_PASSWORD"), ownerPassword);
+        env.insert(QStringLiteral("PRODAUTO_STATION_PASSWORD"), m_password);
+        const QStringList owner{QStringLiteral("--host"), QStringLiteral("localhost"), QStringLiteral("--port"),
+                                QString::number(m_port), QStringLiteral("--database"), QStringLiteral("kavro_dono"),
+                                QStringLiteral("--user"), QStringLiteral("dono"), QStringLiteral("--sslrootcert"),
+                                cert(QStringLiteral("plant-ca.crt"))};
+        const Run installed = run(QStringLiteral(PRODAUTO_DB_BINARY), QStringList{QStringLiteral("install"), QStringLiteral("--seed")} + owner, env);
+        QVERIFY2(installed.exitCode == 0, qPrintable(installed.output));
+        QVERIFY2(installed.output.contains(QStringLiteral("reading limits of station logins are OFF")), qPrintable(installed.output));
+        static const QRegularExpression statement(QStringLiteral("^  (ALTER FUNCTION \\S+\\(numeric, numeric\\) LEAKPROOF;)$"),
+                                                  QRegularExpression::MultilineOption);
+        QStringList toRun;
+        for (auto it = statement.globalMatch(installed.output); it.hasNext();)
+            toRun << it.next().captured(1);
+        QVERIFY2(toRun.contains(QStringLiteral("ALTER FUNCTION pg_catalog.numeric_eq(numeric, numeric) LEAKPROOF;")),
+                 qPrintable(installed.output));
+        const Run account = run(QStringLiteral(PRODAUTO_DB_BINARY),
+                                QStringList{QStringLiteral("station-account"), QStringLiteral("--login"), QStringLiteral("estacao02"),
+                                            QStringLiteral("--lines"), QStringLiteral("1")}
+                                    + owner,
+                                env);
+        QVERIFY2(account.exitCode == 0, qPrintable(account.output));
+
+        QSqlDatabase ownersDatabase = openAsSuperuser(QStringLiteral("kavro_dono"), QStringLiteral("owner-superuser"));
+        db::runScript(ownersDatabase, QString::fromLatin1(otherCompanysProduction));
+
+        // The station journals on its line and reads its row back by key; line 6's rows are
+        // read too (the limits are off, as install said), and written not.
+        const auto stationSees = [this](int round) -> QString {
+            db::ConnectionSettings s = stationSettings(QStringLiteral("localhost"), cert(QStringLiteral("plant-ca.crt")));
+            s.databaseName = QStringLiteral("kavro_dono");
+            s.userName = QStringLiteral("estacao02");
+            QSqlDatabase station = db::openPostgres(s, QStringLiteral("owners-station-%1").arg(round));
+            QSqlQuery q(station);
+            if (!q.exec(QStringLiteral("SET ROLE kavro_user"))
+                || !q.exec(QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                                          "mensagem_erro) VALUES (%1, 1, 'Gerado Lote Entrada')")
+                               .arg(880000 + round))
+                || !q.exec(QStringLiteral("SELECT count(*) FROM kavro_pcp.producao_automatica WHERE id_producao_automatica = %1")
+                               .arg(880000 + round))
+                || !q.next() || q.value(0).toInt() != 1)
+                return QStringLiteral("its own row: ") + q.lastError().text();
+            if (q.exec(QStringLiteral("INSERT INTO kavro_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                                      "mensagem_erro) VALUES (%1, 6, 'x')")
+                           .arg(881000 + round)))
+                return QStringLiteral("journaled on line 6");
+            if (!q.exec(QStringLiteral("SELECT count(*) FROM kavro_pcp.lote_entrada WHERE id_linha_producao = 6")) || !q.next())
+                return q.lastError().text();
+            return QStringLiteral("line 6's boxes: %1").arg(q.value(0).toInt());
+        };
+        QSqlQuery all(ownersDatabase);
+        QVERIFY(all.exec(QStringLiteral("SELECT count(*) FROM kavro_pcp.lote_entrada WHERE id_linha_producao = 6")) && all.next());
+        QVERIFY(all.value(0).toInt() > 0);
+        QCOMPARE(stationSees(1), QStringLiteral("line 6's boxes: %1").arg(all.value(0).toInt()));
+
+        for (const QString &sql : std::as_const(toRun))
+            db::runScript(ownersDatabase, sql);
+        const Run again = run(QStringLiteral(PRODAUTO_DB_BINARY), QStringList{QStringLiteral("install")} + owner, env);
+        QVERIFY2(again.exitCode == 0, qPrintable(again.output));
+        QVERIFY2(!again.output.contains(QStringLiteral("OFF")) && again.output.contains(QStringLiteral("station logins read only")),
+                 qPrintable(again.output));
+        QCOMPARE(stationSees(2), QStringLiteral("line 6's boxes: 0"));
+    }
+
     // What someone holding one station's login (company 1, line 1) tries, and the server refuses.
     void stationLoginRefused_data()
     {
@@ -273,6 +372,19 @@ private Q_SLOTS:
         QTest::newRow("read company 2's workstation parameters")
             << "SELECT count(*) FROM kavro_pcp.parametro_balanca WHERE codigo_empresa = 2" << Answer::SeesNothing
             << "SELECT count(*) FROM kavro_pcp.parametro_balanca WHERE codigo_empresa = 2";
+        // The tables that grow with production: rows of company 2's lines and lots.
+        for (const char *table : {"producao_automatica", "lote_entrada", "lote_entrada_excluida", "pre_etiqueta",
+                                  "etiqueta_pendente", "estacao_status"}) {
+            const QString sql = QStringLiteral("SELECT count(*) FROM kavro_pcp.%1 WHERE id_linha_producao = 6").arg(table);
+            QTest::addRow("read line 6's %s", table) << sql << Answer::SeesNothing << sql;
+        }
+        for (const char *table : {"kavro_pcp.lote_separacao", "kavro_pec.registro_abate", "kavro_pec.ordem_compra_gado"}) {
+            const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE codigo_empresa = 2").arg(table);
+            QTest::addRow("read company 2's %s", table) << sql << Answer::SeesNothing << sql;
+        }
+        QTest::newRow("read line 6's box by its number")
+            << "SELECT count(*) FROM kavro_pcp.lote_entrada WHERE numero_caixa = '99000001'" << Answer::SeesNothing
+            << "SELECT count(*) FROM kavro_pcp.lote_entrada WHERE numero_caixa = '99000001'";
         QTest::newRow("read other logins' companies")
             << "SELECT count(*) FROM kavro.usuario_empresa WHERE usuario <> 'ESTACAO01'" << Answer::SeesNothing
             << "SELECT count(*) FROM kavro.usuario_empresa WHERE usuario <> 'ESTACAO01'";

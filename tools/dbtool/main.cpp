@@ -13,7 +13,8 @@
 //
 // DATABASE is --sqlite FOLDER or --host HOST [--port PORT] --database NAME --user USER
 // [--sslmode MODE] [--sslrootcert FILE] (TLS over TCP: verify-full unless told otherwise).
-// "install" reports the schema version before and after and what it changed. "journal"
+// "install" reports the schema version before and after, what it changed and whether a
+// station login's reading limits hold on the production tables (run by a superuser). "journal"
 // prints a day's station journal (every package accepted or rejected), the production
 // entries (boxes) and the separation lots of that day. "station-account" creates a
 // station's login with its companies and lines; "peripherals" lists or sets a
@@ -164,6 +165,8 @@ void install(const db::ConnectionSettings &settings, bool seed, QTextStream &out
             db::installPostgresSchema(conn);
             after = dbtool::snapshotPostgres(name);
             for (const QString &line : dbtool::describeChanges(pgBefore, after))
+                out << line << "\n";
+            for (const QString &line : dbtool::describeReadingLimits(name))
                 out << line << "\n";
         }
         if (sqlite) {

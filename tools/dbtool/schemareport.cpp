@@ -156,4 +156,23 @@ QStringList describeChanges(const SchemaSnapshot &before, const SchemaSnapshot &
     return lines;
 }
 
+QStringList describeReadingLimits(const QString &connectionName)
+{
+    db::SqlQuery open(connectionName,
+                      QStringLiteral("SELECT funcao FROM kavro.comparacoes_numericas() WHERE NOT estanque ORDER BY funcao"));
+    open.exec();
+    if (open.isEmpty())
+        return {QStringLiteral("station logins read only the production rows of their own companies' lines")};
+    QStringList lines{
+        QStringLiteral("warning: the reading limits of station logins are OFF on the production tables (journal, entries, "
+                       "pre-labels, lots): a station reads the rows of every company and writes only on its own lines. "
+                       "They need the server's numeric comparisons marked leakproof, which only a superuser may do."),
+        QStringLiteral("To turn them on, run prodauto-db install again as a superuser of the server, or have one run "
+                       "in this database:")};
+    for (open.first(); !open.atEnd(); open.next())
+        lines << QStringLiteral("  ALTER FUNCTION %1 LEAKPROOF;").arg(open.toString(QStringLiteral("funcao")));
+    lines << QStringLiteral("and then run prodauto-db install again.");
+    return lines;
+}
+
 } // namespace prodauto::dbtool

@@ -34,4 +34,9 @@ QString refusedVersion(const SchemaSnapshot &before);
 
 QStringList describeChanges(const SchemaSnapshot &before, const SchemaSnapshot &after);
 
+// Whether a station login's reading limits hold on the tables that grow with production
+// (the server's numeric comparisons marked leakproof by an install as a superuser), and
+// when they do not, what a superuser runs to turn them on.
+QStringList describeReadingLimits(const QString &connectionName);
+
 } // namespace prodauto::dbtool
