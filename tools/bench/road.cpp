@@ -1118,6 +1118,9 @@ struct FloodResult
     qint64 journaled = 0;           // rows of the flood's messages in the end
     qint64 journaledOnce = 0;       // distinct messages among them
     double lastAnswerAfterMs = -1;  // the last answer after the last message was sent
+    // Messages journaled and answered a second, from the first message sent to the last
+    // answer (the line's pace is messages / seconds).
+    double journaledPerSecond = 0;
     bench::Percentiles lag;         // a message's answer after the message, ms
     // The stop asked for (SIGTERM) in the middle of a second flood.
     int sentAtStop = 0;
@@ -1258,6 +1261,8 @@ FloodResult floodRun(bench::DemoDatabase &demo, int messages, double seconds)
         result.lastAnswerAfterMs = (lastAnswerAt - sendEnd) / 1e6;
     result.lag = bench::percentiles(lags);
     std::tie(result.journaled, result.journaledOnce) = floodRows();
+    if (!lags.empty() && lastAnswerAt > sentAt.front())
+        result.journaledPerSecond = qMin(result.journaled, qint64(result.answered)) / ((lastAnswerAt - sentAt.front()) / 1e9);
 
     // A second flood, with SIGTERM halfway.
     std::vector<qint64> sentAgain;
@@ -1291,10 +1296,11 @@ void printFloodTable(const QList<FloodResult> &results)
     out() << QStringLiteral("\nFlood (the host program, kiosk, screen offscreen; every fifth message a box, the others "
                             "unknown pre-labels):\n\n"
                             "| engine | messages in s | answered | journaled (at the last send) | journaled once | "
-                            "answer lag p50 / p99 / max ms | last answer after the last send ms | SIGTERM to exit ms | checks |\n"
-                            "|---|---|---|---|---|---|---|---|---|\n");
+                            "journaled a second | answer lag p50 / p99 / max ms | last answer after the last send ms | "
+                            "SIGTERM to exit ms | checks |\n"
+                            "|---|---|---|---|---|---|---|---|---|---|\n");
     for (const FloodResult &r : results) {
-        out() << QStringLiteral("| %1 | %2 in %3 | %4 | %5 (%6) | %7 | %8 / %9 / %10 | %11 | %12 | %13 |\n")
+        out() << QStringLiteral("| %1 | %2 in %3 | %4 | %5 (%6) | %7 | %8 of %9 | %10 / %11 / %12 | %13 | %14 | %15 |\n")
                      .arg(r.engine)
                      .arg(r.sent)
                      .arg(r.seconds)
@@ -1302,6 +1308,8 @@ void printFloodTable(const QList<FloodResult> &results)
                      .arg(r.journaled)
                      .arg(r.journaledAtSendEnd)
                      .arg(r.journaledOnce)
+                     .arg(r.journaledPerSecond, 0, 'f', 0)
+                     .arg(r.seconds > 0 ? r.sent / r.seconds : 0, 0, 'f', 0)
                      .arg(r.lag.p50, 0, 'f', 1)
                      .arg(r.lag.p99, 0, 'f', 1)
                      .arg(r.lag.max, 0, 'f', 1)
