@@ -6,9 +6,12 @@
 #include "platform/db/sqlquery.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcShiftCounters, "prodauto.station.counters")
 
 namespace prodauto::station {
 
@@ -113,25 +116,67 @@ QDateTime ShiftTally::settleTime(const QDateTime &now) const
     return std::clamp(now.addSecs(-UnsettledSeconds), start, end);
 }
 
-ShiftCount ShiftTally::reset(int idLinhaProducao, QDate day, const QDateTime &now)
+ShiftTally::~ShiftTally()
 {
+    for (const std::unique_ptr<QThread> &worker : m_workers)
+        worker->wait();
+}
+
+void ShiftTally::reapWorkers()
+{
+    std::erase_if(m_workers, [](const std::unique_ptr<QThread> &worker) { return worker->isFinished(); });
+}
+
+void ShiftTally::reset(int idLinhaProducao, QDate day, const QDateTime &now, QObject *context, std::function<void()> counted)
+{
+    reapWorkers();
     m_line = idLinhaProducao;
     m_day = day;
     m_settledBefore = settleTime(now);
-    m_settled = ShiftCount::read(m_line, QDateTime(m_day, QTime(0, 0)), m_settledBefore);
-    ShiftCount count = m_settled;
-    count += ShiftCount::read(m_line, m_settledBefore, QDateTime(m_day.addDays(1), QTime(0, 0)));
-    return count;
+    m_settled.reset();
+    m_countAtRefresh = false;
+    const quint64 generation = ++m_generation;
+    const QDateTime from(m_day, QTime(0, 0));
+    const QDateTime to = m_settledBefore;
+    // The worker's answer: the count, or the reason it failed.
+    auto result = std::make_shared<std::optional<ShiftCount>>();
+    auto failure = std::make_shared<QString>();
+    std::unique_ptr<QThread> worker(QThread::create([result, failure, line = m_line, from, to] {
+        try {
+            *result = ShiftCount::read(line, from, to);
+        } catch (const std::exception &e) {
+            *failure = QString::fromLocal8Bit(e.what());
+        }
+    }));
+    QObject::connect(worker.get(), &QThread::finished, context,
+                     [this, generation, result, failure, counted = std::move(counted)] {
+                         if (generation != m_generation)
+                             return;
+                         m_settled = *result;
+                         // A worker that could not count leaves it to the next refresh.
+                         m_countAtRefresh = !*result;
+                         if (m_countAtRefresh)
+                             qCWarning(lcShiftCounters).noquote() << "day not counted:" << *failure;
+                         counted();
+                     });
+    worker->start();
+    m_workers.push_back(std::move(worker));
 }
 
-ShiftCount ShiftTally::refresh(const QDateTime &now)
+std::optional<ShiftCount> ShiftTally::refresh(const QDateTime &now)
 {
+    if (!m_settled) {
+        if (!m_countAtRefresh)
+            return std::nullopt;
+        m_settled = ShiftCount::read(m_line, QDateTime(m_day, QTime(0, 0)), m_settledBefore);
+        m_countAtRefresh = false;
+    }
     const QDateTime settle = settleTime(now);
     if (settle > m_settledBefore) {
-        m_settled += ShiftCount::read(m_line, m_settledBefore, settle);
+        *m_settled += ShiftCount::read(m_line, m_settledBefore, settle);
         m_settledBefore = settle;
     }
-    ShiftCount count = m_settled;
+    ShiftCount count = *m_settled;
     count += ShiftCount::read(m_line, m_settledBefore, QDateTime(m_day.addDays(1), QTime(0, 0)));
     return count;
 }
@@ -175,6 +220,15 @@ void ShiftCountersLabel::show(const ShiftCount &count)
     m_short = brief;
     setToolTip(text);
     fit();
+}
+
+void ShiftCountersLabel::clearCount()
+{
+    m_count = {};
+    m_full.clear();
+    m_short.clear();
+    setToolTip({});
+    clear();
 }
 
 void ShiftCountersLabel::resizeEvent(QResizeEvent *event)
