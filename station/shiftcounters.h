@@ -26,7 +26,7 @@ struct ShiftCount
     QDateTime lastBox;
 
     // The line's pace: boxes per hour over the last PaceMinutes (since the day's first box when
-    // that is later), set by readPace; shown once the day has PaceShownFrom boxes.
+    // that is later), set by ShiftTally; shown once the day has PaceShownFrom boxes.
     double pace = 0;
     static constexpr int PaceMinutes = 15;
     static constexpr int PaceShownFrom = 3;
@@ -45,9 +45,8 @@ struct ShiftCount
     // This count and another of other rows of the same day.
     ShiftCount &operator+=(const ShiftCount &other);
 
-    // Sets the pace from the boxes written in the last PaceMinutes before `now` (the
-    // database's clock): one statement over those rows only.
-    void readPace(int idLinhaProducao, QDate day, const QDateTime &now);
+    // The times of the boxes written from `from` to before `to`, oldest first.
+    static QList<QDateTime> readBoxTimes(int idLinhaProducao, const QDateTime &from, const QDateTime &to);
     // Boxes per hour of `recentBoxes` boxes written between `windowStart` and `now`, the first
     // of them at `firstRecent`: over the whole window, or from the day's first box when it lies
     // inside it (the day's first box starts the count, it is no interval).
@@ -83,12 +82,17 @@ public:
 private:
     // The time up to which rows are settled, kept within the day.
     QDateTime settleTime(const QDateTime &now) const;
+    // Where the pace's window starts at `now`: PaceMinutes before, or the day's start.
+    QDateTime paceWindowStart(const QDateTime &now) const;
     // Forgets the counts that have ended.
     void reapWorkers();
 
     int m_line = 0;
     QDate m_day;
     std::optional<ShiftCount> m_settled;
+    // The settled boxes' times within the pace's window, oldest first: the pace costs the
+    // rows written lately, not those of its whole window.
+    QList<QDateTime> m_settledBoxTimes;
     // The worker could not count them: the next refresh does, on its own thread.
     bool m_countAtRefresh = false;
     QDateTime m_settledBefore;

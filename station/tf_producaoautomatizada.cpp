@@ -934,11 +934,8 @@ void TF_ProducaoAutomatizada::refreshJournal()
 
 void TF_ProducaoAutomatizada::showShiftCounters(const QDateTime &now)
 {
-    std::optional<ShiftCount> count = m_tally.refresh(now);
-    if (!count)
-        return;
-    count->readPace(m_journalLine, m_journalDay, now);
-    lblContadores->show(*count);
+    if (const std::optional<ShiftCount> count = m_tally.refresh(now))
+        lblContadores->show(*count);
 }
 
 ErrorTableSheet &TF_ProducaoAutomatizada::errorTable()
