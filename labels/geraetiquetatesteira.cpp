@@ -318,49 +318,41 @@ void TGeraEtiquetaTesteira::onScreen(const std::function<void()> &operation)
         QMetaObject::invokeMethod(app, operation, Qt::BlockingQueuedConnection);
 }
 
+// The status and progress bars only tell the operator how a job goes: they are updated
+// behind the job, which never waits for a busy screen to draw them.
 void TGeraEtiquetaTesteira::IniciarStatusImpressao()
 {
-    if (etiqueta.BarraStatus.isNull())
-        return;
-    onScreen([this] {
-        if (QStatusBar *barra = etiqueta.BarraStatus.data()) {
+    if (QStatusBar *barra = etiqueta.BarraStatus.data()) {
+        QMetaObject::invokeMethod(barra, [barra, texto = QStringLiteral("Etiquetas : 1 de %1").arg(etiqueta.qtdEtiquetas)] {
             barra->clearMessage();
-            barra->showMessage(QStringLiteral("Etiquetas : 1 de %1").arg(etiqueta.qtdEtiquetas));
-        }
-    });
+            barra->showMessage(texto);
+        });
+    }
 }
 
 void TGeraEtiquetaTesteira::IniciarBarraProgresso()
 {
-    if (etiqueta.BarraProgressao.isNull())
-        return;
-    onScreen([this] {
-        if (QProgressBar *barra = etiqueta.BarraProgressao.data()) {
-            barra->setMaximum(etiqueta.qtdEtiquetas);
+    if (QProgressBar *barra = etiqueta.BarraProgressao.data()) {
+        QMetaObject::invokeMethod(barra, [barra, maximo = etiqueta.qtdEtiquetas] {
+            barra->setMaximum(maximo);
             barra->setValue(0);
-        }
-    });
+        });
+    }
 }
 
 void TGeraEtiquetaTesteira::AvancarBarraProgresso()
 {
-    if (etiqueta.BarraProgressao.isNull())
-        return;
-    onScreen([this] {
-        if (QProgressBar *barra = etiqueta.BarraProgressao.data())
-            barra->setValue(barra->value() + 1);
-    });
+    if (QProgressBar *barra = etiqueta.BarraProgressao.data())
+        QMetaObject::invokeMethod(barra, [barra] { barra->setValue(barra->value() + 1); });
 }
 
 void TGeraEtiquetaTesteira::AtualizarStatusImpressao()
 {
-    if (etiqueta.BarraStatus.isNull())
-        return;
-    onScreen([this] {
-        if (QStatusBar *barra = etiqueta.BarraStatus.data())
-            barra->showMessage(
-                QStringLiteral("Etiquetas Impressas: %1 de %2").arg(etiqueta.iteracaoEtiquetas).arg(etiqueta.qtdEtiquetas));
-    });
+    if (QStatusBar *barra = etiqueta.BarraStatus.data()) {
+        QMetaObject::invokeMethod(barra, [barra, texto = QStringLiteral("Etiquetas Impressas: %1 de %2")
+                                                             .arg(etiqueta.iteracaoEtiquetas)
+                                                             .arg(etiqueta.qtdEtiquetas)] { barra->showMessage(texto); });
+    }
 }
 
 namespace {

@@ -214,15 +214,21 @@ bool PendingJournal::store(const QList<JournalEntry> &entries)
 
 void PendingJournal::keep(const JournalEntry &entry)
 {
-    JournalEntry kept = entry;
-    if (!kept.when.isValid())
-        kept.when = QDateTime::currentDateTimeUtc();
-    if (kept.key.isEmpty())
-        kept.key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    keep(QList<JournalEntry>{entry});
+}
+
+void PendingJournal::keep(const QList<JournalEntry> &rows)
+{
     QMutexLocker lock(&m_mutex);
     const FileGuard guard(m_file);
     QList<JournalEntry> entries = load();
-    entries << kept;
+    for (JournalEntry kept : rows) {
+        if (!kept.when.isValid())
+            kept.when = QDateTime::currentDateTimeUtc();
+        if (kept.key.isEmpty())
+            kept.key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        entries << kept;
+    }
     while (entries.size() > m_bound) {
         const JournalEntry dropped = entries.takeFirst();
         note(QStringLiteral("Registro pendente do diário descartado (limite de %1 registros): %2 %3")

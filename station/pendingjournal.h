@@ -54,6 +54,8 @@ public:
     static QString defaultFile();
 
     void keep(const JournalEntry &entry);
+    // Several rows, in their order, with one write of the file.
+    void keep(const QList<JournalEntry> &entries);
     // Writes the row now, or keeps it when the database does not take it: false, with the
     // database's reason, when kept.
     bool writeOrKeep(const JournalEntry &entry, QString *reason);

@@ -2,13 +2,17 @@
 
 #include "errortexts.h"
 
+#include "common/apperror.h"
 #include "platform/db/dialect.h"
 #include "platform/db/sqlquery.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcShiftCounters, "prodauto.station.counters")
 
 namespace prodauto::station {
 
@@ -31,6 +35,17 @@ const char *const countStatement =
     "        OR (COALESCE(pa.mensagem_erro, ' ') NOT LIKE 'ERROR%' AND pa.id_lote_entrada IS NOT NULL))\n"
     " GROUP BY CASE WHEN pa.mensagem_erro LIKE 'ERROR%' THEN substr(pa.mensagem_erro, 1, 10) ELSE '' END";
 
+// The same boxes, one row each.
+const char *const boxTimesStatement =
+    "SELECT pa.data_criacao\n"
+    "  FROM kavro_pcp.producao_automatica pa\n"
+    " WHERE pa.data_criacao >= :data_criacao\n"
+    "   AND pa.data_criacao < :data_criacao_seguinte\n"
+    "   AND COALESCE(pa.id_linha_producao, 0) = CASE WHEN :id_linha_producao = 0 "
+    "THEN COALESCE(pa.id_linha_producao, 0) ELSE :id_linha_producao END\n"
+    "   AND COALESCE(pa.mensagem_erro, ' ') NOT LIKE 'ERROR%' AND pa.id_lote_entrada IS NOT NULL\n"
+    " ORDER BY pa.data_criacao";
+
 } // namespace
 
 double ShiftCount::paceOf(int recentBoxes, const QDateTime &firstRecent, bool dayStartsInWindow, const QDateTime &now)
@@ -43,13 +58,19 @@ double ShiftCount::paceOf(int recentBoxes, const QDateTime &firstRecent, bool da
     return (recentBoxes - 1) * 3600.0 / double(seconds);
 }
 
-void ShiftCount::readPace(int idLinhaProducao, QDate day, const QDateTime &now)
+QList<QDateTime> ShiftCount::readBoxTimes(int idLinhaProducao, const QDateTime &from, const QDateTime &to)
 {
-    const QDateTime dayStart(day, QTime(0, 0));
-    const QDateTime windowStart = std::max(now.addSecs(-PaceMinutes * 60), dayStart);
-    const ShiftCount recent = read(idLinhaProducao, windowStart, QDateTime(day.addDays(1), QTime(0, 0)));
-    const bool dayStartsInWindow = firstBox.isValid() && firstBox >= windowStart;
-    pace = paceOf(recent.boxes, recent.firstBox, dayStartsInWindow, now);
+    QList<QDateTime> times;
+    if (from >= to)
+        return times;
+    db::SqlQuery q(QStringLiteral("Data_Base"), QString::fromLatin1(boxTimesStatement));
+    q.bind(QStringLiteral("data_criacao"), from)
+        .bind(QStringLiteral("data_criacao_seguinte"), to)
+        .bind(QStringLiteral("id_linha_producao"), idLinhaProducao)
+        .exec();
+    for (q.first(); !q.atEnd(); q.next())
+        times << db::dateTimeFromDatabase(q.value(QStringLiteral("data_criacao")));
+    return times;
 }
 
 int ShiftCount::rejectCount() const
@@ -113,26 +134,91 @@ QDateTime ShiftTally::settleTime(const QDateTime &now) const
     return std::clamp(now.addSecs(-UnsettledSeconds), start, end);
 }
 
-ShiftCount ShiftTally::reset(int idLinhaProducao, QDate day, const QDateTime &now)
+ShiftTally::~ShiftTally()
 {
+    for (const std::unique_ptr<QThread> &worker : m_workers)
+        worker->wait();
+}
+
+void ShiftTally::reapWorkers()
+{
+    std::erase_if(m_workers, [](const std::unique_ptr<QThread> &worker) { return worker->isFinished(); });
+}
+
+void ShiftTally::reset(int idLinhaProducao, QDate day, const QDateTime &now, QObject *context, std::function<void()> counted)
+{
+    reapWorkers();
     m_line = idLinhaProducao;
     m_day = day;
     m_settledBefore = settleTime(now);
-    m_settled = ShiftCount::read(m_line, QDateTime(m_day, QTime(0, 0)), m_settledBefore);
-    ShiftCount count = m_settled;
-    count += ShiftCount::read(m_line, m_settledBefore, QDateTime(m_day.addDays(1), QTime(0, 0)));
-    return count;
+    m_settled.reset();
+    m_countAtRefresh = false;
+    const quint64 generation = ++m_generation;
+    const QDateTime from(m_day, QTime(0, 0));
+    const QDateTime to = m_settledBefore;
+    const QDateTime windowStart = paceWindowStart(now);
+    // The worker's answer: the count and the boxes' times, or the reason it failed.
+    struct Counted
+    {
+        std::optional<ShiftCount> count;
+        QList<QDateTime> boxTimes;
+        QString failure;
+    };
+    auto result = std::make_shared<Counted>();
+    std::unique_ptr<QThread> worker(QThread::create([result, line = m_line, from, to, windowStart] {
+        try {
+            result->boxTimes = ShiftCount::readBoxTimes(line, windowStart, to);
+            result->count = ShiftCount::read(line, from, to);
+        } catch (const std::exception &e) {
+            result->failure = messageOf(e);
+        }
+    }));
+    QObject::connect(worker.get(), &QThread::finished, context,
+                     [this, generation, result, counted = std::move(counted)] {
+                         if (generation != m_generation)
+                             return;
+                         m_settled = result->count;
+                         m_settledBoxTimes = result->boxTimes;
+                         // A worker that could not count leaves it to the next refresh.
+                         m_countAtRefresh = !result->count;
+                         if (m_countAtRefresh)
+                             qCWarning(lcShiftCounters).noquote() << "day not counted:" << result->failure;
+                         counted();
+                     });
+    worker->start();
+    m_workers.push_back(std::move(worker));
 }
 
-ShiftCount ShiftTally::refresh(const QDateTime &now)
+QDateTime ShiftTally::paceWindowStart(const QDateTime &now) const
 {
+    return std::max(now.addSecs(-ShiftCount::PaceMinutes * 60), QDateTime(m_day, QTime(0, 0)));
+}
+
+std::optional<ShiftCount> ShiftTally::refresh(const QDateTime &now)
+{
+    const QDateTime windowStart = paceWindowStart(now);
+    if (!m_settled) {
+        if (!m_countAtRefresh)
+            return std::nullopt;
+        m_settledBoxTimes = ShiftCount::readBoxTimes(m_line, windowStart, m_settledBefore);
+        m_settled = ShiftCount::read(m_line, QDateTime(m_day, QTime(0, 0)), m_settledBefore);
+        m_countAtRefresh = false;
+    }
     const QDateTime settle = settleTime(now);
     if (settle > m_settledBefore) {
-        m_settled += ShiftCount::read(m_line, m_settledBefore, settle);
+        m_settledBoxTimes += ShiftCount::readBoxTimes(m_line, std::max(m_settledBefore, windowStart), settle);
+        *m_settled += ShiftCount::read(m_line, m_settledBefore, settle);
         m_settledBefore = settle;
     }
-    ShiftCount count = m_settled;
-    count += ShiftCount::read(m_line, m_settledBefore, QDateTime(m_day.addDays(1), QTime(0, 0)));
+    m_settledBoxTimes.erase(m_settledBoxTimes.begin(),
+                            std::lower_bound(m_settledBoxTimes.begin(), m_settledBoxTimes.end(), windowStart));
+    const ShiftCount unsettled = ShiftCount::read(m_line, m_settledBefore, QDateTime(m_day.addDays(1), QTime(0, 0)));
+    ShiftCount count = *m_settled;
+    count += unsettled;
+    // The pace over the boxes of its window: the settled ones kept, and those written since.
+    const QDateTime firstRecent = !m_settledBoxTimes.isEmpty() ? m_settledBoxTimes.constFirst() : unsettled.firstBox;
+    const bool dayStartsInWindow = count.firstBox.isValid() && count.firstBox >= windowStart;
+    count.pace = ShiftCount::paceOf(int(m_settledBoxTimes.size()) + unsettled.boxes, firstRecent, dayStartsInWindow, now);
     return count;
 }
 
@@ -175,6 +261,15 @@ void ShiftCountersLabel::show(const ShiftCount &count)
     m_short = brief;
     setToolTip(text);
     fit();
+}
+
+void ShiftCountersLabel::clearCount()
+{
+    m_count = {};
+    m_full.clear();
+    m_short.clear();
+    setToolTip({});
+    clear();
 }
 
 void ShiftCountersLabel::resizeEvent(QResizeEvent *event)

@@ -883,15 +883,19 @@ void TF_ProducaoAutomatizada::btnatualizarClick()
     guarded([&] {
         m_refreshTimer->stop();
         m_lastRefresh.start();
+        const bool sameDay = m_journalLine == selectedLine() && m_journalDay == cxDateEdit1->date();
         m_journalLine = selectedLine();
         m_journalDay = cxDateEdit1->date();
         m_journalClock = kavro::DataHoraServidor();
         openMainTable({}, {}, std::numeric_limits<qint64>::max(), JournalModel::WindowRows);
         m_journal->load(MainTable);
         pnUltimaCaixa->showNewest(*m_journal);
-        ShiftCount count = m_tally.reset(m_journalLine, m_journalDay, m_journalClock);
-        count.readPace(m_journalLine, m_journalDay, m_journalClock);
-        lblContadores->show(count);
+        // The day's settled rows are counted off this thread; the counters show once they
+        // are (another line's or day's figures go meanwhile).
+        if (!sameDay)
+            lblContadores->clearCount();
+        m_tally.reset(m_journalLine, m_journalDay, m_journalClock, this,
+                      [this] { guarded([&] { showShiftCounters(kavro::DataHoraServidor()); }); });
         showBoxesWithoutLabel();
     });
 }
@@ -924,11 +928,15 @@ void TF_ProducaoAutomatizada::refreshJournal()
         m_journal->merge(MainTable);
         m_journalClock = now;
         pnUltimaCaixa->showNewest(*m_journal);
-        ShiftCount count = m_tally.refresh(now);
-        count.readPace(m_journalLine, m_journalDay, now);
-        lblContadores->show(count);
+        showShiftCounters(now);
         showBoxesWithoutLabel();
     });
+}
+
+void TF_ProducaoAutomatizada::showShiftCounters(const QDateTime &now)
+{
+    if (const std::optional<ShiftCount> count = m_tally.refresh(now))
+        lblContadores->show(*count);
 }
 
 ErrorTableSheet &TF_ProducaoAutomatizada::errorTable()

@@ -205,6 +205,8 @@ public Q_SLOTS:
     void btnInicioClick();
     // Reads the day's journal of the selected line anew: the grid's window and the counters.
     void btnatualizarClick();
+    // The day's rows are counted and the counters show them.
+    bool shiftCountersCounted() const { return m_tally.counted(); }
     // Refreshes the grid and the counters with the rows written since the last refresh, soon:
     // requests coalesce (one pending at most), at most one refresh each RefreshGapMs.
     void requestJournalRefresh();
@@ -265,6 +267,8 @@ private:
     void restartAfterError();
     void journalStationEvent(const QString &text);
     void refreshJournal();
+    // The shift counters at the database's clock `now`, once the day's settled rows are counted.
+    void showShiftCounters(const QDateTime &now);
     // Runs MainTable for the selected line and day: the rows written from `from` (the day's
     // start when invalid or earlier) and before the row at `before` with id `beforeId` (the
     // day's end when invalid).

@@ -123,6 +123,7 @@ void TThreadLeitura::Execute()
     try {
         writePendingJournal();
         while (!isInterruptionRequested()) {
+            m_failureAnswered = false;
             LimparVariaveisLeitura();
             FRetorno = m_stages->GetValue(*this);
             if (!FRetorno.isEmpty()) {
@@ -139,6 +140,8 @@ void TThreadLeitura::Execute()
                 reportEquipment(Equipment::Database, EquipmentHealth::Working);
             }
         }
+        LimparVariaveisLeitura();
+        writeHeldRejections(true);
     } catch (const std::exception &e) {
         if (dynamic_cast<const db::DatabaseError *>(&e))
             reportEquipment(Equipment::Database, EquipmentHealth::Failed, exceptionMessage(e));
@@ -161,6 +164,8 @@ void TThreadLeitura::processPackage()
     m_stages->validatePackage(*this);
     if (!vERRO.isEmpty())
         return;
+    // The rows of the packages refused before this one come first.
+    writeHeldRejections(false);
     if (owedLabelEntry > 0) {
         // Recorded before: only its label is missing.
         m_stages->printOwedLabel(*this);
@@ -222,28 +227,88 @@ void TThreadLeitura::writeRejection()
     if (vIdLoteEntrada > 0)
         entry.id_lote_entrada = qint64(vIdLoteEntrada);
     entry.data_producao = db::dateTimeOrNull(data_producao);
-    const qint64 id = GravarProducaoAutomatica(entry);
-    reportWeighing();
+    const QString reply = vEsteira == vendor::Torfresma ? QStringLiteral("400: ") + vERRO : QString();
 
-    if (vImprimiEtiquetaErro == 1)
-        m_stages->ImpressaoErro(*this, 1, QString::number(id), idioma_padrao);
-    if (vEsteira == vendor::Torfresma)
-        replyToController(QStringLiteral("400: ") + vERRO);
-    queueWaitingAndRefresh();
+    if (vImprimiEtiquetaErro == 1 || vIdLoteEntrada > 0) {
+        // An error label carries its row's id, and a row about an entry is read by the next
+        // package's checks: written now, after the rows held before it.
+        writeHeldRejections(false);
+        const qint64 id = GravarProducaoAutomatica(entry);
+        reportWeighing(refusedWeighing());
+        if (vImprimiEtiquetaErro == 1)
+            m_stages->ImpressaoErro(*this, 1, QString::number(id), idioma_padrao);
+        if (!reply.isEmpty())
+            replyToController(reply);
+        queueWaitingAndRefresh();
+        return;
+    }
+    // A flood of refusals is journaled at the line's pace: one commit for the packages
+    // queued behind each other, each answered once its row is on disk.
+    entry.when = QDateTime::currentDateTimeUtc();
+    if (m_held.isEmpty())
+        m_heldSince.start();
+    m_held.append({entry, FRetorno, reply, controllerConnection, refusedWeighing()});
+    if (!messagesWaiting() || m_held.size() >= MaxHeldRows || m_heldSince.hasExpired(MaxHeldMs))
+        writeHeldRejections(true);
 }
 
-void TThreadLeitura::reportWeighing()
+void TThreadLeitura::writeHeldRejections(bool currentIncluded)
+{
+    if (m_held.isEmpty())
+        return;
+    const QList<HeldRejection> held = std::exchange(m_held, {});
+    const auto answer = [this, &held] {
+        for (const HeldRejection &row : held) {
+            reportWeighing(row.weighing);
+            if (!row.reply.isEmpty()) {
+                m_lastReply = row.reply;
+                m_lastReplyTo = row.reading;
+                sendReply(row.reply, row.connection);
+            }
+        }
+        queueWaitingAndRefresh();
+    };
+    try {
+        db::Transaction rows;
+        for (const HeldRejection &row : held)
+            GravarProducaoAutomatica(row.entry);
+        rows.commit();
+    } catch (...) {
+        // On disk before their packages hear of them, and written from there later.
+        QList<JournalEntry> entries;
+        for (const HeldRejection &row : held)
+            entries << row.entry;
+        m_pendingJournal->keep(entries);
+        answer();
+        m_failureAnswered = currentIncluded;
+        throw;
+    }
+    answer();
+}
+
+bool TThreadLeitura::messagesWaiting() const
+{
+    return m_mailboxes->vRetornossServerAutomatizacao.size() + m_mailboxes->vRetornossClientAutomatizacao.size() > 0;
+}
+
+std::optional<PackageWeighing> TThreadLeitura::refusedWeighing() const
 {
     // What a box refused for its weight weighed, and what it had to: the screen shows both
     // with its journal row.
     const int code = journalErrorCode(vERRO);
     const bool standardWeight = code == 15;
     if (code != 3 && code != 7 && code != 8 && code != 9 && !standardWeight)
+        return std::nullopt;
+    return PackageWeighing{FRetorno, standardWeight ? vPesoPadraoReal : Peso_Gravar,
+                           standardWeight ? pesopadraoMinimo : peso_minimo,
+                           standardWeight ? pesopadraoMaximo : peso_maximo};
+}
+
+void TThreadLeitura::reportWeighing(const std::optional<PackageWeighing> &weighing)
+{
+    if (!weighing)
         return;
-    const PackageWeighing weighing{FRetorno, standardWeight ? vPesoPadraoReal : Peso_Gravar,
-                                   standardWeight ? pesopadraoMinimo : peso_minimo,
-                                   standardWeight ? pesopadraoMaximo : peso_maximo};
-    queueOnUiThread([weighing] {
+    queueOnUiThread([weighing = *weighing] {
         if (TF_ProducaoAutomatizada *station = F_ProducaoAutomatizada)
             station->noteWeighing(weighing);
     });
@@ -259,6 +324,14 @@ void TThreadLeitura::endWithError(const QString &message)
 {
     Monitoragem(QStringLiteral("ERRO: \"except on E : Exception do\"") + message);
     vERRO = ERROR_9999;
+    if (m_failureAnswered) {
+        // The package at hand was journaled (kept) and answered with the rows held with it.
+        queueOnUiThread([this, message] { reportThreadError(message); });
+        reportEquipment(Equipment::Database, EquipmentHealth::Failed, message);
+        m_pendingJournal->writeAll();
+        queueOnUiThread([this] { ExecutaBotaoAtualizar(); });
+        return;
+    }
 
     JournalEntry entry;
     // The station's line when the package's line is not known yet, so the row shows on
@@ -389,20 +462,21 @@ void TThreadLeitura::replyToController(const QString &text)
 {
     m_lastReply = text;
     m_lastReplyTo = FRetorno;
-    sendReply(text);
+    sendReply(text, controllerConnection);
 }
 
 void TThreadLeitura::resendLastReply()
 {
+    // The answer the package had, or has once its row is written.
+    writeHeldRejections(false);
     if (!m_lastReply.isEmpty() && m_lastReplyTo == FStringAnterior)
-        sendReply(m_lastReply);
+        sendReply(m_lastReply, controllerConnection);
 }
 
-void TThreadLeitura::sendReply(const QString &text)
+void TThreadLeitura::sendReply(const QString &text, quint64 connection)
 {
     // Controllers take 8-bit text; Latin-1 is the code page of the plants' Portuguese.
     const QByteArray data = text.toLatin1();
-    const quint64 connection = controllerConnection;
     queueOnUiThread([this, connection, data] { m_equipment->sendToController(connection, data); });
 }
 

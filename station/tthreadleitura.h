@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPointer>
@@ -26,6 +27,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace prodauto::labels {
 class LabelJobHandle;
@@ -284,15 +286,37 @@ protected:
     void run() override;
 
 private:
+    // A refused package whose journal row waits to be written with the rows of the packages
+    // queued behind it, in one transaction: its answer goes out once the row is committed.
+    struct HeldRejection
+    {
+        JournalEntry entry;
+        QString reading;  // what the line sent (FRetorno)
+        QString reply;    // the controller's answer; empty: none
+        quint64 connection = 0;
+        std::optional<PackageWeighing> weighing;
+    };
+    // At most this many rows, and this long after the first, wait for one write.
+    static constexpr int MaxHeldRows = 100;
+    static constexpr int MaxHeldMs = 50;
+
     void Execute();
     void writeRejection();
+    // Writes the held rows, oldest first, in one transaction, then answers their packages
+    // in order. When the database refuses them they are kept in the pending journal (on
+    // disk) and answered, and the failure goes on; `currentIncluded` says whether the
+    // package at hand is among them (it is answered then, and its failure journaled so).
+    void writeHeldRejections(bool currentIncluded);
+    // More controller messages wait to be read.
+    bool messagesWaiting() const;
     void endWithError(const QString &message);
     void writePendingJournal();
-    void sendReply(const QString &text);
+    void sendReply(const QString &text, quint64 connection);
     void showMissingDevices();
     void reportThreadError(const QString &reason);
-    // Hands the weighing of a box refused for its weight to the screen.
-    void reportWeighing();
+    // The weighing of a box refused for its weight, handed to the screen with its row.
+    std::optional<PackageWeighing> refusedWeighing() const;
+    void reportWeighing(const std::optional<PackageWeighing> &weighing);
     void processPackage();
     // Journals and answers a box resent after its production (resentEntry).
     void answerResend();
@@ -319,6 +343,12 @@ private:
     // The answer given to the last package of a controller (reading thread only).
     QString m_lastReply;
     QString m_lastReplyTo;  // the reading it answered
+    // Refused packages whose rows wait to be written (reading thread only).
+    QList<HeldRejection> m_held;
+    QElapsedTimer m_heldSince;
+    // The failure at hand was met writing held rows that include the current package: it
+    // is journaled and answered already.
+    bool m_failureAnswered = false;
     // The devices whose link is down now (user-interface thread).
     QStringList m_missingDevices;
 };

@@ -314,6 +314,7 @@ private Q_SLOTS:
                             .arg(last)),
                  last - first + 1);
         line.station.form->btnatualizarClick();
+        QTRY_VERIFY(line.station.form->shiftCountersCounted());
         QCOMPARE(line.station.form->lblContadores->count().boxes, int(last - first + 1));
         QCOMPARE(line.station.form->lblContadores->count().rejectCount(), 0);
     }

@@ -381,6 +381,51 @@ private:
 
 } // namespace
 
+// Another connection holds SQLite's lock, `statement` ("BEGIN EXCLUSIVE" keeps readers
+// out too, "BEGIN IMMEDIATE" only writers), from a thread of its own until released.
+class HeldLock
+{
+public:
+    HeldLock(RoadLine &line, const QString &statement)
+        : m_holder(QThread::create([this, &line, statement] {
+            {
+                QSqlDatabase other = line.station.db->openAnother(QStringLiteral("writer-lock"));
+                QSqlQuery hold(other);
+                hold.exec(statement);
+                m_holding.release();
+                m_release.tryAcquire(1, 60000);
+                hold.exec(QStringLiteral("ROLLBACK"));
+                hold.finish();
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("writer-lock"));
+        }))
+    {
+        m_holder->start();
+    }
+    ~HeldLock() { release(); }
+    bool held() { return m_holding.tryAcquire(1, 10000); }
+    void release()
+    {
+        if (!m_holder->isFinished()) {
+            m_release.release();
+            m_holder->wait();
+        }
+    }
+
+private:
+    QSemaphore m_holding;
+    QSemaphore m_release;
+    std::unique_ptr<QThread> m_holder;
+};
+
+// Rows kept in the pending journal that hold `text`.
+qsizetype keptRows(const QByteArray &text)
+{
+    QFile file(PendingJournal::defaultFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count(text) : 0;
+}
+
 class TestProductionRoad : public QObject
 {
     Q_OBJECT
@@ -607,39 +652,56 @@ private Q_SLOTS:
             QSKIP("a writer lock held by another process past the busy timeout is SQLite's");
         QFile::remove(PendingJournal::defaultFile());
         QVERIFY(line.start());
-        QSemaphore holding;
-        QSemaphore release;
-        std::unique_ptr<QThread> holder(QThread::create([&] {
-            {
-                QSqlDatabase other = line.station.db->openAnother(QStringLiteral("writer-lock"));
-                QSqlQuery hold(other);
-                hold.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-                holding.release();
-                release.tryAcquire(1, 60000);
-                hold.exec(QStringLiteral("ROLLBACK"));
-                hold.finish();
-                other.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("writer-lock"));
-        }));
-        holder->start();
-        QVERIFY(holding.tryAcquire(1, 10000));
-        const auto keptRows = [] {
-            QFile file(PendingJournal::defaultFile());
-            return file.open(QIODevice::ReadOnly) ? file.readAll().count("ERROR_9999") : 0;
-        };
+        HeldLock lock(line, QStringLiteral("BEGIN EXCLUSIVE"));
+        QVERIFY(lock.held());
 
         line.controller->send(reading(7003101, 12.0).toLatin1());
         QTRY_VERIFY_WITH_TIMEOUT(line.replies.startsWith("500: ERROR_9999"), 40000);
-        const qsizetype keptAtTheAnswer = keptRows();
-        release.release();
-        holder->wait();
+        const qsizetype keptAtTheAnswer = keptRows("ERROR_9999");
+        lock.release();
         QCOMPARE(keptAtTheAnswer, 1);
         const QString rows = QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_pre_etiqueta = 7003101 "
                                             "AND mensagem_erro LIKE 'ERROR_9999%'");
         // Then it is written, or still kept for the station's next start: once, either way.
         QTest::qWait(2000);
-        QCOMPARE(number(rows) + keptRows(), qint64(1));
+        QCOMPARE(number(rows) + keptRows("ERROR_9999"), qint64(1));
+    }
+
+    // Refused packages queued behind each other are journaled together; when the database
+    // cannot take their rows, each is kept on disk before its answer, answered with its own
+    // refusal, and journaled once in the end.
+    void refusedRowsKeptWhenTheirWriteFails()
+    {
+        RoadLine line;
+        if (line.station.db->engine() != db::Engine::SQLite)
+            QSKIP("a writer lock held by another process past the busy timeout is SQLite's");
+        // No error label: the rows wait for nothing but the database.
+        line.station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET imprime_etiqueta_erro = 0 WHERE id_linha_producao = 3"));
+        QFile::remove(PendingJournal::defaultFile());
+        QVERIFY(line.start());
+        HeldLock lock(line, QStringLiteral("BEGIN IMMEDIATE"));
+        QVERIFY(lock.held());
+
+        // Pre-labels the line never made, in one write.
+        const QList<qint64> preLabels{7999001, 7999002, 7999003};
+        QByteArray burst;
+        for (const qint64 preLabel : preLabels)
+            burst += reading(preLabel, 12.0).toLatin1() + "\r\n";
+        line.controller->send(burst);
+        QTRY_VERIFY_WITH_TIMEOUT(line.replies.startsWith("400: ERROR_0004"), 40000);
+        // Every row answered so far was on disk when its answer went.
+        const qsizetype answered = line.replies.count("400: ERROR_0004");
+        QVERIFY2(keptRows("ERROR_0004") >= answered, line.replies.constData());
+        QVERIFY2(!line.replies.contains("500:"), line.replies.constData());
+        lock.release();
+
+        QTest::qWait(2000);
+        for (const qint64 preLabel : preLabels.first(answered)) {
+            const QByteArray text = reading(preLabel, 12.0).toLatin1();
+            const qint64 written = number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica "
+                                                         "WHERE string_plc = '%1'").arg(QString::fromLatin1(text)));
+            QCOMPARE(written + keptRows(text), qint64(1));
+        }
     }
 
     // A box rejected for a sample not collected keeps its one place and weight in its lot

@@ -178,7 +178,11 @@ class TestStationFloor : public QObject
         m_form->DBLookupComboBox1->setCurrentIndex(index);
         m_form->btnatualizarClick();
         QCoreApplication::processEvents();
+        waitForCounters();
     }
+
+    // The day's rows are counted off the screen's thread: the counters show them a moment later.
+    void waitForCounters() { QTRY_VERIFY(m_form->shiftCountersCounted()); }
 
     // The three languages at the plants' two screen sizes.
     static void languagesAndScreens()
@@ -425,6 +429,7 @@ private Q_SLOTS:
                                       "(nextval('kavro_pcp.sq_producao_automatica'), 10, NULL, %1, '%2', '%3', '%4')")
                            .arg(entry, kavro::DataHoraServidor().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), message, reading));
             m_form->btnatualizarClick();
+            waitForCounters();
         };
 
         // Stopped: how to start it, and nothing of the day yet.
@@ -964,6 +969,7 @@ private Q_SLOTS:
         m_form->btnInicioClick();
         QVERIFY(stopped.wait(10000));
         m_form->btnatualizarClick();
+        waitForCounters();
 
         const ShiftCount &count = m_form->lblContadores->count();
         QCOMPARE(count.boxes, 2);
@@ -1050,6 +1056,7 @@ private Q_SLOTS:
                                       "(nextval('kavro_pcp.sq_producao_automatica'), 10, %1, %2, '%3', '%4', %5)")
                            .arg(preLabel, entry, today(time), message, reading.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + reading + QLatin1Char('\'')));
             m_form->btnatualizarClick();
+            waitForCounters();
         };
         insert(QStringLiteral("00:00:01"), QStringLiteral("5001"), QStringLiteral("900"), QStringLiteral("Gerado Lote Entrada"), QStringLiteral("5001"));
         insert(QStringLiteral("00:00:02"), QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("Comunicação restabelecida com balança COM3"), {});
@@ -1115,6 +1122,7 @@ private Q_SLOTS:
         openForm(3, QSize(1024, 768));
         QCOMPARE(m_form->pnUltimaCaixa->weightText(), QStringLiteral("1.234,500 kg"));
         m_form->setDisplayLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        waitForCounters();
         QCOMPARE(m_form->journalModel()->index(0, JournalModel::PesoLiquido).data().toString(), QStringLiteral("1,234.500"));
         QCOMPARE(m_form->pnUltimaCaixa->weightText(), QStringLiteral("1,234.500 kg"));
         QVERIFY2(m_form->lblContadores->fullText().contains(QStringLiteral("1,234.500 kg")), qPrintable(m_form->lblContadores->fullText()));
@@ -1139,10 +1147,12 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         m_form->DBLookupComboBox1->setCurrentIndex(m_form->DBLookupComboBox1->findData(10));
         QCOMPARE(m_form->journalModel()->rowCount(), 1);
+        waitForCounters();
         QCOMPARE(m_form->lblContadores->count().boxes, 1);
         QCOMPARE(m_form->pnUltimaCaixa->verdict(), LastPackagePanel::Verdict::Accepted);
         m_form->cxDateEdit1->setDate(QDate::currentDate().addDays(-1));
         QCOMPARE(m_form->journalModel()->rowCount(), 1);
+        waitForCounters();
         QCOMPARE(m_form->lblContadores->count().rejectCount(), 1);
         saveScreen(m_form, QStringLiteral("day-at-once"));
     }

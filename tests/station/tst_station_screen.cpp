@@ -326,7 +326,8 @@ private Q_SLOTS:
             return a.boxes == b.boxes && a.kilograms == b.kilograms && a.rejects == b.rejects
                 && a.firstBox == b.firstBox && a.lastBox == b.lastBox;
         };
-        QVERIFY(sameCount(m_form->lblContadores->count(), wholeDay()));
+        // The day's settled rows are counted off the screen's thread: shown once counted.
+        QTRY_VERIFY(sameCount(m_form->lblContadores->count(), wholeDay()));
         QCOMPARE(m_form->lblContadores->count().boxes, 799);
 
         // Three new rows and the late one; ten requests make one refresh.

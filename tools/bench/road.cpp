@@ -974,6 +974,7 @@ void prefillDay(QSqlDatabase &db, int rows)
 struct DayResult
 {
     QString engine;
+    int round = 1;
     int dayRows = 0;
     int sent = 0;
     int answered = 0;
@@ -1041,14 +1042,25 @@ DayResult dayRun(bench::DemoDatabase &demo, int dayRows, int boxes, int warmup)
     return result;
 }
 
+// The median of some figures (the mean of the middle two for an even count).
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 void printDayTable(const QList<DayResult> &results)
 {
     out() << QStringLiteral("\nA long day (the whole station, one box after another, sent to answered):\n\n"
-                            "| engine | day's rows before | boxes | answered | produced | p50 ms | p99 ms | max ms |\n"
-                            "|---|---|---|---|---|---|---|---|\n");
+                            "| engine | round | day's rows before | boxes | answered | produced | p50 ms | p99 ms | max ms |\n"
+                            "|---|---|---|---|---|---|---|---|---|\n");
     for (const DayResult &r : results) {
-        out() << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |\n")
+        out() << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |\n")
                      .arg(r.engine)
+                     .arg(r.round)
                      .arg(r.dayRows)
                      .arg(r.sent)
                      .arg(r.answered)
@@ -1059,27 +1071,49 @@ void printDayTable(const QList<DayResult> &results)
         if (!r.firstRefusal.isEmpty())
             out() << QStringLiteral("  refused (%1, %2 rows): %3\n").arg(r.engine).arg(r.dayRows).arg(r.firstRefusal);
     }
-    // The growth of each engine from its smallest day to its largest.
-    QMap<QString, std::pair<const DayResult *, const DayResult *>> span;
+    // Per engine and day length the median over the rounds: one round's p99 rests on its
+    // two or three slowest boxes, which a busy machine moves either way.
+    struct Figures
+    {
+        std::vector<double> p50;
+        std::vector<double> p99;
+    };
+    QMap<QString, QMap<int, Figures>> rounds;
     for (const DayResult &r : results) {
-        auto &[smallest, largest] = span[r.engine];
-        if (!smallest || r.dayRows < smallest->dayRows)
-            smallest = &r;
-        if (!largest || r.dayRows > largest->dayRows)
-            largest = &r;
+        Figures &figures = rounds[r.engine][r.dayRows];
+        figures.p50.push_back(r.perBox.p50);
+        figures.p99.push_back(r.perBox.p99);
     }
-    for (auto it = span.cbegin(); it != span.cend(); ++it) {
-        const auto &[smallest, largest] = it.value();
+    out() << QStringLiteral("\nMedian over the rounds:\n\n| engine | day's rows before | rounds | p50 ms | p99 ms |\n"
+                            "|---|---|---|---|---|\n");
+    for (auto engine = rounds.cbegin(); engine != rounds.cend(); ++engine) {
+        for (auto day = engine->cbegin(); day != engine->cend(); ++day) {
+            out() << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
+                         .arg(engine.key())
+                         .arg(day.key())
+                         .arg(day->p50.size())
+                         .arg(median(day->p50), 0, 'f', 1)
+                         .arg(median(day->p99), 0, 'f', 1);
+        }
+    }
+    // The growth of each engine from its smallest day to its largest.
+    for (auto engine = rounds.cbegin(); engine != rounds.cend(); ++engine) {
+        const auto smallest = engine->cbegin();
+        const auto largest = std::prev(engine->cend());
+        const double p50From = median(smallest->p50);
+        const double p50To = median(largest->p50);
+        const double p99From = median(smallest->p99);
+        const double p99To = median(largest->p99);
         out() << QStringLiteral("day growth (%1): p50 %2 ms at %3 rows, %4 ms at %5 rows (%6 x); p99 %7 ms, %8 ms (%9 x)\n")
-                     .arg(it.key())
-                     .arg(smallest->perBox.p50, 0, 'f', 1)
-                     .arg(smallest->dayRows)
-                     .arg(largest->perBox.p50, 0, 'f', 1)
-                     .arg(largest->dayRows)
-                     .arg(smallest->perBox.p50 > 0 ? largest->perBox.p50 / smallest->perBox.p50 : 0, 0, 'f', 2)
-                     .arg(smallest->perBox.p99, 0, 'f', 1)
-                     .arg(largest->perBox.p99, 0, 'f', 1)
-                     .arg(smallest->perBox.p99 > 0 ? largest->perBox.p99 / smallest->perBox.p99 : 0, 0, 'f', 2);
+                     .arg(engine.key())
+                     .arg(p50From, 0, 'f', 1)
+                     .arg(smallest.key())
+                     .arg(p50To, 0, 'f', 1)
+                     .arg(largest.key())
+                     .arg(p50From > 0 ? p50To / p50From : 0, 0, 'f', 2)
+                     .arg(p99From, 0, 'f', 1)
+                     .arg(p99To, 0, 'f', 1)
+                     .arg(p99From > 0 ? p99To / p99From : 0, 0, 'f', 2);
     }
 }
 
@@ -1118,6 +1152,9 @@ struct FloodResult
     qint64 journaled = 0;           // rows of the flood's messages in the end
     qint64 journaledOnce = 0;       // distinct messages among them
     double lastAnswerAfterMs = -1;  // the last answer after the last message was sent
+    // Messages journaled and answered a second, from the first message sent to the last
+    // answer (the line's pace is messages / seconds).
+    double journaledPerSecond = 0;
     bench::Percentiles lag;         // a message's answer after the message, ms
     // The stop asked for (SIGTERM) in the middle of a second flood.
     int sentAtStop = 0;
@@ -1258,6 +1295,8 @@ FloodResult floodRun(bench::DemoDatabase &demo, int messages, double seconds)
         result.lastAnswerAfterMs = (lastAnswerAt - sendEnd) / 1e6;
     result.lag = bench::percentiles(lags);
     std::tie(result.journaled, result.journaledOnce) = floodRows();
+    if (!lags.empty() && lastAnswerAt > sentAt.front())
+        result.journaledPerSecond = qMin(result.journaled, qint64(result.answered)) / ((lastAnswerAt - sentAt.front()) / 1e9);
 
     // A second flood, with SIGTERM halfway.
     std::vector<qint64> sentAgain;
@@ -1291,10 +1330,11 @@ void printFloodTable(const QList<FloodResult> &results)
     out() << QStringLiteral("\nFlood (the host program, kiosk, screen offscreen; every fifth message a box, the others "
                             "unknown pre-labels):\n\n"
                             "| engine | messages in s | answered | journaled (at the last send) | journaled once | "
-                            "answer lag p50 / p99 / max ms | last answer after the last send ms | SIGTERM to exit ms | checks |\n"
-                            "|---|---|---|---|---|---|---|---|---|\n");
+                            "journaled a second | answer lag p50 / p99 / max ms | last answer after the last send ms | "
+                            "SIGTERM to exit ms | checks |\n"
+                            "|---|---|---|---|---|---|---|---|---|---|\n");
     for (const FloodResult &r : results) {
-        out() << QStringLiteral("| %1 | %2 in %3 | %4 | %5 (%6) | %7 | %8 / %9 / %10 | %11 | %12 | %13 |\n")
+        out() << QStringLiteral("| %1 | %2 in %3 | %4 | %5 (%6) | %7 | %8 of %9 | %10 / %11 / %12 | %13 | %14 | %15 |\n")
                      .arg(r.engine)
                      .arg(r.sent)
                      .arg(r.seconds)
@@ -1302,6 +1342,8 @@ void printFloodTable(const QList<FloodResult> &results)
                      .arg(r.journaled)
                      .arg(r.journaledAtSendEnd)
                      .arg(r.journaledOnce)
+                     .arg(r.journaledPerSecond, 0, 'f', 0)
+                     .arg(r.seconds > 0 ? r.sent / r.seconds : 0, 0, 'f', 0)
                      .arg(r.lag.p50, 0, 'f', 1)
                      .arg(r.lag.p99, 0, 'f', 1)
                      .arg(r.lag.max, 0, 'f', 1)
@@ -1347,6 +1389,9 @@ int main(int argc, char **argv)
                       QStringLiteral("list")});
     parser.addOption({QStringLiteral("day-boxes"), QStringLiteral("Boxes measured per day length."), QStringLiteral("n"),
                       QStringLiteral("200")});
+    parser.addOption({QStringLiteral("day-rounds"),
+                      QStringLiteral("Rounds over the day lengths (each on fresh databases); the figures are their medians."),
+                      QStringLiteral("n"), QStringLiteral("3")});
     parser.addOption({QStringLiteral("flood"),
                       QStringLiteral("Instead of the runs above: the host program flooded with this many controller "
                                      "messages, then flooded again and stopped with SIGTERM halfway."),
@@ -1386,16 +1431,25 @@ int main(int argc, char **argv)
         QList<int> sizes;
         for (const QString &size : parser.value(QStringLiteral("day-rows")).split(QLatin1Char(','), Qt::SkipEmptyParts))
             sizes << qMax(0, size.trimmed().toInt());
+        const int dayRounds = qMax(1, parser.value(QStringLiteral("day-rounds")).toInt());
         QList<DayResult> days;
         bool answeredAll = true;
-        for (const int size : std::as_const(sizes)) {
-            {
-                bench::DemoDatabase demo(QStringLiteral("bench_day_sqlite"));
-                days << dayRun(demo, size, boxes, warmup);
-            }
-            if (const std::optional<bench::PostgresServer> server = bench::postgresServer(parser)) {
-                bench::DemoDatabase demo(*server, QStringLiteral("bench_day_%1").arg(size), QStringLiteral("bench_day_pg"));
-                days << dayRun(demo, size, boxes, warmup);
+        // Each round runs every day length once, so that what else the machine does in a
+        // while falls on all of them alike.
+        for (int round = 1; round <= dayRounds; ++round) {
+            for (const int size : std::as_const(sizes)) {
+                {
+                    bench::DemoDatabase demo(QStringLiteral("bench_day_sqlite"));
+                    days << dayRun(demo, size, boxes, warmup);
+                    days.last().round = round;
+                }
+                if (const std::optional<bench::PostgresServer> server = bench::postgresServer(parser)) {
+                    bench::DemoDatabase demo(*server, QStringLiteral("bench_day_%1").arg(size), QStringLiteral("bench_day_pg"));
+                    days << dayRun(demo, size, boxes, warmup);
+                    days.last().round = round;
+                }
+                out() << QStringLiteral("round %1, %2 rows done\n").arg(round).arg(size);
+                out().flush();
             }
         }
         for (const DayResult &r : std::as_const(days))
