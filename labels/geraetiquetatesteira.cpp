@@ -319,40 +319,60 @@ void TGeraEtiquetaTesteira::onScreen(const std::function<void()> &operation)
 }
 
 // The status and progress bars only tell the operator how a job goes: they are updated
-// behind the job, which never waits for a busy screen to draw them.
+// behind the job, which never waits for a busy screen to draw them. The bars are looked at
+// on the screen's thread, where they may have gone meanwhile.
+void TGeraEtiquetaTesteira::behindTheJob(const std::function<void()> &operation)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        operation();
+    else
+        QMetaObject::invokeMethod(app, operation, Qt::QueuedConnection);
+}
+
 void TGeraEtiquetaTesteira::IniciarStatusImpressao()
 {
-    if (QStatusBar *barra = etiqueta.BarraStatus.data()) {
-        QMetaObject::invokeMethod(barra, [barra, texto = QStringLiteral("Etiquetas : 1 de %1").arg(etiqueta.qtdEtiquetas)] {
+    if (etiqueta.BarraStatus.isNull())
+        return;
+    behindTheJob([barra = etiqueta.BarraStatus, texto = QStringLiteral("Etiquetas : 1 de %1").arg(etiqueta.qtdEtiquetas)] {
+        if (barra) {
             barra->clearMessage();
             barra->showMessage(texto);
-        });
-    }
+        }
+    });
 }
 
 void TGeraEtiquetaTesteira::IniciarBarraProgresso()
 {
-    if (QProgressBar *barra = etiqueta.BarraProgressao.data()) {
-        QMetaObject::invokeMethod(barra, [barra, maximo = etiqueta.qtdEtiquetas] {
+    if (etiqueta.BarraProgressao.isNull())
+        return;
+    behindTheJob([barra = etiqueta.BarraProgressao, maximo = etiqueta.qtdEtiquetas] {
+        if (barra) {
             barra->setMaximum(maximo);
             barra->setValue(0);
-        });
-    }
+        }
+    });
 }
 
 void TGeraEtiquetaTesteira::AvancarBarraProgresso()
 {
-    if (QProgressBar *barra = etiqueta.BarraProgressao.data())
-        QMetaObject::invokeMethod(barra, [barra] { barra->setValue(barra->value() + 1); });
+    if (etiqueta.BarraProgressao.isNull())
+        return;
+    behindTheJob([barra = etiqueta.BarraProgressao] {
+        if (barra)
+            barra->setValue(barra->value() + 1);
+    });
 }
 
 void TGeraEtiquetaTesteira::AtualizarStatusImpressao()
 {
-    if (QStatusBar *barra = etiqueta.BarraStatus.data()) {
-        QMetaObject::invokeMethod(barra, [barra, texto = QStringLiteral("Etiquetas Impressas: %1 de %2")
-                                                             .arg(etiqueta.iteracaoEtiquetas)
-                                                             .arg(etiqueta.qtdEtiquetas)] { barra->showMessage(texto); });
-    }
+    if (etiqueta.BarraStatus.isNull())
+        return;
+    behindTheJob([barra = etiqueta.BarraStatus,
+                  texto = QStringLiteral("Etiquetas Impressas: %1 de %2").arg(etiqueta.iteracaoEtiquetas).arg(etiqueta.qtdEtiquetas)] {
+        if (barra)
+            barra->showMessage(texto);
+    });
 }
 
 namespace {

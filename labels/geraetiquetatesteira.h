@@ -122,6 +122,8 @@ private:
     void insertStationJournalRow();
     // Runs a screen operation on the user-interface thread and waits for it.
     static void onScreen(const std::function<void()> &operation);
+    // Runs it there without waiting.
+    static void behindTheJob(const std::function<void()> &operation);
 
     std::shared_ptr<LabelPrinter> m_impressora;
     std::shared_ptr<LabelJobHandle> m_handle;

@@ -293,9 +293,10 @@ private Q_SLOTS:
         QCOMPARE(column(QStringLiteral("SELECT coalesce(numero_caixa, '') FROM kavro_pcp.lote_entrada ORDER BY id_lote_entrada")),
                  boxes);
         const int made = int(boxes.size());
-        QCOMPARE(progress.maximum(), made);
-        QCOMPARE(progress.value(), made);
-        QCOMPARE(status.currentMessage(), QStringLiteral("Etiquetas Impressas: %1 de %1").arg(made));
+        // The bars follow the job without holding it up.
+        QTRY_COMPARE(progress.maximum(), made);
+        QTRY_COMPARE(progress.value(), made);
+        QTRY_COMPARE(status.currentMessage(), QStringLiteral("Etiquetas Impressas: %1 de %1").arg(made));
         // Only the numbers drawn consumed the sequence.
         const qint64 drawn = boxNumber.isEmpty() ? made : boxNumber.compare(QLatin1String("isento"), Qt::CaseInsensitive) == 0 ? 0 : made - 1;
         QCOMPARE(count(QStringLiteral("SELECT nextval('kavro_pcp.sq_numero_caixa') FROM dual")), drawn + 1);
@@ -506,8 +507,8 @@ private Q_SLOTS:
         request.Q_SaldoProducao = &balance;
         run(request, std::make_shared<RecordingPrinter>());
 
-        QCOMPARE(progress.value(), 2);
-        QCOMPARE(status.currentMessage(), QStringLiteral("Etiquetas Impressas: 2 de 2"));
+        QTRY_COMPARE(progress.value(), 2);
+        QTRY_COMPARE(status.currentMessage(), QStringLiteral("Etiquetas Impressas: 2 de 2"));
         QCOMPARE(traceability.reopened, 2);
         QCOMPARE(summary.reopened, 2);
         QCOMPARE(balance.reopened, 2);
