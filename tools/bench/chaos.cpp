@@ -872,6 +872,8 @@ bool ChaosRun::injectFault()
 
 int ChaosRun::run()
 {
+    if (m_demo.isPostgres() && !m_options.keepServer && m_demo.server()->maintenance.host.contains(QLatin1Char(',')) && !m_pair)
+        out() << "  the servers under --pg-host are no primary with its standby of this machine: no failovers\n";
     prepare();
     for (Station &s : m_stations) {
         startHost(s);
