@@ -122,6 +122,7 @@ void TThreadLeitura::Execute()
 
     try {
         writePendingJournal();
+        m_stages->settlePrintedLabels(*this);
         while (!isInterruptionRequested()) {
             LimparVariaveisLeitura();
             FRetorno = m_stages->GetValue(*this);
@@ -136,6 +137,7 @@ void TThreadLeitura::Execute()
                 writeRejection();
             if (!FRetorno.isEmpty() || !vERRO.isEmpty()) {
                 writePendingJournal();
+                m_stages->settlePrintedLabels(*this);
                 reportEquipment(Equipment::Database, EquipmentHealth::Working);
             }
         }
