@@ -89,6 +89,8 @@ constexpr int CopyOffset = 100000;  // added to the ids of a line's copy
 constexpr int AnswerTimeoutMs = 25000;
 // How often a box is sent at most before the run gives up on it.
 constexpr int MaxSends = 12;
+// How long after its answer a box taken may be sent again as if its answer was lost.
+constexpr int ResendWithinS = 300;
 
 double boxWeight(qint64 n)
 {
@@ -703,9 +705,12 @@ void ChaosRun::exchange(Station &s)
         if (const int b = fresh(); b >= 0)
             c.send(b, wire(m_boxes[size_t(b)]));
     } else if (kind < 92) {  // a box answered before, sent again: its answer was lost
+        // Moments later, as a controller does: the station answers "200" again within its
+        // resend window (10 minutes) and ERROR_0005 after it, rightly.
+        const QDateTime now = QDateTime::currentDateTime();
         QList<int> taken;
         for (size_t i = 0; i < m_boxes.size(); ++i) {
-            if (m_boxes[i].station == s.index && m_boxes[i].taken())
+            if (m_boxes[i].station == s.index && m_boxes[i].taken() && m_boxes[i].lastAnswer.secsTo(now) < ResendWithinS)
                 taken << int(i);
         }
         if (!taken.isEmpty()) {
