@@ -112,6 +112,20 @@ void StationPackageStages::requestLabel(station::TThreadLeitura &thread)
     thread.queueWaitingAndRefresh();
 }
 
+void StationPackageStages::settlePrintedLabels(station::TThreadLeitura &thread)
+{
+    // A box told "200" is not sent again: its mark goes now, not when it is read again.
+    for (const qint64 entrada : thread.labelledWhileMarked.entries()) {
+        try {
+            clearLabelOwed(entrada);
+        } catch (const std::exception &) {
+            return;  // the database is still away: after the next package
+        }
+        thread.labelledWhileMarked.noteCleared(entrada);
+        thread.Monitoragem(QStringLiteral("Marca de etiqueta pendente da entrada %1 removida: etiqueta já impressa").arg(entrada));
+    }
+}
+
 void StationPackageStages::printOwedLabel(station::TThreadLeitura &thread)
 {
     const std::optional<OwedLabel> owed = owedLabelOf(thread.owedLabelEntry);

@@ -38,6 +38,9 @@ public:
     // validatePackage): prints that label and tells the line, as requestLabel does for a new
     // box. Stages that record no production have nothing to print.
     virtual void printOwedLabel(TThreadLeitura &) {}
+    // Between packages: clears the owed marks of labels that reached their printer while
+    // the database could not take their mark away, once it can.
+    virtual void settlePrintedLabels(TThreadLeitura &) {}
     // Prints an error label for journal row `NumeroCaixa`; true when the label request
     // ran to its end.
     virtual bool ImpressaoErro(TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) = 0;

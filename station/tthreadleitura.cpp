@@ -122,6 +122,7 @@ void TThreadLeitura::Execute()
 
     try {
         writePendingJournal();
+        m_stages->settlePrintedLabels(*this);
         while (!isInterruptionRequested()) {
             m_failureAnswered = false;
             LimparVariaveisLeitura();
@@ -137,6 +138,7 @@ void TThreadLeitura::Execute()
                 writeRejection();
             if (!FRetorno.isEmpty() || !vERRO.isEmpty()) {
                 writePendingJournal();
+                m_stages->settlePrintedLabels(*this);
                 reportEquipment(Equipment::Database, EquipmentHealth::Working);
             }
         }

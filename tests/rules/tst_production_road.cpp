@@ -1231,12 +1231,18 @@ private Q_SLOTS:
     void labelPrintedWhileItsMarkCannotGo_data()
     {
         QTest::addColumn<bool>("restarted");
-        QTest::newRow("the same station") << false;
-        QTest::newRow("a station started again") << true;
+        // The box read again, or only the next box: the mark goes once the database takes
+        // it, whether or not the controller sends the labelled box again (it was told "200").
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("the same station") << false << true;
+        QTest::newRow("a station started again") << true << true;
+        QTest::newRow("the next box") << false << false;
+        QTest::newRow("the next box after a start") << true << false;
     }
     void labelPrintedWhileItsMarkCannotGo()
     {
         QFETCH(bool, restarted);
+        QFETCH(bool, readAgain);
         RoadLine line;
         test::FaultyPrinter printer(test::PrinterFault::None);
         line.usePrinter(printer.port());
@@ -1262,10 +1268,10 @@ private Q_SLOTS:
         }
         line.station.db->exec(sqlite ? QStringLiteral("DROP TRIGGER kavro_pcp.marca_presa;")
                                      : QStringLiteral("DROP TRIGGER marca_presa ON kavro_pcp.etiqueta_pendente;"));
-        QCOMPARE(line.send(reading(7003101, 12.1)), Accepted);
-        QCOMPARE(owedLabels(entrada), 0);
+        QCOMPARE(line.send(reading(readAgain ? 7003101 : 7003102, 12.1)), Accepted);
+        QTRY_COMPARE_WITH_TIMEOUT(owedLabels(entrada), 0, 10000);
         QTest::qWait(200);
-        QCOMPARE(printer.simulator.printed().size(), 1);
+        QCOMPARE(printer.simulator.printed().size(), readAgain ? 1 : 2);
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.segunda_via WHERE id_lote_entrada = %1").arg(entrada)), 0);
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE mensagem_erro LIKE 'ERROR_9992%'")), 0);
     }

@@ -9,7 +9,7 @@
 # TLS: TCP on 127.0.0.1 with TLS only (CERT_DIR/server.crt and server.key), SCRAM
 # passwords, every statement logged to BASE_DIR/server.log; the administrator "postgres"
 # without a password on the Unix socket in BASE_DIR; one database "kavro" with the demo data.
-#        postgres-server.sh start-pair|stop-pair BASE_DIR PORT STANDBY_PORT DBTOOL
+#        postgres-server.sh start-pair|start-durable-pair|stop-pair BASE_DIR PORT STANDBY_PORT DBTOOL
 # As root the server runs as the "postgres" user. "start" runs it fast for the tests (no
 # fsync, commits not waited for); "start-durable" runs it as a plant does (fsync,
 # synchronous_commit and full_page_writes on, the server's defaults) and also listens on
@@ -19,10 +19,13 @@
 # with pg_basebackup -R (BASE_DIR/standby/data, socket in BASE_DIR/standby, STANDBY_PORT)
 # streaming from it, and the primary made to wait for the standby at every commit
 # (synchronous_standby_names, synchronous_commit=on) once the standby follows.
+# "start-durable-pair" makes the same pair with both servers durable as "start-durable"
+# runs one (fsync and full_page_writes on), on their Unix sockets only, for benchmarks.
 set -euo pipefail
 
 action=$1 base=$2 port=$3
-if [ "$action" = start-pair ] || [ "$action" = stop-pair ]; then
+case "$action" in start-pair|start-durable-pair|stop-pair) pair=1 ;; *) pair= ;; esac
+if [ -n "$pair" ]; then
   standby_port=${4:?standby port}; dbtool=${5:-}
 else
   dbtool=${4:-}
@@ -47,13 +50,15 @@ case "$action" in
     stop
     rm -rf "$base"
     ;;
-  start|start-durable|start-pair)
+  start|start-durable|start-pair|start-durable-pair)
     stop
     rm -rf "$base"
     mkdir -p "$base"
     [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$base"
     as_owner "$bindir/initdb" -D "$base/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$base/initdb.log"
-    if [ "$action" = start-pair ]; then
+    if [ "$action" = start-durable-pair ]; then
+      options="-c listen_addresses='' -c fsync=on -c synchronous_commit=on -c full_page_writes=on"
+    elif [ "$action" = start-pair ]; then
       # Commits are acknowledged once the standby has them: written through, not fsynced
       # (a test's machine does not lose power).
       options="-c listen_addresses='' -c fsync=off -c synchronous_commit=on -c full_page_writes=off"
@@ -73,7 +78,7 @@ case "$action" in
       "$dbtool" install --host "$base" --port "$port" --database prodauto_template --user postgres
       "$dbtool" install --seed --host "$base" --port "$port" --database prodauto_demo --user postgres
     fi
-    if [ "$action" = start-pair ]; then
+    if [ -n "$pair" ]; then
       standby=$base/standby
       as_owner mkdir -m 0700 "$standby"
       as_owner "$bindir/pg_basebackup" -h "$base" -p "$port" -U postgres -D "$standby/data" -R -X stream -c fast \
@@ -119,5 +124,5 @@ HBA
     ;;
   *)
     echo "usage: $0 start|start-durable|start-plant|stop BASE_DIR PORT [DBTOOL [CERT_DIR]]" >&2
-    echo "       $0 start-pair|stop-pair BASE_DIR PORT STANDBY_PORT [DBTOOL]" >&2; exit 2 ;;
+    echo "       $0 start-pair|start-durable-pair|stop-pair BASE_DIR PORT STANDBY_PORT [DBTOOL]" >&2; exit 2 ;;
 esac

@@ -1,6 +1,7 @@
 #include "benchsupport.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/databaseerror.h"
 #include "platform/db/session.h"
 
 #include <QCommandLineParser>
@@ -62,8 +63,10 @@ QString timestampLiteral(const QSqlDatabase &db, const QDateTime &when)
 
 void addPostgresOptions(QCommandLineParser &parser)
 {
-    parser.addOption({PgHost, QStringLiteral("PostgreSQL host or socket folder."), QStringLiteral("host")});
-    parser.addOption({PgPort, QStringLiteral("PostgreSQL port."), QStringLiteral("port"), QStringLiteral("5432")});
+    parser.addOption({PgHost, QStringLiteral("PostgreSQL host or socket folder (several, comma-separated: a primary and its standby)."),
+                      QStringLiteral("host")});
+    parser.addOption({PgPort, QStringLiteral("PostgreSQL port (or one per host, comma-separated)."), QStringLiteral("port"),
+                      QStringLiteral("5432")});
     parser.addOption({PgUser, QStringLiteral("PostgreSQL user."), QStringLiteral("user"), QStringLiteral("postgres")});
     parser.addOption({PgTemplate, QStringLiteral("Database with the demo plant to clone."), QStringLiteral("name"),
                       QStringLiteral("prodauto_demo")});
@@ -76,7 +79,8 @@ std::optional<PostgresServer> postgresServer(const QCommandLineParser &parser)
     PostgresServer server;
     server.maintenance.kind = db::ConnectionSettings::Kind::PostgreSQL;
     server.maintenance.host = parser.value(PgHost);
-    server.maintenance.port = parser.value(PgPort).toInt();
+    if (!db::setPostgresPorts(server.maintenance, parser.value(PgPort)))
+        qFatal("--pg-port: no port number, or one per host: %s", qPrintable(parser.value(PgPort)));
     server.maintenance.userName = parser.value(PgUser);
     server.maintenance.databaseName = QStringLiteral("postgres");
     server.templateName = parser.value(PgTemplate);
@@ -104,8 +108,21 @@ DemoDatabase::DemoDatabase(const PostgresServer &server, const QString &name, co
     if (!stationHost.isEmpty()) {
         settings.host = stationHost;
         settings.port = stationPort;
+        settings.ports.clear();
     }
-    db::openPostgres(settings, m_connectionName);
+    // Of a primary and its standby, the standby named first refuses a database it has not
+    // replayed yet (and the next host is not tried then): a moment later it has it.
+    QDeadlineTimer replayed(30000);
+    while (true) {
+        try {
+            db::openPostgres(settings, m_connectionName);
+            break;
+        } catch (const db::DatabaseError &) {
+            if (replayed.hasExpired())
+                throw;
+            QThread::msleep(200);
+        }
+    }
 }
 
 DemoDatabase::~DemoDatabase()

@@ -5,6 +5,7 @@
 //   prodauto-bench-chaos [--stations 1] [--boxes 200] [--seed S] [--faults N] [--quiet-s 20]
 //                        [--lock-max-s 30] [--skip kind-a,kind-b] [--keep] [--keep-server]
 //                        [--pg-host DIR --pg-port P --pg-user U --pg-template T]
+//                        [--pg-host DIR,STANDBY_DIR --pg-port P[,STANDBY_P]]
 //
 // Each station is a real `prodauto-host` process (kiosk, headless) on a Torfresma line of
 // its own (line 3 of the demo plant, then copies of it) and a workstation of its own, whose
@@ -15,7 +16,9 @@
 // exchanges faults are drawn from the catalogue at random moments (the seed, printed, draws
 // the same schedule again): the station's PostgreSQL sessions terminated, the server stopped
 // and started (when --pg-host is the server's folder, as start-durable makes it), the SQLite
-// writer lock held by another process for 1 to --lock-max-s seconds, the controller link cut
+// writer lock held by another process for 1 to --lock-max-s seconds, on a primary and its
+// synchronous standby (two socket folders under --pg-host) the primary lost and the standby
+// promoted, the old primary made the new standby, the controller link cut
 // mid-message and before the answer, the host killed (SIGKILL) and started again a moment
 // later as its service would, the label printer refusing connections, stalling, out of paper
 // and back.
@@ -25,6 +28,7 @@
 // named), and last `chaos: B boxes, F faults, V violations`; exit status 1 on any violation.
 
 #include "benchsupport.h"
+#include "serverpair.h"
 
 #include "common/apperror.h"
 #include "platform/db/connection.h"
@@ -85,6 +89,8 @@ constexpr int CopyOffset = 100000;  // added to the ids of a line's copy
 constexpr int AnswerTimeoutMs = 25000;
 // How often a box is sent at most before the run gives up on it.
 constexpr int MaxSends = 12;
+// How long after its answer a box taken may be sent again as if its answer was lost.
+constexpr int ResendWithinS = 300;
 
 double boxWeight(qint64 n)
 {
@@ -423,6 +429,7 @@ public:
         , m_probe(demo)
         , m_random(options.seed)
         , m_faultRandom(options.seed ^ 0x5eed5eedu)
+        , m_pair(demo.isPostgres() && !options.keepServer ? bench::ServerPair::of(demo.server()->maintenance) : std::nullopt)
     {
     }
 
@@ -434,6 +441,8 @@ private:
     void superviseHosts();
     void exchange(Station &s);
     bool injectFault();
+    void failOver(Station &s);
+    QString primaryDataFolder() const;
     void count(const QString &kind) { ++m_faults[kind]; }
     void check();
     void violation(int invariant, const QString &what)
@@ -457,6 +466,7 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_lockHolders;
     QDateTime m_lastFault;
     QList<QPointer<QTimer>> m_mends;
+    std::optional<bench::ServerPair> m_pair;  // a primary and its standby the run fails over
 };
 
 void ChaosRun::prepare()
@@ -544,7 +554,8 @@ void ChaosRun::startHost(Station &s)
         QTextStream t(&f);
         if (m_demo.isPostgres()) {
             const db::ConnectionSettings server = m_demo.server()->maintenance;
-            t << "[database]\nengine=postgresql\nhost=" << server.host << "\nport=" << server.port
+            t << "[database]\nengine=postgresql\nhost=" << server.host << "\nport="
+              << (server.ports.isEmpty() ? QString::number(server.port) : server.ports)
               << "\nname=" << m_demo.databaseName() << "\nuser=" << server.userName << "\n";
         } else {
             t << "[database]\nengine=sqlite\nfolder=" << m_demo.folder() << "\n";
@@ -694,9 +705,12 @@ void ChaosRun::exchange(Station &s)
         if (const int b = fresh(); b >= 0)
             c.send(b, wire(m_boxes[size_t(b)]));
     } else if (kind < 92) {  // a box answered before, sent again: its answer was lost
+        // Moments later, as a controller does: the station answers "200" again within its
+        // resend window (10 minutes) and ERROR_0005 after it, rightly.
+        const QDateTime now = QDateTime::currentDateTime();
         QList<int> taken;
         for (size_t i = 0; i < m_boxes.size(); ++i) {
-            if (m_boxes[i].station == s.index && m_boxes[i].taken())
+            if (m_boxes[i].station == s.index && m_boxes[i].taken() && m_boxes[i].lastAnswer.secsTo(now) < ResendWithinS)
                 taken << int(i);
         }
         if (!taken.isEmpty()) {
@@ -737,21 +751,31 @@ QString serverDataFolder(const bench::DemoDatabase &demo)
     return QFile::exists(QDir(data).filePath(QStringLiteral("postmaster.opts"))) ? data : QString();
 }
 
-// pg_ctl as the server's owner.
-bool pgCtl(const QStringList &arguments)
+// The server that takes writes now: the pair's primary, or the one server under --pg-host.
+QString ChaosRun::primaryDataFolder() const
 {
-    const QString bin = [] {
-        QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-        return versions.isEmpty() ? QString() : QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl").arg(versions.last());
-    }();
-    QProcess p;
-    if (::geteuid() == 0)
-        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), bin} + arguments);
-    else
-        p.start(bin, arguments);
-    p.waitForFinished(120000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return m_pair ? m_pair->primaryData() : serverDataFolder(m_demo);
+}
+
+// The primary lost at a random moment of a station's exchange (a package may be in its
+// transaction), the standby promoted once the plant noticed, and the old primary made the
+// new standby, synchronous again, before the run goes on.
+void ChaosRun::failOver(Station &s)
+{
+    exchange(s);
+    pause(int(m_faultRandom.bounded(400)));
+    m_demo.database().close();
+    QElapsedTimer clock;
+    clock.start();
+    if (!m_pair->failOver(1500 + int(m_faultRandom.bounded(4500)))) {
+        violation(6, QStringLiteral("the failover did not complete: %1").arg(m_pair->lastError()));
+        out() << QStringLiteral("  failover failed: %1\n").arg(m_pair->lastError());
+    } else {
+        out() << QStringLiteral("  failover: primary now %1, the old one its synchronous standby again after %2 s\n")
+                     .arg(m_pair->primarySocket())
+                     .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
+    }
+    out().flush();
 }
 
 // Injects one fault drawn from the catalogue; false when the one drawn could not be
@@ -763,8 +787,10 @@ bool ChaosRun::injectFault()
                       QStringLiteral("printer out of paper")};
     if (m_demo.isPostgres()) {
         kinds << QStringLiteral("database sessions terminated") << QStringLiteral("database sessions terminated");
-        if (!m_options.keepServer && !serverDataFolder(m_demo).isEmpty())
+        if (!m_options.keepServer && !primaryDataFolder().isEmpty())
             kinds << QStringLiteral("database server stopped and started");
+        if (m_pair)
+            kinds << QStringLiteral("primary lost and standby promoted");
     } else {
         kinds << QStringLiteral("writer lock held") << QStringLiteral("writer lock held");
     }
@@ -821,18 +847,19 @@ bool ChaosRun::injectFault()
         m_probe.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
                                     "AND pid <> pg_backend_pid()"));
     } else if (kind == QLatin1String("database server stopped and started")) {
-        const QString data = serverDataFolder(m_demo);
-        QFile opts(QDir(data).filePath(QStringLiteral("postmaster.opts")));
-        opts.open(QIODevice::ReadOnly);
-        // The server's own command line, but for the program and its data folder.
-        QString options = QString::fromUtf8(opts.readAll()).trimmed();
-        options = options.section(QLatin1Char(' '), 1);
-        options.replace(QRegularExpression(QStringLiteral("\"-D\" \"[^\"]*\"")), QString());
+        const QString data = primaryDataFolder();
+        const QString options = bench::serverStartOptions(data);
         m_demo.database().close();
-        pgCtl({QStringLiteral("-D"), data, QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
+        bench::runServerTool(QStringLiteral("pg_ctl"),
+                             {QStringLiteral("-D"), data, QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
+                             120000);
         pause(mendMs);
-        pgCtl({QStringLiteral("-D"), data, QStringLiteral("-l"), QDir(data).filePath(QStringLiteral("../server.log")),
-               QStringLiteral("-w"), QStringLiteral("-o"), options, QStringLiteral("start")});
+        bench::runServerTool(QStringLiteral("pg_ctl"),
+                             {QStringLiteral("-D"), data, QStringLiteral("-l"), QDir(data).filePath(QStringLiteral("../server.log")),
+                              QStringLiteral("-w"), QStringLiteral("-o"), options, QStringLiteral("start")},
+                             120000);
+    } else if (kind == QLatin1String("primary lost and standby promoted")) {
+        failOver(s);
     } else if (kind == QLatin1String("writer lock held")) {
         const int seconds = 1 + int(m_faultRandom.bounded(qMax(1, m_options.lockMaxSeconds)));
         auto holder = std::make_unique<QProcess>();
@@ -850,6 +877,8 @@ bool ChaosRun::injectFault()
 
 int ChaosRun::run()
 {
+    if (m_demo.isPostgres() && !m_options.keepServer && m_demo.server()->maintenance.host.contains(QLatin1Char(',')) && !m_pair)
+        out() << "  the servers under --pg-host are no primary with its standby of this machine: no failovers\n";
     prepare();
     for (Station &s : m_stations) {
         startHost(s);
@@ -864,6 +893,11 @@ int ChaosRun::run()
     };
     if (!waitUntil(allReady, 60000)) {
         out() << "chaos: a station never took its controller's connection\n";
+        for (const Station &s : m_stations) {
+            QFile log(QDir(s.folder).filePath(QStringLiteral("host.out")));
+            if (!s.controller->isReady() && log.open(QIODevice::ReadOnly))
+                out() << QStringLiteral("station %1, the end of its host's output:\n%2\n").arg(s.index + 1).arg(QString::fromUtf8(log.readAll().right(1500)));
+        }
         return 2;
     }
 
