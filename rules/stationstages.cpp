@@ -145,6 +145,20 @@ void StationPackageStages::printOwedLabel(station::TThreadLeitura &thread)
     thread.queueWaitingAndRefresh();
 }
 
+void StationPackageStages::settleLabelMarks(station::TThreadLeitura &thread)
+{
+    const QSet<qint64> printed = thread.labelledWhileMarked.entries();
+    for (const qint64 entrada : printed) {
+        try {
+            clearLabelOwed(entrada);
+        } catch (const std::exception &) {
+            return;  // the database still cannot take it: tried again after the next package
+        }
+        thread.labelledWhileMarked.noteCleared(entrada);
+        thread.Monitoragem(QStringLiteral("Marca de etiqueta pendente removida (etiqueta já impressa, lote entrada %1)").arg(entrada));
+    }
+}
+
 bool StationPackageStages::ImpressaoErro(station::TThreadLeitura &thread, int qtd, const QString &NumeroCaixa,
                                          double idioma)
 {

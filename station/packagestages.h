@@ -38,6 +38,9 @@ public:
     // validatePackage): prints that label and tells the line, as requestLabel does for a new
     // box. Stages that record no production have nothing to print.
     virtual void printOwedLabel(TThreadLeitura &) {}
+    // Clears the owed marks of labels that printed while the database could not take it
+    // (thread.labelledWhileMarked), once it can; a database still away leaves them noted.
+    virtual void settleLabelMarks(TThreadLeitura &) {}
     // Prints an error label for journal row `NumeroCaixa`; true when the label request
     // ran to its end.
     virtual bool ImpressaoErro(TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) = 0;

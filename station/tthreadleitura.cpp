@@ -125,6 +125,7 @@ void TThreadLeitura::Execute()
 
     try {
         writePendingJournal();
+        m_stages->settleLabelMarks(*this);
         while (!isInterruptionRequested()) {
             LimparVariaveisLeitura();
             FRetorno = m_stages->GetValue(*this);
@@ -143,6 +144,7 @@ void TThreadLeitura::Execute()
                 m_mailboxes->vControleValor.clear();
             if (!FRetorno.isEmpty() || !vERRO.isEmpty()) {
                 writePendingJournal();
+                m_stages->settleLabelMarks(*this);
                 reportEquipment(Equipment::Database, EquipmentHealth::Working);
             }
         }

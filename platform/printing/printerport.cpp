@@ -162,6 +162,23 @@ int answerWindowMs(int confirmMs)
     return qMin(confirmMs, qMax(200, confirmMs / 2));
 }
 
+// Whether the printer answers its host status within the time given: a printer that reads
+// what it is sent.
+bool answersHostStatus(QTcpSocket &socket, int timeoutMs)
+{
+    if (socket.write("~HS") != 3)
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    QByteArray answer;
+    ZplHostStatus status;
+    while (!ZplHostStatus::parse(answer, status)) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remainingMs(deadline)))
+            return false;
+        answer += socket.readAll();
+    }
+    return true;
+}
+
 PrintResult confirmZpl(QTcpSocket &socket, const QString &printer, const QDeadlineTimer &deadline,
                        PrinterConfirmation confirmation)
 {
@@ -404,6 +421,16 @@ PrintResult PrinterPort::sendToSocket(const QString &address, const QByteArray &
     if (!socket.waitForConnected(timeouts.connectMs)) {
         return PrintResult::failure(Stage::Destination, int(socket.error()),
                                     QStringLiteral("cannot connect to printer %1: %2").arg(printer, socket.errorString()));
+    }
+
+    // A printer that must answer its host status and says nothing to it before the label
+    // is not reading (stalled, its buffer full). The label stays here, failed: sent, it
+    // would wait in the printer's buffer and come out when the printer reads again, after
+    // the box was counted as owing it.
+    if (isZpl(data) && confirmation == PrinterConfirmation::HostStatus && !answersHostStatus(socket, answerWindowMs(timeouts.confirmMs))) {
+        return PrintResult::failure(Stage::Write, ETIMEDOUT,
+                                    QStringLiteral("printer %1 does not read (no answer to its host status): the label was not sent")
+                                        .arg(printer));
     }
 
     const QDeadlineTimer writeDeadline(timeouts.writeMs);

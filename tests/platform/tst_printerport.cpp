@@ -143,6 +143,9 @@ private Q_SLOTS:
         QTest::newRow("receive-only, close") << PrinterFault::ReceiveOnly << "close" << true;
         QTest::newRow("paper out, auto") << PrinterFault::PaperOut << "auto" << false;
         QTest::newRow("head open, hs") << PrinterFault::HeadOpen << "hs" << false;
+        // A printer that must answer and does not read is sent nothing: the label it would
+        // hold in its buffer does not come out once it reads again.
+        QTest::newRow("stalled, hs") << PrinterFault::Stalled << "hs" << false;
         // Closing alone cannot see paper out: the printer has the label and prints it later.
         QTest::newRow("paper out, close") << PrinterFault::PaperOut << "close" << true;
     }
@@ -170,12 +173,14 @@ private Q_SLOTS:
     }
 
     // A receive-only printer that must answer the host status fails the label. (Its label
-    // does come out: "hs" is for printers that answer.)
+    // is not even sent: "hs" is for printers that answer.)
     void receiveOnlyRequiredToAnswer()
     {
         FaultyPrinter printer(PrinterFault::ReceiveOnly);
         const PrintResult result = sendServing(printer.port() + QStringLiteral("?confirm=hs"), ZplLabel);
-        QCOMPARE(result.failedStage, PrintResult::Stage::Confirm);
+        QCOMPARE(result.failedStage, PrintResult::Stage::Write);
+        QTest::qWait(300);
+        QVERIFY(printer.simulator.printed().isEmpty());
     }
 
     // The printer map chooses the confirmation per name.
@@ -197,7 +202,7 @@ private Q_SLOTS:
 
         qputenv("PRODAUTO_PRINTER_DIR", printers.path().toUtf8());
         const auto restore = qScopeGuard([] { qunsetenv("PRODAUTO_PRINTER_DIR"); });
-        QCOMPARE(sendServing(QStringLiteral("LPT1"), ZplLabel).failedStage, PrintResult::Stage::Confirm);
+        QCOMPARE(sendServing(QStringLiteral("LPT1"), ZplLabel).failedStage, PrintResult::Stage::Write);
         const PrintResult closed = sendServing(QStringLiteral("LPT2"), ZplLabel);
         QVERIFY2(closed.ok(), qPrintable(closed.detail));
     }

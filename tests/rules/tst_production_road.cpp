@@ -1166,15 +1166,21 @@ private Q_SLOTS:
     // The label reached the printer, and the database would not take its record (the owed
     // mark stays): the box is still answered "200" and the station keeps working; read
     // again, the mark goes and no second label is printed.
+    // Once the database takes it again, the mark goes also when the box is never read
+    // again: the next box settles it, and so does a station started again.
     void labelPrintedWhileItsMarkCannotGo_data()
     {
         QTest::addColumn<bool>("restarted");
-        QTest::newRow("the same station") << false;
-        QTest::newRow("a station started again") << true;
+        QTest::addColumn<bool>("sameBox");
+        QTest::newRow("the same station") << false << true;
+        QTest::newRow("a station started again") << true << true;
+        QTest::newRow("the next box") << false << false;
+        QTest::newRow("the next box, a station started again") << true << false;
     }
     void labelPrintedWhileItsMarkCannotGo()
     {
         QFETCH(bool, restarted);
+        QFETCH(bool, sameBox);
         RoadLine line;
         test::FaultyPrinter printer(test::PrinterFault::None);
         line.usePrinter(printer.port());
@@ -1193,17 +1199,19 @@ private Q_SLOTS:
         QVERIFY(line.station.form->isRunning());
 
         if (restarted) {
-            // What the station knew in memory is gone with it.
+            // What the station knew in memory is gone with it. Once it waits for a box, it
+            // has tried the mark at its start, the database still refusing.
             line.station.stop();
             line.replies.clear();
             QVERIFY(line.start());
+            QVERIFY(line.station.waitUntilWaitingFor(2));
         }
         line.station.db->exec(sqlite ? QStringLiteral("DROP TRIGGER kavro_pcp.marca_presa;")
                                      : QStringLiteral("DROP TRIGGER marca_presa ON kavro_pcp.etiqueta_pendente;"));
-        QCOMPARE(line.send(reading(7003101, 12.1)), Accepted);
+        QCOMPARE(line.send(reading(sameBox ? 7003101 : 7003102, 12.1)), Accepted);
         QCOMPARE(owedLabels(entrada), 0);
         QTest::qWait(200);
-        QCOMPARE(printer.simulator.printed().size(), 1);
+        QCOMPARE(printer.simulator.printed().size(), sameBox ? 1 : 2);
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.segunda_via WHERE id_lote_entrada = %1").arg(entrada)), 0);
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE mensagem_erro LIKE 'ERROR_9992%'")), 0);
     }

@@ -88,6 +88,9 @@ constexpr int CopyOffset = 100000;  // added to the ids of a line's copy
 constexpr int AnswerTimeoutMs = 25000;
 // How often a box is sent at most before the run gives up on it.
 constexpr int MaxSends = 12;
+// A box answered is sent again (its answer lost) only this soon after its answer: the
+// station answers the same reading again within its resend window (10 minutes).
+constexpr int ResentWithinS = 300;
 
 double boxWeight(qint64 n)
 {
@@ -164,7 +167,10 @@ public:
                 return result;
             }
             m_lastError = q.lastError().text();
-            db.close();
+            // A server's connection is opened anew (the server may have restarted); the
+            // SQLite files stay open with their schemas attached, and are asked again.
+            if (m_demo.isPostgres())
+                db.close();
             pause(500);
         }
         return std::nullopt;
@@ -206,6 +212,7 @@ struct Box
     QDateTime firstSent;
     QDateTime lastSent;
     QDateTime lastAnswer;
+    QDateTime takenAt;  // its first "200"
     bool labelNotice = false;  // "400: ERROR_9992" after its "200"
     int awaiting = 0;          // messages of it on the link, not answered yet
     int rowsSeen = 0;          // on a line without answers: its journal rows taken as answers
@@ -422,6 +429,8 @@ private:
         b.awaiting = qMax(0, b.awaiting - 1);
         b.answers << answer;
         b.lastAnswer = QDateTime::currentDateTime();
+        if (answer == QLatin1String("200") && !b.takenAt.isValid())
+            b.takenAt = b.lastAnswer;
         m_lastTaken = answer == QLatin1String("200") ? box : -1;
     }
 
@@ -735,7 +744,8 @@ void ChaosRun::prepare()
                                       "timeout_pesagem = 600 WHERE id_linha_producao = %2")
                            .arg(s.port)
                            .arg(s.line));
-        bench::run(db, QStringLiteral("UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = 'socket://127.0.0.1:%1' "
+        // A network printer that answers its host status, as a plant names it.
+        bench::run(db, QStringLiteral("UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = 'socket://127.0.0.1:%1?confirm=hs' "
                                       "WHERE estacao = '%2'")
                            .arg(s.printerPort)
                            .arg(s.workstation));
@@ -1120,6 +1130,8 @@ void ChaosRun::watchQuietLines()
             }
             b.answers << answer;
             b.lastAnswer = QDateTime::currentDateTime();
+            if (answer == QLatin1String("200") && !b.takenAt.isValid())
+                b.takenAt = b.lastAnswer;
             b.awaiting = 0;
         }
         b.rowsSeen = int(list.size());
@@ -1305,9 +1317,11 @@ void ChaosRun::exchange(Station &s)
         if (const int b = fresh(); b >= 0)
             c.send(b, wire(m_boxes[size_t(b)]));
     } else if (kind < 92) {  // a box answered before, sent again: its answer was lost
+        // Lately: a box sent again long after it was produced is refused as produced.
         QList<int> taken;
+        const QDateTime lately = QDateTime::currentDateTime().addSecs(-ResentWithinS);
         for (size_t i = 0; i < m_boxes.size(); ++i) {
-            if (m_boxes[i].station == s.index && m_boxes[i].taken())
+            if (m_boxes[i].station == s.index && m_boxes[i].taken() && m_boxes[i].takenAt >= lately)
                 taken << int(i);
         }
         if (!taken.isEmpty()) {
