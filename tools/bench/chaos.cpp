@@ -1567,7 +1567,17 @@ int ChaosRun::run()
     int injected = 0;
     QElapsedTimer progress;
     progress.start();
-    while (!allFinished()) {
+    // A fault drawn for the last boxes that could not be injected at its moment is injected
+    // after them, within a bound: the run injects the faults asked for.
+    std::optional<QDeadlineTimer> lastFaults;
+    const auto faultsLeft = [&] {
+        if (injected >= faultsWanted)
+            return false;
+        if (!lastFaults)
+            lastFaults = QDeadlineTimer(120000);
+        return !lastFaults->hasExpired();
+    };
+    while (!allFinished() || faultsLeft()) {
         if (progress.elapsed() > 30000) {
             progress.restart();
             int finished = 0;
