@@ -39,6 +39,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QPointer>
@@ -467,6 +468,15 @@ public:
             m_why = QStringLiteral("not run as root");
             return;
         }
+        // What a run killed before its end left behind goes first.
+        for (const QString &left : QDir(QStringLiteral("/run/netns")).entryList({QStringLiteral("pachaos*")}, QDir::Files)) {
+            const QString pid = left.mid(7);
+            if (!QFileInfo::exists(QStringLiteral("/proc/") + pid)) {
+                ip({QStringLiteral("link"), QStringLiteral("del"), QStringLiteral("pco") + pid});
+                ip({QStringLiteral("netns"), QStringLiteral("del"), left});
+            }
+        }
+        m_why.clear();
         m_made = ip({QStringLiteral("netns"), QStringLiteral("add"), m_name});
         m_ok = m_made
             && ip({QStringLiteral("link"), QStringLiteral("add"), m_outer, QStringLiteral("type"), QStringLiteral("veth"),
