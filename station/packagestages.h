@@ -41,6 +41,9 @@ public:
     // Clears the owed marks of labels that printed while the database could not take it
     // (thread.labelledWhileMarked), once it can; a database still away leaves them noted.
     virtual void settleLabelMarks(TThreadLeitura &) {}
+    // At the station's start: journals ERROR_9992 for boxes of its line left owing their
+    // label by a station that stopped between a package and its label (no row says so).
+    virtual void journalInterruptedLabels(TThreadLeitura &) {}
     // Prints an error label for journal row `NumeroCaixa`; true when the label request
     // ran to its end.
     virtual bool ImpressaoErro(TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) = 0;

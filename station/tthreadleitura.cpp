@@ -126,6 +126,7 @@ void TThreadLeitura::Execute()
     try {
         writePendingJournal();
         m_stages->settleLabelMarks(*this);
+        m_stages->journalInterruptedLabels(*this);
         while (!isInterruptionRequested()) {
             LimparVariaveisLeitura();
             FRetorno = m_stages->GetValue(*this);

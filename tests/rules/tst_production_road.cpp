@@ -1097,6 +1097,17 @@ private Q_SLOTS:
         line.controller.reset();
         QVERIFY(line.start());
         QVERIFY(line.station.waitUntilWaitingFor(calls));
+        // The journal says the box owes its label (a line without answers never sends it
+        // again), once however often the station starts.
+        const QString failures = QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_lote_entrada = %1 "
+                                                "AND mensagem_erro LIKE 'ERROR_9992%'")
+                                     .arg(entrada);
+        QCOMPARE(number(failures), 1);
+        line.station.stop();
+        line.controller.reset();
+        QVERIFY(line.start());
+        QVERIFY(line.station.waitUntilWaitingFor(calls + 1));
+        QCOMPARE(number(failures), 1);
         // The box weighed again (the same text again is the controller repeating itself).
         QCOMPARE(line.send(reading(7003101, 12.1)), Accepted);
         QTRY_COMPARE(printer.simulator.printed().size(), 1);
