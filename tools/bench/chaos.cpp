@@ -3,11 +3,14 @@
 // controller was answered.
 //
 //   prodauto-bench-chaos [--stations 1] [--boxes 200] [--seed S] [--faults N] [--quiet-s 20]
+//                        [--lines torfresma,wr,aplipack,serial-scale,tcp-scale,asuan]
 //                        [--lock-max-s 30] [--skip kind-a,kind-b] [--keep] [--keep-server]
 //                        [--pg-host DIR --pg-port P --pg-user U --pg-template T]
 //
-// Each station is a real `prodauto-host` process (kiosk, headless) on a Torfresma line of
-// its own (line 3 of the demo plant, then copies of it) and a workstation of its own, whose
+// Each station is a real `prodauto-host` process (kiosk, headless) on a line of its own, of
+// the kinds --lines names round robin (the demo plant's line of the kind, then copies of it;
+// Torfresma by default; the lines without answers are followed by their journal rows; the
+// scale lines and the peers in a network namespace add their faults) and a workstation of its own, whose
 // label printer is a simulated network printer (socket://, answering the host status). A
 // simulated controller per station connects to the station and sends the boxes as a plant's
 // controllers do: whole, in pieces, two in one write, in bursts, after noise holding stray
