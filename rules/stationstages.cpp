@@ -159,6 +159,33 @@ void StationPackageStages::printOwedLabel(station::TThreadLeitura &thread)
     thread.queueWaitingAndRefresh();
 }
 
+void StationPackageStages::journalInterruptedLabels(station::TThreadLeitura &thread)
+{
+    // A box's owed mark is written with its entry and goes once its label has printed; a
+    // failed label journals ERROR_9992. A mark without that row, of a label not noted as
+    // printed, is a label never tried.
+    db::SqlQuery left(QStringLiteral("Data_Base"),
+                      QStringLiteral("SELECT ep.id_lote_entrada, ep.id_pre_etiqueta, ep.numero_caixa\n"
+                                     "  FROM kavro_pcp.etiqueta_pendente ep\n"
+                                     " WHERE ep.id_linha_producao = :id_linha_producao\n"
+                                     "   AND NOT EXISTS (SELECT 1 FROM kavro_pcp.producao_automatica pa\n"
+                                     "                    WHERE pa.id_lote_entrada = ep.id_lote_entrada\n"
+                                     "                      AND pa.mensagem_erro LIKE 'ERROR_9992%')"));
+    left.bind(QStringLiteral("id_linha_producao"), thread.stationLine()).exec();
+    for (left.first(); !left.atEnd(); left.next()) {
+        if (thread.labelledWhileMarked.contains(left.value(QStringLiteral("id_lote_entrada")).toLongLong()))
+            continue;  // it printed; only its mark is left
+        station::JournalEntry entry;
+        entry.id_linha_producao = thread.stationLine();
+        entry.id_lote_entrada = left.value(QStringLiteral("id_lote_entrada"));
+        entry.id_pre_etiqueta = left.value(QStringLiteral("id_pre_etiqueta"));
+        entry.mensagem_erro = QString(station::ERROR_9992 + QStringLiteral(" (estação parada antes da etiqueta)"));
+        station::TThreadLeitura::GravarProducaoAutomatica(entry);
+        thread.Monitoragem(QStringLiteral("Etiqueta da caixa %1 não impressa: estação parada antes dela")
+                               .arg(left.toString(QStringLiteral("numero_caixa")).trimmed()));
+    }
+}
+
 bool StationPackageStages::ImpressaoErro(station::TThreadLeitura &thread, int qtd, const QString &NumeroCaixa,
                                          double idioma)
 {

@@ -28,6 +28,7 @@ public:
     void requestLabel(station::TThreadLeitura &thread) override;
     void printOwedLabel(station::TThreadLeitura &thread) override;
     void settlePrintedLabels(station::TThreadLeitura &thread) override;
+    void journalInterruptedLabels(station::TThreadLeitura &thread) override;
     bool ImpressaoErro(station::TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) override;
 
     LineResources &resources() const { return *m_resources; }

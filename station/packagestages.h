@@ -41,6 +41,9 @@ public:
     // Between packages: clears the owed marks of labels that reached their printer while
     // the database could not take their mark away, once it can.
     virtual void settlePrintedLabels(TThreadLeitura &) {}
+    // At the station's start: journals ERROR_9992 for boxes of its line left owing their
+    // label by a station that stopped between a package and its label (no row says so).
+    virtual void journalInterruptedLabels(TThreadLeitura &) {}
     // Prints an error label for journal row `NumeroCaixa`; true when the label request
     // ran to its end.
     virtual bool ImpressaoErro(TThreadLeitura &thread, int qtd, const QString &NumeroCaixa, double idioma) = 0;

@@ -118,11 +118,15 @@ void TThreadLeitura::Execute()
 {
     queueOnUiThread([this] { Aguardando(); });
     FStringAnterior.clear();
+    // A thread that ended on an error left its package unwritten: the controller's same
+    // message again is that box again.
+    m_mailboxes->vControleValor.clear();
     m_random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
 
     try {
         writePendingJournal();
         m_stages->settlePrintedLabels(*this);
+        m_stages->journalInterruptedLabels(*this);
         while (!isInterruptionRequested()) {
             m_failureAnswered = false;
             LimparVariaveisLeitura();
@@ -136,6 +140,10 @@ void TThreadLeitura::Execute()
             }
             if (!vERRO.isEmpty())
                 writeRejection();
+            // A failure of the station's own (its database, its label) is no answer about
+            // the box: the same message again is the box read again.
+            if (vERRO.startsWith(QLatin1String("ERROR_999")))
+                m_mailboxes->vControleValor.clear();
             if (!FRetorno.isEmpty() || !vERRO.isEmpty()) {
                 writePendingJournal();
                 m_stages->settlePrintedLabels(*this);

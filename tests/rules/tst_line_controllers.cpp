@@ -6,6 +6,7 @@
 
 #include "linefixture.h"
 
+#include "common/apperror.h"
 #include "station/errortexts.h"
 #include "peripherals/sockets.h"
 #include "tests/support/settingsfile.h"
@@ -62,6 +63,41 @@ private Q_SLOTS:
         // The station's own stop is no outage of the controller.
         station.stop();
         QCOMPARE(test::journalRows(QStringLiteral("Falha de comunicação com%")), 0);
+    }
+
+    // A package that fails on the station's side (its database away, an error that ends
+    // the reading thread) leaves nothing behind: the controller's same message, sent again
+    // once the station is back, is that box again, not a message already taken.
+    void aplipackBoxAgainAfterAFailure()
+    {
+        test::LineStation station;
+        const quint16 port = test::freePort();
+        setLinePort(station, 2, port);
+        sim::TcpServerEndpoint controller;
+        QVERIFY(controller.listen(port));
+        {
+            QMutexLocker lock(&station.log->mutex);
+            station.log->beforeRecording = [](TThreadLeitura &) { throw AppError(QStringLiteral("database is locked")); };
+        }
+        QVERIFY(station.start(2));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.peerCount(), 1, 10000);
+        const QByteArray message = sim::aplipackMessage(QStringLiteral("AP02001"), 10205, 5, 22.5).toLatin1();
+        controller.send(message);
+        QVERIFY(station.waitForOutcomes(1));
+        QTRY_COMPARE_WITH_TIMEOUT(test::journalRows(QStringLiteral("ERROR_9999%")), 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!station.form->isRunning(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.peerCount(), 0, 15000);
+
+        {
+            QMutexLocker lock(&station.log->mutex);
+            station.log->beforeRecording = {};
+        }
+        QVERIFY(station.start(2));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.peerCount(), 1, 15000);
+        controller.send(message);
+        QVERIFY(station.waitForOutcomes(2));
+        QCOMPARE(station.log->at(1).reading, QStringLiteral("000010205" "0007002001" "R1" "005" "%" "22500g"));
+        QCOMPARE(station.log->at(1).error, QString());
     }
 
     // The Aplipack controller restarts (3 s away): the station connects again by itself,

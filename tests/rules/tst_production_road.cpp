@@ -1159,6 +1159,17 @@ private Q_SLOTS:
         line.controller.reset();
         QVERIFY(line.start());
         QVERIFY(line.station.waitUntilWaitingFor(calls));
+        // The journal says the box owes its label (a line without answers never sends it
+        // again), once however often the station starts.
+        const QString failures = QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_lote_entrada = %1 "
+                                                "AND mensagem_erro LIKE 'ERROR_9992%'")
+                                     .arg(entrada);
+        QCOMPARE(number(failures), 1);
+        line.station.stop();
+        line.controller.reset();
+        QVERIFY(line.start());
+        QVERIFY(line.station.waitUntilWaitingFor(calls + 1));
+        QCOMPARE(number(failures), 1);
         // The box weighed again (the same text again is the controller repeating itself).
         QCOMPARE(line.send(reading(7003101, 12.1)), Accepted);
         QTRY_COMPARE(printer.simulator.printed().size(), 1);
@@ -1228,6 +1239,8 @@ private Q_SLOTS:
     // The label reached the printer, and the database would not take its record (the owed
     // mark stays): the box is still answered "200" and the station keeps working; read
     // again, the mark goes and no second label is printed.
+    // Once the database takes it again, the mark goes also when the box is never read
+    // again: the next box settles it, and so does a station started again.
     void labelPrintedWhileItsMarkCannotGo_data()
     {
         QTest::addColumn<bool>("restarted");
@@ -1261,10 +1274,12 @@ private Q_SLOTS:
         QVERIFY(line.station.form->isRunning());
 
         if (restarted) {
-            // What the station knew in memory is gone with it.
+            // What the station knew in memory is gone with it. Once it waits for a box, it
+            // has tried the mark at its start, the database still refusing.
             line.station.stop();
             line.replies.clear();
             QVERIFY(line.start());
+            QVERIFY(line.station.waitUntilWaitingFor(2));
         }
         line.station.db->exec(sqlite ? QStringLiteral("DROP TRIGGER kavro_pcp.marca_presa;")
                                      : QStringLiteral("DROP TRIGGER marca_presa ON kavro_pcp.etiqueta_pendente;"));

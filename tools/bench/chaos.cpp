@@ -3,12 +3,15 @@
 // controller was answered.
 //
 //   prodauto-bench-chaos [--stations 1] [--boxes 200] [--seed S] [--faults N] [--quiet-s 20]
+//                        [--lines torfresma,wr,aplipack,serial-scale,tcp-scale,asuan]
 //                        [--lock-max-s 30] [--skip kind-a,kind-b] [--keep] [--keep-server]
 //                        [--pg-host DIR --pg-port P --pg-user U --pg-template T]
 //                        [--pg-host DIR,STANDBY_DIR --pg-port P[,STANDBY_P]]
 //
-// Each station is a real `prodauto-host` process (kiosk, headless) on a Torfresma line of
-// its own (line 3 of the demo plant, then copies of it) and a workstation of its own, whose
+// Each station is a real `prodauto-host` process (kiosk, headless) on a line of its own, of
+// the kinds --lines names round robin (the demo plant's line of the kind, then copies of it;
+// Torfresma by default; the lines without answers are followed by their journal rows; the
+// scale lines and the peers in a network namespace add their faults) and a workstation of its own, whose
 // label printer is a simulated network printer (socket://, answering the host status). A
 // simulated controller per station connects to the station and sends the boxes as a plant's
 // controllers do: whole, in pieces, two in one write, in bursts, after noise holding stray
@@ -32,6 +35,7 @@
 
 #include "common/apperror.h"
 #include "platform/db/connection.h"
+#include "tools/sim/asuansimulator.h"
 #include "tools/sim/simulators.h"
 
 #include <QCommandLineParser>
@@ -42,6 +46,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QPointer>
@@ -64,6 +69,8 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,17 +96,48 @@ constexpr int CopyOffset = 100000;  // added to the ids of a line's copy
 constexpr int AnswerTimeoutMs = 25000;
 // How often a box is sent at most before the run gives up on it.
 constexpr int MaxSends = 12;
-// How long after its answer a box taken may be sent again as if its answer was lost.
-constexpr int ResendWithinS = 300;
+// A box answered is sent again (its answer lost) only this soon after its answer: the
+// station answers the same reading again within its resend window (10 minutes).
+constexpr int ResentWithinS = 300;
 
 double boxWeight(qint64 n)
 {
     return 8.0 + (n * 37 % 90) / 10.0;
 }
 
-int stationLine(int station)
+// The kinds of line a station may run, each on the demo plant's line of that kind and one
+// product of its order. Lines with answers tell the controller what became of each box;
+// on the others a box is taken when the station journals it.
+enum class LineKind { Torfresma, Wr, Aplipack, SerialScale, TcpScale, Asuan };
+
+struct LineKindInfo
 {
-    return station == 0 ? FirstLine : FirstLine + CopyOffset * station;
+    LineKind kind;
+    const char *name;
+    int line;
+    int order;
+    int product;      // sequencial_produto
+    int productCode;  // as the reading carries it
+    bool answers;     // the station answers the controller
+    bool scale;       // a reader and a scale, no controller
+};
+
+const LineKindInfo lineKinds[] = {
+    {LineKind::Torfresma, "torfresma", 3, 1003, 1004, 10310, true, false},
+    {LineKind::Wr, "wr", 4, 1004, 1005, 40105, false, false},
+    {LineKind::Aplipack, "aplipack", 2, 1002, 1003, 10205, false, false},
+    {LineKind::SerialScale, "serial-scale", 1, 1001, 1001, 10101, false, true},
+    {LineKind::TcpScale, "tcp-scale", 6, 1006, 1007, 30101, false, true},
+    {LineKind::Asuan, "asuan", 5, 1005, 1006, 20215, false, false},
+};
+
+const LineKindInfo *lineKindNamed(const QString &name)
+{
+    for (const LineKindInfo &k : lineKinds) {
+        if (name == QLatin1String(k.name))
+            return &k;
+    }
+    return nullptr;
 }
 
 void pause(int ms)
@@ -137,7 +175,10 @@ public:
                 return result;
             }
             m_lastError = q.lastError().text();
-            db.close();
+            // A server's connection is opened anew (the server may have restarted); the
+            // SQLite files stay open with their schemas attached, and are asked again.
+            if (m_demo.isPostgres())
+                db.close();
             pause(500);
         }
         return std::nullopt;
@@ -172,25 +213,46 @@ struct Box
     qint64 preLabel = 0;
     double netKg = 0;
     QByteArray text;  // without its line end
+    QByteArray journalText;  // the package as the station journals it
+    QString alphanumericId;  // on an Aplipack line
     int sends = 0;
     QStringList answers;  // "200", "400: ERROR_0005", "500: ERROR_9999", ...
     QDateTime firstSent;
+    QDateTime lastSent;
     QDateTime lastAnswer;
+    QDateTime takenAt;  // its first "200"
     bool labelNotice = false;  // "400: ERROR_9992" after its "200"
     int awaiting = 0;          // messages of it on the link, not answered yet
+    int rowsSeen = 0;          // on a line without answers: its journal rows taken as answers
 
-    // The station's n-th box of picanha and its controller's message: pre-label, pieces
-    // and gross grams.
-    static Box of(int station, qint64 n, double netKg)
+    double grossKg() const { return netKg + PackagingTare; }
+
+    // The station's n-th box of its line's product and what the line sends of it: the
+    // controller's message (pre-label, pieces, gross grams), or the reader's pre-label
+    // reading whose weight comes from the scale.
+    static Box of(const LineKindInfo &kind, int station, qint64 n, double netKg)
     {
         Box b;
         b.station = station;
         b.preLabel = FirstPreLabel + PreLabelsPerStation * station + n;
         b.netKg = netKg;
-        b.text = QStringLiteral("000010310%1R1008%%2g")
-                     .arg(b.preLabel, 10, 10, QLatin1Char('0'))
-                     .arg(qRound((netKg + PackagingTare) * 1000))
-                     .toLatin1();
+        const int grams = qRound(b.grossKg() * 1000);
+        const QString preLabel = QStringLiteral("%1").arg(b.preLabel, 10, 10, QLatin1Char('0'));
+        const QString product = QStringLiteral("%1").arg(kind.productCode, 9, 10, QLatin1Char('0'));
+        // Torfresma's boxes hold eight pieces, the others five (each within its item's range).
+        const QString pieces = kind.kind == LineKind::Torfresma ? QStringLiteral("08") : QStringLiteral("05");
+        const QString package = product + preLabel + QStringLiteral("R10") + pieces + QLatin1Char('%');
+        if (kind.scale) {
+            b.text = package.toLatin1();
+            b.journalText = (package + QString::number(grams) + QLatin1Char('g')).toLatin1();
+        } else if (kind.kind == LineKind::Aplipack) {
+            b.alphanumericId = QStringLiteral("%1%2").arg(QChar(QLatin1Char('A' + station % 26))).arg(n, 6, 10, QLatin1Char('0'));
+            b.text = sim::aplipackMessage(b.alphanumericId, kind.productCode, 5, b.grossKg()).toLatin1();
+            b.journalText = (product + preLabel + QStringLiteral("R1005%") + QString::number(grams) + QLatin1Char('g')).toLatin1();
+        } else {
+            b.text = (package + QString::number(grams) + QLatin1Char('g')).toLatin1();
+            b.journalText = b.text;
+        }
         return b;
     }
 
@@ -211,13 +273,15 @@ struct Box
 // A simulated Torfresma controller: connects to the station's port, sends texts, and hands
 // each answer to the box it belongs to (answers come in the order of the messages, on the
 // connection they came from; a label that failed after the box's "200" adds "400:
-// ERROR_9992").
+// ERROR_9992"). A WR controller is the same without answers: what became of its boxes is
+// read from the journal.
 class Controller : public QObject
 {
 public:
-    Controller(quint16 port, std::vector<Box> &boxes)
+    Controller(quint16 port, std::vector<Box> &boxes, bool answers = true)
         : m_port(port)
         , m_boxes(boxes)
+        , m_answers(answers)
     {
         m_retry.setSingleShot(true);
         connect(&m_retry, &QTimer::timeout, this, [this] { connectNow(); });
@@ -242,8 +306,10 @@ public:
             ++b.sends;
             if (!b.firstSent.isValid())
                 b.firstSent = QDateTime::currentDateTime();
+            b.lastSent = QDateTime::currentDateTime();
             ++b.awaiting;
-            m_outstanding.push_back({box, QDateTime::currentDateTime()});
+            if (m_answers)
+                m_outstanding.push_back({box, QDateTime::currentDateTime()});
         }
     }
     void sendRaw(const QByteArray &bytes)
@@ -262,7 +328,8 @@ public:
             return;
         m_socket->write(bytes);
         m_socket->flush();
-        m_outstanding.push_back({FaultText, QDateTime::currentDateTime()});
+        if (m_answers)
+            m_outstanding.push_back({FaultText, QDateTime::currentDateTime()});
     }
 
     // The link cut: what was not answered is answered never.
@@ -370,12 +437,15 @@ private:
         b.awaiting = qMax(0, b.awaiting - 1);
         b.answers << answer;
         b.lastAnswer = QDateTime::currentDateTime();
+        if (answer == QLatin1String("200") && !b.takenAt.isValid())
+            b.takenAt = b.lastAnswer;
         m_lastTaken = answer == QLatin1String("200") ? box : -1;
     }
 
     static constexpr int FaultText = -1;
     quint16 m_port;
     std::vector<Box> &m_boxes;
+    bool m_answers;
     QPointer<QTcpSocket> m_socket;
     QTimer m_retry;
     QByteArray m_buffer;
@@ -386,11 +456,109 @@ private:
     int m_timeouts = 0;
 };
 
+// A network namespace of the run's own, joined to this one by a pair of virtual links on
+// private addresses: a peer served inside it vanishes without a word when the link goes
+// down (no close, no reset, nothing answers). Made where the machine allows it.
+class PeerNamespace
+{
+public:
+    PeerNamespace()
+    {
+        const QString id = QString::number(::getpid());
+        m_name = QStringLiteral("pachaos") + id;
+        m_outer = QStringLiteral("pco") + id;
+        m_inner = QStringLiteral("pci") + id;
+        const QString subnet = QStringLiteral("10.211.%1.").arg(::getpid() % 250);
+        m_outerAddress = subnet + QLatin1Char('1');
+        m_peerAddress = subnet + QLatin1Char('2');
+        if (::geteuid() != 0) {
+            m_why = QStringLiteral("not run as root");
+            return;
+        }
+        // What a run killed before its end left behind goes first.
+        for (const QString &left : QDir(QStringLiteral("/run/netns")).entryList({QStringLiteral("pachaos*")}, QDir::Files)) {
+            const QString pid = left.mid(7);
+            if (!QFileInfo::exists(QStringLiteral("/proc/") + pid)) {
+                ip({QStringLiteral("link"), QStringLiteral("del"), QStringLiteral("pco") + pid});
+                ip({QStringLiteral("netns"), QStringLiteral("del"), left});
+            }
+        }
+        m_why.clear();
+        m_made = ip({QStringLiteral("netns"), QStringLiteral("add"), m_name});
+        m_ok = m_made
+            && ip({QStringLiteral("link"), QStringLiteral("add"), m_outer, QStringLiteral("type"), QStringLiteral("veth"),
+                   QStringLiteral("peer"), QStringLiteral("name"), m_inner, QStringLiteral("netns"), m_name})
+            && ip({QStringLiteral("addr"), QStringLiteral("add"), m_outerAddress + QStringLiteral("/30"), QStringLiteral("dev"), m_outer})
+            && ip({QStringLiteral("link"), QStringLiteral("set"), m_outer, QStringLiteral("up")})
+            && ip({QStringLiteral("-n"), m_name, QStringLiteral("addr"), QStringLiteral("add"), m_peerAddress + QStringLiteral("/30"),
+                   QStringLiteral("dev"), m_inner})
+            && ip({QStringLiteral("-n"), m_name, QStringLiteral("link"), QStringLiteral("set"), m_inner, QStringLiteral("up")});
+    }
+    ~PeerNamespace()
+    {
+        if (m_made) {
+            ip({QStringLiteral("link"), QStringLiteral("del"), m_outer});
+            ip({QStringLiteral("netns"), QStringLiteral("del"), m_name});
+        }
+    }
+    PeerNamespace(const PeerNamespace &) = delete;
+    PeerNamespace &operator=(const PeerNamespace &) = delete;
+
+    bool ok() const { return m_ok; }
+    QString why() const { return m_why; }
+    QString peerAddress() const { return m_peerAddress; }
+
+    // Listens inside the namespace: the socket belongs to the namespace it was made in.
+    bool listenInside(sim::TcpServerEndpoint &endpoint, quint16 port)
+    {
+        const int own = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+        const int inside = ::open(QFile::encodeName(QStringLiteral("/run/netns/") + m_name).constData(), O_RDONLY | O_CLOEXEC);
+        bool listening = false;
+        if (own >= 0 && inside >= 0 && ::setns(inside, CLONE_NEWNET) == 0) {
+            listening = endpoint.listen(QHostAddress(m_peerAddress), port);
+            if (::setns(own, CLONE_NEWNET) != 0)
+                qFatal("cannot return to the run's own network namespace");
+        }
+        if (own >= 0)
+            ::close(own);
+        if (inside >= 0)
+            ::close(inside);
+        return listening;
+    }
+
+    // The peer's side of the link down (its packets and ours lost) or up again.
+    bool setLinkUp(bool up)
+    {
+        return ip({QStringLiteral("-n"), m_name, QStringLiteral("link"), QStringLiteral("set"), m_inner,
+                   up ? QStringLiteral("up") : QStringLiteral("down")});
+    }
+
+private:
+    bool ip(const QStringList &arguments)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("ip"), arguments);
+        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            if (m_why.isEmpty())
+                m_why = QStringLiteral("ip %1: %2").arg(arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAll()).trimmed());
+            return false;
+        }
+        return true;
+    }
+
+    QString m_name, m_outer, m_inner, m_outerAddress, m_peerAddress, m_why;
+    bool m_made = false;
+    bool m_ok = false;
+};
+
 // One station: its line, workstation, host process, printer and controller.
 struct Station
 {
     int index = 0;
+    const LineKindInfo *kind = &lineKinds[0];
     int line = 0;
+    int order = 0;
     quint16 port = 0;
     QString workstation;
     QString folder;  // state, log and settings of its host
@@ -404,6 +572,26 @@ struct Station
     bool killedOnPurpose = false;
     QDeadlineTimer restartAt = QDeadlineTimer(QDeadlineTimer::Forever);
     QDeadlineTimer printerMended;  // the printer's fault mended by then
+
+    // The line's equipment on the lines without a Torfresma or WR controller: the Aplipack
+    // controller the station connects to, the reader and scale, the Asuan conveyor.
+    std::unique_ptr<sim::TcpServerEndpoint> aplipack;
+    std::unique_ptr<sim::SerialEndpoint> reader;
+    std::unique_ptr<sim::Endpoint> scalePort;
+    std::unique_ptr<sim::ScaleSimulator> scale;
+    std::unique_ptr<sim::AsuanSimulator> asuan;
+    quint16 equipmentPort = 0;      // Aplipack controller, TCP scale, OPC UA server
+    bool inNamespace = false;       // its Aplipack controller or TCP scale is in the namespace
+    qint64 readerWaits = 0;         // "Inicio GetValue" lines of its log seen at the last reading
+    QDeadlineTimer equipmentMended;  // the scale's or peer's fault mended by then
+    // A box this station's scale could not weigh in this span is the fault's, and put on
+    // the line again.
+    QDateTime weightlessFrom;
+    QDateTime weightlessUntil;
+    bool scaleSilenced = false;
+    int quietTimeouts = 0;  // boxes of a line without answers that left no journal row in time
+
+    bool hasController() const { return controller != nullptr; }
 };
 
 struct Options
@@ -418,6 +606,8 @@ struct Options
     QStringList skipped;  // fault kinds left out, words joined by '-'
     bool keepServer = false;  // never stop the server (one shared with other runs)
     QString hostProgram;
+    // The line kinds; station i runs the i-th, round robin.
+    QList<const LineKindInfo *> lines{&lineKinds[0]};
 };
 
 class ChaosRun
@@ -452,6 +642,18 @@ private:
     int nextBox(int station);
     QByteArray wire(const Box &b) const { return b.text + "\r\n"; }
     bool anyOutstanding() const;
+    // The lines without answers and their equipment.
+    void startEquipment(Station &s);
+    void plugScale(Station &s);
+    bool lineReady(const Station &s) const;
+    bool lineIdle(const Station &s) const;
+    void sendBox(Station &s, int box);
+    void exchangeQuietLine(Station &s);
+    void watchQuietLines();
+    QStringList lineFaultKinds() const;
+    bool injectLineFault(const QString &kind);
+    bool cutQuietLink(Station &s, const QString &kind);
+    int freshBox(Station &s);
 
     Options m_options;
     bench::DemoDatabase &m_demo;
@@ -467,6 +669,12 @@ private:
     QDateTime m_lastFault;
     QList<QPointer<QTimer>> m_mends;
     std::optional<bench::ServerPair> m_pair;  // a primary and its standby the run fails over
+    std::unique_ptr<PeerNamespace> m_namespace;  // where the vanishing peers live
+    QString m_opcFolder;                         // the conveyors' and stations' certificates
+    QElapsedTimer m_lastWatch;
+    QObject m_context;  // of the timers that mend the equipment's faults
+    QString m_entriesBefore;  // the demo's own rows, none of the run's
+    QString m_journalBefore;
 };
 
 void ChaosRun::prepare()
@@ -477,16 +685,30 @@ void ChaosRun::prepare()
     // Lots of 100 kg on the order's destination, without samples: every box is produced.
     bench::run(db, QStringLiteral("UPDATE kavro_pec.destino_abate SET qtde_maxima_kg_lote = 100, tempo_parada_lote = 1, "
                                   "utiliza_coleta_lote = 0, controle_lote_por_op = 0 WHERE id_destino_abate = 2"));
-    bench::run(db, QStringLiteral("UPDATE kavro_pcp.item_tabela_pcp SET tara_embalagem = %1, limite_minimo_peso = 5, "
-                                  "limite_maximo_peso = 30, tipo_unidade_medida = 'P', quantidade_produzir = %2, "
-                                  "id_ordem_venda = 5001 WHERE id_item_tabela_pcp = %3")
-                       .arg(PackagingTare)
-                       .arg(40.0 * perStation, 0, 'f', 0)
-                       .arg(OrderItem));
+    // The WR line's sausage is sold at a standard weight; here every box keeps the weight
+    // it was weighed at, as on the other lines.
+    bench::run(db, QStringLiteral("UPDATE kavro_ven.produto SET permite_peso_padrao = 0 WHERE sequencial_produto = 1005"));
+    // The demo's own rows of the day are none of the run's.
+    const auto idsOf = [this](const QString &sql) {
+        QStringList ids{QStringLiteral("0")};
+        for (const QVariantList &r : m_probe.rows(sql).value_or(QList<QVariantList>{}))
+            ids << QString::number(r.at(0).toLongLong());
+        return ids.join(QLatin1Char(','));
+    };
+    m_entriesBefore = idsOf(QStringLiteral("SELECT id_lote_entrada FROM kavro_pcp.lote_entrada"));
+    m_journalBefore = idsOf(QStringLiteral("SELECT id_producao_automatica FROM kavro_pcp.producao_automatica"));
+    QList<int> kindsSeen;
     for (int i = 0; i < m_options.stations; ++i) {
         Station &s = m_stations.emplace_back();
         s.index = i;
-        s.line = stationLine(i);
+        s.kind = m_options.lines.at(i % m_options.lines.size());
+        const LineKindInfo &kind = *s.kind;
+        // The first station of a kind runs the demo's line of it; the others run copies.
+        const bool copy = kindsSeen.contains(int(kind.kind));
+        kindsSeen << int(kind.kind);
+        const int offset = CopyOffset * i;
+        s.line = copy ? kind.line + offset : kind.line;
+        s.order = copy ? kind.order + offset : kind.order;
         s.workstation = i == 0 ? QStringLiteral("ESTACAO-DEMO") : QStringLiteral("ESTACAO-CAOS-%1").arg(i + 1);
         s.folder = m_folder.filePath(QStringLiteral("station-%1").arg(i + 1));
         QDir().mkpath(s.folder);
@@ -497,38 +719,58 @@ void ChaosRun::prepare()
         probe.listen(QHostAddress::LocalHost, 0);
         s.port = probe.serverPort();
         probe.close();
-        const int offset = CopyOffset * i;
-        if (i > 0) {
-            copyRows(db, QStringLiteral("kavro_pcp.linha_producao"), QStringLiteral("id_linha_producao = %1").arg(FirstLine),
+        if (copy) {
+            copyRows(db, QStringLiteral("kavro_pcp.linha_producao"), QStringLiteral("id_linha_producao = %1").arg(kind.line),
                      QStringLiteral("id_linha_producao = %1, descricao = 'LINHA CAOS %2'").arg(s.line).arg(i + 1));
             copyRows(db, QStringLiteral("kavro_pcp.usuario_linha_producao"),
-                     QStringLiteral("id_linha_producao = %1").arg(FirstLine), QStringLiteral("id_linha_producao = %1").arg(s.line));
+                     QStringLiteral("id_linha_producao = %1").arg(kind.line), QStringLiteral("id_linha_producao = %1").arg(s.line));
             copyRows(db, QStringLiteral("kavro_pcp.linha_producao_processo"),
-                     QStringLiteral("id_linha_producao = %1").arg(FirstLine),
+                     QStringLiteral("id_linha_producao = %1").arg(kind.line),
                      QStringLiteral("id_linha_producao = %1, id_linha_producao_processo = id_linha_producao_processo + %2")
                          .arg(s.line)
                          .arg(offset));
-            copyRows(db, QStringLiteral("kavro_pcp.tabela_pcp"), QStringLiteral("id_tabela_pcp = %1").arg(Order),
-                     QStringLiteral("id_tabela_pcp = %1, id_linha_producao = %2").arg(Order + offset).arg(s.line));
-            copyRows(db, QStringLiteral("kavro_pcp.item_tabela_pcp"), QStringLiteral("id_tabela_pcp = %1").arg(Order),
-                     QStringLiteral("id_tabela_pcp = %1, id_item_tabela_pcp = id_item_tabela_pcp + %2").arg(Order + offset).arg(offset));
-            copyRows(db, QStringLiteral("kavro_pcp.historico_horas_tabela_pcp"), QStringLiteral("id_tabela_pcp = %1").arg(Order),
+            copyRows(db, QStringLiteral("kavro_pcp.tabela_pcp"), QStringLiteral("id_tabela_pcp = %1").arg(kind.order),
+                     QStringLiteral("id_tabela_pcp = %1, id_linha_producao = %2").arg(s.order).arg(s.line));
+            copyRows(db, QStringLiteral("kavro_pcp.item_tabela_pcp"), QStringLiteral("id_tabela_pcp = %1").arg(kind.order),
+                     QStringLiteral("id_tabela_pcp = %1, id_item_tabela_pcp = id_item_tabela_pcp + %2").arg(s.order).arg(offset));
+            copyRows(db, QStringLiteral("kavro_pcp.historico_horas_tabela_pcp"), QStringLiteral("id_tabela_pcp = %1").arg(kind.order),
                      QStringLiteral("id_tabela_pcp = %1, id_historico_horas_tabela_pcp = id_historico_horas_tabela_pcp + %2")
-                         .arg(Order + offset)
+                         .arg(s.order)
                          .arg(offset));
-            copyRows(db, QStringLiteral("kavro_pcp.ordem_producao"), QStringLiteral("id_tabela_pcp = %1").arg(Order),
-                     QStringLiteral("id_tabela_pcp = %1, id_ordem_producao = id_ordem_producao + %2").arg(Order + offset).arg(offset));
+            copyRows(db, QStringLiteral("kavro_pcp.ordem_producao"), QStringLiteral("id_tabela_pcp = %1").arg(kind.order),
+                     QStringLiteral("id_tabela_pcp = %1, id_ordem_producao = id_ordem_producao + %2").arg(s.order).arg(offset));
+        }
+        if (i > 0) {
+            // The workstation's peripherals, its scales among them, as the demo workstation's.
+            copyRows(db, QStringLiteral("kavro_pcp.parametro_balanca_item"),
+                     QStringLiteral("id_parametro_balanca IN (SELECT id_parametro_balanca FROM kavro_pcp.parametro_balanca "
+                                    "WHERE estacao = 'ESTACAO-DEMO')"),
+                     QStringLiteral("id_parametro_balanca_item = id_parametro_balanca_item + %1, id_parametro_balanca = "
+                                    "id_parametro_balanca + %1")
+                         .arg(offset));
             copyRows(db, QStringLiteral("kavro_pcp.parametro_balanca"), QStringLiteral("estacao = 'ESTACAO-DEMO'"),
                      QStringLiteral("id_parametro_balanca = id_parametro_balanca + %1, estacao = '%2'").arg(offset).arg(s.workstation));
         }
-        bench::run(db, QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
-                                      "WHERE id_linha_producao = %2")
+        // The product's item: by weight within wide limits, enough to produce, on the
+        // destination of 100 kg lots; a short weighing window on the scale lines.
+        bench::run(db, QStringLiteral("UPDATE kavro_pcp.item_tabela_pcp SET tara_embalagem = %1, limite_minimo_peso = 5, "
+                                      "limite_maximo_peso = 30, tipo_unidade_medida = 'P', quantidade_produzir = %2, "
+                                      "qtd_minima_pecas = 0, qtd_maxima_pecas = 20, id_ordem_venda = 5001 "
+                                      "WHERE id_tabela_pcp = %3 AND sequencial_produto = %4")
+                           .arg(PackagingTare)
+                           .arg(40.0 * perStation, 0, 'f', 0)
+                           .arg(s.order)
+                           .arg(kind.product));
+        bench::run(db, QStringLiteral("UPDATE kavro_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0, "
+                                      "timeout_pesagem = 600 WHERE id_linha_producao = %2")
                            .arg(s.port)
                            .arg(s.line));
-        bench::run(db, QStringLiteral("UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = 'socket://127.0.0.1:%1' "
+        // A network printer that answers its host status, as a plant names it.
+        bench::run(db, QStringLiteral("UPDATE kavro_pcp.parametro_balanca SET porta_impressora_1 = 'socket://127.0.0.1:%1?confirm=hs' "
                                       "WHERE estacao = '%2'")
                            .arg(s.printerPort)
                            .arg(s.workstation));
+        startEquipment(s);
         const qint64 first = FirstPreLabel + PreLabelsPerStation * i;
         bench::run(db, QStringLiteral("INSERT INTO kavro_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, "
                                       "id_tabela_pcp, amostra, amostra_automatica, ultima_etiqueta_lote, data_criacao)\n"
@@ -537,9 +779,39 @@ void ChaosRun::prepare()
                            .arg(perStation + 20)
                            .arg(first)
                            .arg(s.line)
-                           .arg(Product)
-                           .arg(Order + offset)
+                           .arg(kind.product)
+                           .arg(s.order)
                            .arg(today));
+        if (kind.kind == LineKind::Aplipack) {
+            // The Aplipack controller names a box by the alphanumeric id of its pre-label.
+            for (int n = 0; n <= perStation + 20; ++n) {
+                const Box b = Box::of(kind, i, n, 10);
+                bench::run(db, QStringLiteral("UPDATE kavro_pcp.pre_etiqueta SET id_alfa = '%1' WHERE id_pre_etiqueta = %2")
+                                   .arg(b.alphanumericId)
+                                   .arg(b.preLabel));
+            }
+        }
+        // Each station's equipment at its own place: the Aplipack controller and the TCP
+        // scale on the station's ports, the conveyor's OPC UA server.
+        if (kind.kind == LineKind::Aplipack) {
+            bench::run(db, QStringLiteral("UPDATE kavro_pcp.linha_producao SET host_automatizacao = '%1', port_automatizacao = %2 "
+                                          "WHERE id_linha_producao = %3")
+                               .arg(s.inNamespace ? m_namespace->peerAddress() : QStringLiteral("127.0.0.1"))
+                               .arg(s.equipmentPort)
+                               .arg(s.line));
+        } else if (kind.kind == LineKind::TcpScale) {
+            bench::run(db, QStringLiteral("UPDATE kavro_pcp.parametro_balanca_item SET ip = '%1', ip_porta = %2 WHERE "
+                                          "id_parametro_balanca IN (SELECT id_parametro_balanca FROM kavro_pcp.parametro_balanca "
+                                          "WHERE estacao = '%3' AND codigo_empresa = 2)")
+                               .arg(s.inNamespace ? m_namespace->peerAddress() : QStringLiteral("127.0.0.1"))
+                               .arg(s.equipmentPort)
+                               .arg(s.workstation));
+        } else if (kind.kind == LineKind::Asuan) {
+            bench::run(db, QStringLiteral("UPDATE kavro_pcp.parametro_balanca SET plc_tag_server = 'opc.tcp://127.0.0.1:%1' "
+                                          "WHERE estacao = '%2'")
+                               .arg(s.equipmentPort)
+                               .arg(s.workstation));
+        }
     }
 }
 
@@ -561,6 +833,11 @@ void ChaosRun::startHost(Station &s)
             t << "[database]\nengine=sqlite\nfolder=" << m_demo.folder() << "\n";
         }
         t << "[station]\nrestart=true\n";
+        if (s.kind->kind == LineKind::Asuan) {
+            // Signed and encrypted as the demo runs its conveyor: the certificates under
+            // opc/ beside the settings.
+            t << "[opc]\nsecurity_mode=SignAndEncrypt\nsecurity_policy=Basic256Sha256\n";
+        }
     }
     ::chmod(QFile::encodeName(settings).constData(), 0600);
     s.host = std::make_unique<QProcess>();
@@ -569,6 +846,7 @@ void ChaosRun::startHost(Station &s)
     env.insert(QStringLiteral("PRODAUTO_STATE_DIR"), QDir(s.folder).filePath(QStringLiteral("state")));
     env.insert(QStringLiteral("PRODAUTO_LOG_DIR"), QDir(s.folder).filePath(QStringLiteral("log")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PRODAUTO_SERIAL_DIR"), QDir(s.folder).filePath(QStringLiteral("serial")));
     env.remove(QStringLiteral("PRODAUTO_SETTINGS"));
     s.host->setProcessEnvironment(env);
     s.host->setProcessChannelMode(QProcess::MergedChannels);
@@ -612,8 +890,10 @@ void ChaosRun::superviseHosts()
         }
         if (s.host && s.host->state() == QProcess::NotRunning && s.restartAt.hasExpired())
             startHost(s);
-        s.controller->checkTimeouts();
+        if (s.controller)
+            s.controller->checkTimeouts();
     }
+    watchQuietLines();
 }
 
 int ChaosRun::nextBox(int station)
@@ -631,29 +911,383 @@ int ChaosRun::nextBox(int station)
 bool ChaosRun::anyOutstanding() const
 {
     for (const Station &s : m_stations) {
-        if (!s.controller->idle())
+        if (!lineIdle(s))
             return true;
     }
     return false;
 }
 
+// --- lines without answers ------------------------------------------------------------
+
+namespace {
+
+quint16 freeLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// How long a box of a line without answers may go without its journal row before it is
+// put on the line again (the station may wait out a locked database first).
+constexpr int QuietAnswerMs = 40000;
+
+// Times the station's reading thread has asked for a package, by its monitor log.
+qint64 packageRequests(const Station &s)
+{
+    qint64 requests = 0;
+    QDirIterator it(QDir(s.folder).filePath(QStringLiteral("log")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            requests += f.readAll().count("Inicio GetValue");
+    }
+    return requests;
+}
+
+} // namespace
+
+void ChaosRun::startEquipment(Station &s)
+{
+    const QString serial = QDir(s.folder).filePath(QStringLiteral("serial"));
+    const bool namespaced = m_namespace && m_namespace->ok();
+    switch (s.kind->kind) {
+    case LineKind::Torfresma:
+    case LineKind::Wr:
+        break;  // its controller connects once the host runs
+    case LineKind::Aplipack:
+        s.aplipack = std::make_unique<sim::TcpServerEndpoint>();
+        s.equipmentPort = freeLoopbackPort();
+        s.inNamespace = namespaced && m_namespace->listenInside(*s.aplipack, s.equipmentPort);
+        if (!s.inNamespace)
+            s.aplipack->listen(s.equipmentPort);
+        break;
+    case LineKind::SerialScale:
+    case LineKind::TcpScale:
+        QDir().mkpath(serial);
+        s.reader = std::make_unique<sim::SerialEndpoint>();
+        if (!s.reader->createPty(QDir(serial).filePath(QStringLiteral("COM4"))))
+            out() << QStringLiteral("station %1: no reader: %2\n").arg(s.index + 1).arg(s.reader->errorString());
+        if (s.kind->kind == LineKind::TcpScale) {
+            s.equipmentPort = freeLoopbackPort();
+            s.inNamespace = namespaced;
+        }
+        plugScale(s);
+        break;
+    case LineKind::Asuan: {
+        // The station's certificate and the conveyor's, trusted, where its settings name them.
+        const QDir opc(QDir(s.folder).filePath(QStringLiteral("opc")));
+        QDir().mkpath(opc.filePath(QStringLiteral("trusted")));
+        QFile::copy(QDir(m_opcFolder).filePath(QStringLiteral("station.der")), opc.filePath(QStringLiteral("station.der")));
+        QFile::copy(QDir(m_opcFolder).filePath(QStringLiteral("station.key")), opc.filePath(QStringLiteral("station.key")));
+        QFile::setPermissions(opc.filePath(QStringLiteral("station.key")), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::copy(QDir(m_opcFolder).filePath(QStringLiteral("plc.der")), opc.filePath(QStringLiteral("trusted/plc.der")));
+        s.asuan = std::make_unique<sim::AsuanSimulator>(sim::AsuanTags(), [](const QString &) {});
+        s.asuan->setPause(50);
+        sim::AsuanSecurity security;
+        security.certificateFile = QDir(m_opcFolder).filePath(QStringLiteral("plc.der"));
+        security.privateKeyFile = QDir(m_opcFolder).filePath(QStringLiteral("plc.key"));
+        security.trusted = {QDir(m_opcFolder).filePath(QStringLiteral("station.der"))};
+        s.asuan->setSecurity(security);
+        s.equipmentPort = freeLoopbackPort();
+        if (!s.asuan->listen(s.equipmentPort))
+            out() << QStringLiteral("station %1: no conveyor: %2\n").arg(s.index + 1).arg(s.asuan->errorString());
+        s.asuan->play({});
+        break;
+    }
+    }
+}
+
+// The scale plugged in (again): its pseudo-terminal made anew, or its TCP port served
+// again; silent until the next box is on it.
+void ChaosRun::plugScale(Station &s)
+{
+    s.scale.reset();
+    s.scalePort.reset();
+    if (s.kind->kind == LineKind::SerialScale) {
+        auto port = std::make_unique<sim::SerialEndpoint>();
+        if (!port->createPty(QDir(s.folder).filePath(QStringLiteral("serial/COM3"))))
+            out() << QStringLiteral("station %1: no scale: %2\n").arg(s.index + 1).arg(port->errorString());
+        s.scalePort = std::move(port);
+    } else {
+        auto server = std::make_unique<sim::TcpServerEndpoint>();
+        const bool listening = s.inNamespace ? m_namespace->listenInside(*server, s.equipmentPort) : server->listen(s.equipmentPort);
+        if (!listening)
+            out() << QStringLiteral("station %1: scale port %2: %3\n").arg(s.index + 1).arg(s.equipmentPort).arg(server->errorString());
+        s.scalePort = std::move(server);
+    }
+    s.scale = std::make_unique<sim::ScaleSimulator>(s.scalePort.get(), [](const QString &) {}, 20);
+}
+
+// The line can take a box now: its controller connected, its reader's station waiting
+// for a package, its conveyor done with the last one.
+bool ChaosRun::lineReady(const Station &s) const
+{
+    if (s.controller)
+        return s.controller->isReady();
+    switch (s.kind->kind) {
+    case LineKind::Aplipack:
+        return s.aplipack->peerCount() > 0;
+    case LineKind::SerialScale:
+    case LineKind::TcpScale:
+        // A reading sent while the station is busy with the box before is lost, as at a
+        // plant; the box is read once the station asks for the next one.
+        return s.reader->isReady() && packageRequests(s) > s.readerWaits;
+    case LineKind::Asuan:
+        return s.asuan->isDone();
+    default:
+        return false;
+    }
+}
+
+bool ChaosRun::lineIdle(const Station &s) const
+{
+    if (s.controller && !s.controller->idle())
+        return false;
+    if (s.kind->answers)
+        return true;
+    for (const Box &b : m_boxes) {
+        if (b.station == s.index && b.awaiting > 0)
+            return false;
+    }
+    return true;
+}
+
+// Sends a box whole on its line.
+void ChaosRun::sendBox(Station &s, int box)
+{
+    Box &b = m_boxes[size_t(box)];
+    if (s.controller) {
+        s.controller->send(box, wire(b));
+        return;
+    }
+    switch (s.kind->kind) {
+    case LineKind::Aplipack:
+        s.aplipack->send(b.text);
+        break;
+    case LineKind::SerialScale:
+    case LineKind::TcpScale:
+        // The box on the scale, then its pre-label read; a scale silenced or unplugged
+        // by a fault weighs nothing.
+        if (s.scale && !s.scaleSilenced) {
+            s.scale->setWeight(b.grossKg(), true);
+            pause(150);
+        }
+        s.readerWaits = packageRequests(s);
+        s.reader->send(b.text + "\n");
+        break;
+    case LineKind::Asuan: {
+        sim::Step step;
+        step.text = QString::fromLatin1(b.text);
+        s.asuan->append({step});
+        break;
+    }
+    default:
+        return;
+    }
+    ++b.sends;
+    if (!b.firstSent.isValid())
+        b.firstSent = QDateTime::currentDateTime();
+    b.lastSent = QDateTime::currentDateTime();
+    b.awaiting = 1;
+}
+
+// One box on a line without a Torfresma or WR controller, once it can take one.
+void ChaosRun::exchangeQuietLine(Station &s)
+{
+    if (!lineIdle(s) || !lineReady(s))
+        return;
+    const int b = freshBox(s);
+    if (b >= 0)
+        sendBox(s, b);
+}
+
+// What became of the boxes of the lines without answers, by their journal rows: an entry
+// (or a resend of a box produced) takes the box, a rejection refuses it; a failure of the
+// station's own, or a box its scale could not weigh during a scale fault, puts it on the
+// line again.
+void ChaosRun::watchQuietLines()
+{
+    if (m_lastWatch.isValid() && m_lastWatch.elapsed() < 300)
+        return;
+    m_lastWatch.start();
+    QHash<qint64, Box *> waiting;
+    for (Box &b : m_boxes) {
+        if (b.awaiting > 0 && !m_stations[size_t(b.station)].kind->answers)
+            waiting.insert(b.preLabel, &b);
+    }
+    if (waiting.isEmpty())
+        return;
+    QStringList preLabels;
+    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it)
+        preLabels << QString::number(it.key());
+    const auto rows = m_probe.rows(QStringLiteral("SELECT id_pre_etiqueta, mensagem_erro, id_lote_entrada FROM kavro_pcp.producao_automatica "
+                                                  "WHERE id_pre_etiqueta IN (%1) ORDER BY id_producao_automatica")
+                                       .arg(preLabels.join(QLatin1Char(','))));
+    if (!rows)
+        return;
+    QHash<qint64, QList<QVariantList>> rowsOf;
+    for (const QVariantList &r : *rows)
+        rowsOf[r.at(0).toLongLong()] << r;
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        Box &b = **it;
+        const Station &s = m_stations[size_t(b.station)];
+        const QList<QVariantList> &list = rowsOf.value(it.key());
+        for (qsizetype k = b.rowsSeen; k < list.size(); ++k) {
+            const QString message = list.at(k).at(1).toString();
+            if (message.startsWith(QLatin1String("ERROR_9992"))) {
+                b.labelNotice = true;
+                continue;
+            }
+            QString answer;
+            if (!list.at(k).at(2).isNull() || message.startsWith(QLatin1String("Reenvio"))) {
+                answer = QStringLiteral("200");
+            } else if (message.startsWith(QLatin1String("ERROR_"))) {
+                const QString code = message.left(10);
+                const bool weightless = code == QLatin1String("ERROR_0002") && s.weightlessFrom.isValid()
+                    && b.lastSent >= s.weightlessFrom && b.lastSent <= s.weightlessUntil;
+                answer = (code.startsWith(QLatin1String("ERROR_999")) || weightless ? QStringLiteral("500: ") : QStringLiteral("400: ")) + code;
+            } else {
+                continue;
+            }
+            b.answers << answer;
+            b.lastAnswer = QDateTime::currentDateTime();
+            if (answer == QLatin1String("200") && !b.takenAt.isValid())
+                b.takenAt = b.lastAnswer;
+            b.awaiting = 0;
+        }
+        b.rowsSeen = int(list.size());
+        if (b.awaiting > 0 && b.lastSent.msecsTo(QDateTime::currentDateTime()) > QuietAnswerMs
+            && (!s.asuan || s.asuan->isDone())) {
+            b.awaiting = 0;
+            ++m_stations[size_t(b.station)].quietTimeouts;
+        }
+    }
+}
+
+// The scale and peer faults, on a station whose line has them.
+QStringList ChaosRun::lineFaultKinds() const
+{
+    bool scale = false;
+    bool peer = false;
+    for (const Station &s : m_stations) {
+        scale = scale || s.kind->scale;
+        peer = peer || s.inNamespace;
+    }
+    QStringList kinds;
+    if (scale)
+        kinds << QStringLiteral("scale silent") << QStringLiteral("scale unplugged");
+    if (peer)
+        kinds << QStringLiteral("peer vanished");
+    return kinds;
+}
+
+bool ChaosRun::injectLineFault(const QString &kind)
+{
+    std::vector<Station *> candidates;
+    for (Station &s : m_stations) {
+        if (kind == QLatin1String("peer vanished") ? s.inNamespace : s.kind->scale)
+            candidates.push_back(&s);
+    }
+    if (candidates.empty())
+        return false;
+    Station &s = *candidates[size_t(m_faultRandom.bounded(int(candidates.size())))];
+    if (!s.equipmentMended.hasExpired())
+        return false;  // one fault of its equipment at a time
+    const QDateTime now = QDateTime::currentDateTime();
+    if (kind == QLatin1String("scale silent")) {
+        const int mendMs = 1500 + int(m_faultRandom.bounded(4500));
+        s.scaleSilenced = true;
+        if (s.scale)
+            s.scale->setSilent();
+        s.weightlessFrom = now;
+        s.weightlessUntil = now.addMSecs(mendMs + 2000);
+        s.equipmentMended = QDeadlineTimer(mendMs + 100);
+        QTimer::singleShot(mendMs, &m_context, [&s] { s.scaleSilenced = false; });
+    } else if (kind == QLatin1String("scale unplugged")) {
+        // The serial scale's pseudo-terminal closed, the TCP scale's port shut with its
+        // connection; plugged in again a moment later.
+        const int mendMs = 1500 + int(m_faultRandom.bounded(6000));
+        s.scale.reset();
+        s.scalePort.reset();
+        s.weightlessFrom = now;
+        s.weightlessUntil = now.addMSecs(mendMs + 30000);
+        s.equipmentMended = QDeadlineTimer(mendMs + 100);
+        QTimer::singleShot(mendMs, &m_context, [this, &s] { plugScale(s); });
+    } else {
+        // Every peer in the namespace gone without a word, long enough for the keepalive
+        // to notice it (or not), then back.
+        const int mendMs = 4000 + int(m_faultRandom.bounded(14000));
+        if (!m_namespace->setLinkUp(false))
+            return false;
+        for (Station &each : m_stations) {
+            if (!each.inNamespace)
+                continue;
+            each.weightlessFrom = now;
+            each.weightlessUntil = now.addMSecs(mendMs + 40000);
+            each.equipmentMended = QDeadlineTimer(mendMs + 100);
+        }
+        QTimer::singleShot(mendMs, &m_context, [this] { m_namespace->setLinkUp(true); });
+    }
+    return true;
+}
+
+// A controller link cut on a line whose controller the station connects to, or whose
+// conveyor it polls: the Aplipack controller drops its connection (after a piece of a
+// message, or after a whole one before the station is done with it); the conveyor's
+// server goes away for a moment.
+bool ChaosRun::cutQuietLink(Station &s, const QString &kind)
+{
+    if (s.kind->kind == LineKind::Aplipack) {
+        if (s.aplipack->peerCount() == 0)
+            return false;
+        if (kind == QLatin1String("link cut mid-message")) {
+            const int b = nextBox(s.index);
+            const QByteArray text = b >= 0 ? m_boxes[size_t(b)].text : QByteArray("01ZZ00000 010205005 12.50");
+            s.aplipack->send(text.left(1 + int(m_faultRandom.bounded(text.size() - 2))));
+            pause(int(m_faultRandom.bounded(300)));
+        } else {
+            exchangeQuietLine(s);
+            pause(int(m_faultRandom.bounded(40)));
+        }
+        s.aplipack->dropConnection();
+        return true;
+    }
+    if (s.kind->kind == LineKind::Asuan) {
+        exchangeQuietLine(s);
+        pause(int(m_faultRandom.bounded(200)));
+        s.asuan->goAway(1500 + int(m_faultRandom.bounded(3000)));
+        return true;
+    }
+    return false;  // a reader and a scale have no controller link
+}
+
 // One exchange of a controller with its station, of a kind drawn at random.
+// A box not finished yet (its answer lost, a failure told) comes first, as a controller
+// sends it again; then a new one; -1 when the station's share is made.
+int ChaosRun::freshBox(Station &s)
+{
+    const int again = nextBox(s.index);
+    if (again >= 0)
+        return again;
+    int made = 0;
+    for (const Box &b : m_boxes)
+        made += b.station == s.index ? 1 : 0;
+    if (made >= m_options.boxes / m_options.stations + (s.index < m_options.boxes % m_options.stations ? 1 : 0))
+        return -1;
+    m_boxes.push_back(Box::of(*s.kind, s.index, made, boxWeight(made + 7 * s.index)));
+    return int(m_boxes.size() - 1);
+}
+
 void ChaosRun::exchange(Station &s)
 {
+    if (!s.controller) {
+        exchangeQuietLine(s);
+        return;
+    }
     if (!s.controller->isReady())
         return;
-    const auto fresh = [&]() -> int {
-        const int again = nextBox(s.index);
-        if (again >= 0)
-            return again;
-        int made = 0;
-        for (const Box &b : m_boxes)
-            made += b.station == s.index ? 1 : 0;
-        if (made >= m_options.boxes / m_options.stations + (s.index < m_options.boxes % m_options.stations ? 1 : 0))
-            return -1;
-        m_boxes.push_back(Box::of(s.index, made, boxWeight(made + 7 * s.index)));
-        return int(m_boxes.size() - 1);
-    };
+    const auto fresh = [&] { return freshBox(s); };
     Controller &c = *s.controller;
     const int kind = int(m_random.bounded(100));
     if (kind < 35) {  // whole
@@ -705,12 +1339,11 @@ void ChaosRun::exchange(Station &s)
         if (const int b = fresh(); b >= 0)
             c.send(b, wire(m_boxes[size_t(b)]));
     } else if (kind < 92) {  // a box answered before, sent again: its answer was lost
-        // Moments later, as a controller does: the station answers "200" again within its
-        // resend window (10 minutes) and ERROR_0005 after it, rightly.
-        const QDateTime now = QDateTime::currentDateTime();
+        // Lately: a box sent again long after it was produced is refused as produced.
         QList<int> taken;
+        const QDateTime lately = QDateTime::currentDateTime().addSecs(-ResentWithinS);
         for (size_t i = 0; i < m_boxes.size(); ++i) {
-            if (m_boxes[i].station == s.index && m_boxes[i].taken() && m_boxes[i].lastAnswer.secsTo(now) < ResendWithinS)
+            if (m_boxes[i].station == s.index && m_boxes[i].taken() && m_boxes[i].takenAt >= lately)
                 taken << int(i);
         }
         if (!taken.isEmpty()) {
@@ -794,6 +1427,7 @@ bool ChaosRun::injectFault()
     } else {
         kinds << QStringLiteral("writer lock held") << QStringLiteral("writer lock held");
     }
+    kinds << lineFaultKinds();
     kinds.removeIf([this](const QString &k) { return m_options.skipped.contains(QString(k).replace(QLatin1Char(' '), QLatin1Char('-'))); });
     if (kinds.isEmpty())
         return false;
@@ -801,6 +1435,12 @@ bool ChaosRun::injectFault()
     Station &s = m_stations[size_t(m_faultRandom.bounded(int(m_stations.size())))];
     const int mendMs = 1500 + int(m_faultRandom.bounded(4500));
     m_lastFault = QDateTime::currentDateTime();
+    if (lineFaultKinds().contains(kind) || (kind.startsWith(QLatin1String("link cut")) && !s.controller)) {
+        if (!(kind.startsWith(QLatin1String("link cut")) ? cutQuietLink(s, kind) : injectLineFault(kind)))
+            return false;
+        count(kind);
+        return true;
+    }
 
     if (kind == QLatin1String("link cut mid-message")) {
         const int b = nextBox(s.index);
@@ -875,18 +1515,64 @@ bool ChaosRun::injectFault()
     return true;
 }
 
+// The OPC UA certificates of the conveyors and stations, made once for the run as
+// commissioning makes them; false with a message when openssl cannot.
+bool makeOpcCertificates(const QString &folder)
+{
+    QDir().mkpath(folder);
+    for (const auto &[who, uri] : {std::pair{"station", "urn:prodauto:station"}, std::pair{"plc", "urn:prodauto:sim:conveyor"}}) {
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        const QString base = QDir(folder).filePath(QString::fromLatin1(who));
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-sha256"), QStringLiteral("-days"), QStringLiteral("30"),
+                       QStringLiteral("-subj"), QStringLiteral("/CN=prodauto-chaos-") + QString::fromLatin1(who),
+                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=URI:%1,DNS:localhost,IP:127.0.0.1").arg(QString::fromLatin1(uri)),
+                       QStringLiteral("-addext"),
+                       QStringLiteral("keyUsage=critical,digitalSignature,nonRepudiation,keyEncipherment,dataEncipherment,keyCertSign"),
+                       QStringLiteral("-addext"), QStringLiteral("extendedKeyUsage=serverAuth,clientAuth"), QStringLiteral("-keyout"),
+                       base + QStringLiteral(".key"), QStringLiteral("-outform"), QStringLiteral("DER"), QStringLiteral("-out"),
+                       base + QStringLiteral(".der")});
+        if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+            out() << "chaos: openssl: " << QString::fromLocal8Bit(openssl.readAll()) << "\n";
+            return false;
+        }
+        QFile::setPermissions(base + QStringLiteral(".key"), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return true;
+}
+
 int ChaosRun::run()
 {
     if (m_demo.isPostgres() && !m_options.keepServer && m_demo.server()->maintenance.host.contains(QLatin1Char(',')) && !m_pair)
         out() << "  the servers under --pg-host are no primary with its standby of this machine: no failovers\n";
+    bool clientLinks = false;
+    bool conveyors = false;
+    for (int i = 0; i < m_options.stations; ++i) {
+        const LineKind kind = m_options.lines.at(i % m_options.lines.size())->kind;
+        clientLinks = clientLinks || kind == LineKind::TcpScale || kind == LineKind::Aplipack;
+        conveyors = conveyors || kind == LineKind::Asuan;
+    }
+    // The TCP scales and Aplipack controllers live in a network namespace of the run's own,
+    // where the machine allows it, so that they can vanish without closing.
+    if (clientLinks && !m_options.skipped.contains(QStringLiteral("peer-vanished"))) {
+        m_namespace = std::make_unique<PeerNamespace>();
+        if (!m_namespace->ok())
+            out() << QStringLiteral("peer vanished: skipped (%1)\n").arg(m_namespace->why());
+    }
+    m_opcFolder = m_folder.filePath(QStringLiteral("opc"));
+    if (conveyors && !makeOpcCertificates(m_opcFolder))
+        return 2;
     prepare();
     for (Station &s : m_stations) {
         startHost(s);
-        s.controller = std::make_unique<Controller>(s.port, m_boxes);
+        if (s.kind->kind == LineKind::Torfresma || s.kind->kind == LineKind::Wr)
+            s.controller = std::make_unique<Controller>(s.port, m_boxes, s.kind->answers);
     }
     const auto allReady = [&] {
         for (const Station &s : m_stations) {
-            if (!s.controller->isReady())
+            if (!lineReady(s))
                 return false;
         }
         return true;
@@ -923,7 +1609,17 @@ int ChaosRun::run()
     int injected = 0;
     QElapsedTimer progress;
     progress.start();
-    while (!allFinished()) {
+    // A fault drawn for the last boxes that could not be injected at its moment is injected
+    // after them, within a bound: the run injects the faults asked for.
+    std::optional<QDeadlineTimer> lastFaults;
+    const auto faultsLeft = [&] {
+        if (injected >= faultsWanted)
+            return false;
+        if (!lastFaults)
+            lastFaults = QDeadlineTimer(120000);
+        return !lastFaults->hasExpired();
+    };
+    while (!allFinished() || faultsLeft()) {
         if (progress.elapsed() > 30000) {
             progress.restart();
             int finished = 0;
@@ -957,7 +1653,7 @@ int ChaosRun::run()
     waitUntil([] { return false; }, m_options.quietSeconds * 1000);
     superviseHosts();
     for (Station &s : m_stations) {
-        m_boxes.push_back(Box::of(s.index, m_options.boxes / m_options.stations + 10, 12.3));
+        m_boxes.push_back(Box::of(*s.kind, s.index, m_options.boxes / m_options.stations + 10, 12.3));
     }
     const qsizetype firstCheckBox = qsizetype(m_boxes.size()) - qsizetype(m_stations.size());
     QElapsedTimer backOff;
@@ -973,8 +1669,8 @@ int ChaosRun::run()
                 if (b.taken())
                     continue;
                 all = false;
-                if (s.controller->isReady() && s.controller->idle() && (b.sends == 0 || !b.answers.isEmpty()))
-                    s.controller->send(int(i), wire(b));
+                if (b.awaiting == 0 && lineIdle(s) && lineReady(s))
+                    sendBox(s, int(i));
             }
             return all;
         },
@@ -1029,14 +1725,24 @@ int ChaosRun::run()
         out() << QStringLiteral("  %1: %2\n").arg(it.key()).arg(it.value());
         faultTotal += it.value();
     }
+    if (m_options.skipped.contains(QStringLiteral("peer-vanished")))
+        out() << "  peer vanished: left out\n";
+    else if (!m_namespace)
+        out() << "  peer vanished: skipped (no line links to its equipment over TCP: tcp-scale, aplipack)\n";
+    else if (!m_namespace->ok())
+        out() << QStringLiteral("  peer vanished: skipped (%1)\n").arg(m_namespace->why());
+    QStringList lines;
+    for (const Station &s : m_stations)
+        lines << QStringLiteral("%1 (line %2)").arg(QString::fromLatin1(s.kind->name)).arg(s.line);
+    out() << QStringLiteral("stations: %1\n").arg(lines.join(QStringLiteral(", ")));
     int sends = 0;
     int unattributed = 0;
     int timeouts = 0;
     for (const Box &b : m_boxes)
         sends += b.sends;
     for (const Station &s : m_stations) {
-        unattributed += s.controller->unattributed();
-        timeouts += s.controller->timeouts();
+        unattributed += s.controller ? s.controller->unattributed() : 0;
+        timeouts += (s.controller ? s.controller->timeouts() : 0) + s.quietTimeouts;
     }
     for (const Station &s : m_stations) {
         if (s.exits > 0)
@@ -1105,8 +1811,9 @@ void ChaosRun::check()
         "       (SELECT MAX(pa.id_pre_etiqueta) FROM kavro_pcp.producao_automatica pa WHERE pa.id_lote_entrada = le.id_lote_entrada) AS pre_label,\n"
         "       (SELECT COUNT(*) FROM kavro_pcp.etiqueta_pendente ep WHERE ep.id_lote_entrada = le.id_lote_entrada) AS owed,\n"
         "       (SELECT COUNT(*) FROM kavro_pcp.segunda_via sv WHERE sv.id_lote_entrada = le.id_lote_entrada) AS copies\n"
-        "  FROM kavro_pcp.lote_entrada le WHERE le.id_linha_producao IN (%1)")
-                                          .arg(ourLines));
+        "  FROM kavro_pcp.lote_entrada le WHERE le.id_linha_producao IN (%1) AND le.id_lote_entrada NOT IN (%2)")
+                                          .arg(ourLines)
+                                          .arg(m_entriesBefore));
     if (!entries) {
         violation(1, QStringLiteral("the database did not answer the checks: %1").arg(m_probe.lastError()));
         return;
@@ -1182,16 +1889,19 @@ void ChaosRun::check()
         violation(1, QStringLiteral("lot %1: place %2 given to %3 boxes").arg(p.at(0).toLongLong()).arg(p.at(1).toLongLong()).arg(p.at(2).toLongLong()));
     const auto unplaced = m_probe.rows(QStringLiteral("SELECT p.id_pre_etiqueta FROM kavro_pcp.pre_etiqueta p WHERE p.id_linha_producao IN (%1) "
                                                       "AND p.id_lote_separacao IS NULL AND EXISTS (SELECT 1 FROM kavro_pcp.producao_automatica pa "
-                                                      "WHERE pa.id_pre_etiqueta = p.id_pre_etiqueta AND pa.id_lote_entrada IS NOT NULL)")
-                                           .arg(ourLines));
+                                                      "WHERE pa.id_pre_etiqueta = p.id_pre_etiqueta AND pa.id_lote_entrada IS NOT NULL) "
+                                                      "AND p.id_pre_etiqueta >= %2")
+                                           .arg(ourLines)
+                                           .arg(FirstPreLabel));
     for (const QVariantList &p : unplaced.value_or(QList<QVariantList>{}))
         violation(1, QStringLiteral("pre-label %1: produced without its place in a lot").arg(p.at(0).toLongLong()));
 
     // Journal rows: each from a whole message the controller sent.
     const auto journal = m_probe.rows(QStringLiteral("SELECT id_producao_automatica, id_pre_etiqueta, string_plc, mensagem_erro, data_criacao "
                                                      "FROM kavro_pcp.producao_automatica WHERE id_linha_producao IN (%1) "
-                                                     "AND data_criacao >= %2")
-                                          .arg(ourLines, bench::timestampLiteral(m_demo.database(), QDateTime(QDate::currentDate(), QTime(0, 0)))));
+                                                     "AND data_criacao >= %2 AND id_producao_automatica NOT IN (%3)")
+                                          .arg(ourLines, bench::timestampLiteral(m_demo.database(), QDateTime(QDate::currentDate(), QTime(0, 0))))
+                                          .arg(m_journalBefore));
     QHash<qint64, QList<std::pair<QString, QDateTime>>> rowsOfPreLabel;
     for (const QVariantList &r : journal.value_or(QList<QVariantList>{})) {
         const QString plc = r.at(2).toString().trimmed();
@@ -1199,7 +1909,7 @@ void ChaosRun::check()
         if (plc.isEmpty() || r.at(1).isNull())
             continue;  // a link event or a row of the station's own
         const Box *box = byPreLabel.value(preLabel);
-        if (!box || plc != QString::fromLatin1(box->text))
+        if (!box || plc != QString::fromLatin1(box->journalText))
             violation(3, QStringLiteral("journal row %1 (pre-label %2, \"%3\"): from text \"%4\" no controller sent whole")
                              .arg(r.at(0).toLongLong())
                              .arg(preLabel)
@@ -1263,6 +1973,9 @@ int main(int argc, char **argv)
                       QStringLiteral("s"), QStringLiteral("20")});
     parser.addOption({QStringLiteral("lock-max-s"), QStringLiteral("Longest hold of the SQLite writer lock, in seconds."),
                       QStringLiteral("s"), QStringLiteral("30")});
+    parser.addOption({QStringLiteral("lines"),
+                      QStringLiteral("Line kinds the stations run, round robin: torfresma, wr, aplipack, serial-scale, tcp-scale, asuan."),
+                      QStringLiteral("kinds"), QStringLiteral("torfresma")});
     parser.addOption({QStringLiteral("skip"), QStringLiteral("Fault kinds to leave out, e.g. printer-stalled,host-killed."),
                       QStringLiteral("kinds")});
     parser.addOption({QStringLiteral("keep-server"), QStringLiteral("Never stop the PostgreSQL server (one other runs share).")});
@@ -1295,6 +2008,17 @@ int main(int argc, char **argv)
     options.keep = parser.isSet(QStringLiteral("keep"));
     options.keepServer = parser.isSet(QStringLiteral("keep-server"));
     options.skipped = parser.value(QStringLiteral("skip")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    options.lines.clear();
+    for (const QString &name : parser.value(QStringLiteral("lines")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const LineKindInfo *kind = lineKindNamed(name.trimmed());
+        if (!kind) {
+            out() << QStringLiteral("chaos: unknown line kind \"%1\" (torfresma, wr, aplipack, serial-scale, tcp-scale, asuan)\n").arg(name);
+            return 2;
+        }
+        options.lines << kind;
+    }
+    if (options.lines.isEmpty())
+        options.lines << &lineKinds[0];
     options.hostProgram = parser.isSet(QStringLiteral("host"))
                               ? parser.value(QStringLiteral("host"))
                               : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("prodauto-host"));

@@ -223,7 +223,12 @@ TcpServerEndpoint::TcpServerEndpoint(QObject *parent)
 
 bool TcpServerEndpoint::listen(quint16 port)
 {
-    return m_server->listen(QHostAddress::LocalHost, port);
+    return listen(QHostAddress::LocalHost, port);
+}
+
+bool TcpServerEndpoint::listen(const QHostAddress &address, quint16 port)
+{
+    return m_server->listen(address, port);
 }
 
 quint16 TcpServerEndpoint::port() const

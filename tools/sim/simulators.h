@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QHostAddress;
 class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
@@ -102,6 +103,8 @@ class TcpServerEndpoint : public Endpoint
 public:
     explicit TcpServerEndpoint(QObject *parent = nullptr);
     bool listen(quint16 port);
+    // On another address than loopback (a network namespace's own, say).
+    bool listen(const QHostAddress &address, quint16 port);
     quint16 port() const;
     QString errorString() const;
     bool isReady() const override;
