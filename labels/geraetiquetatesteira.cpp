@@ -309,13 +309,14 @@ void TGeraEtiquetaTesteira::MostrarMensagem(const QString &texto, int tamanhoFon
     MostrarMensagem();
 }
 
-void TGeraEtiquetaTesteira::onScreen(const std::function<void()> &operation)
+void TGeraEtiquetaTesteira::onScreen(const std::function<void()> &operation, ScreenWait wait)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
         operation();
     else
-        QMetaObject::invokeMethod(app, operation, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(app, operation,
+                                  wait == ScreenWait::Wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }
 
 // The status and progress bars only tell the operator how a job goes: they are updated
@@ -323,11 +324,7 @@ void TGeraEtiquetaTesteira::onScreen(const std::function<void()> &operation)
 // on the screen's thread, where they may have gone meanwhile.
 void TGeraEtiquetaTesteira::behindTheJob(const std::function<void()> &operation)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        operation();
-    else
-        QMetaObject::invokeMethod(app, operation, Qt::QueuedConnection);
+    onScreen(operation, ScreenWait::DoNotWait);
 }
 
 void TGeraEtiquetaTesteira::IniciarStatusImpressao()

@@ -120,8 +120,9 @@ private:
     void reprocessPreviousBox();
     void linkInternalLabels();
     void insertStationJournalRow();
-    // Runs a screen operation on the user-interface thread and waits for it.
-    static void onScreen(const std::function<void()> &operation);
+    // Runs a screen operation on the user-interface thread and waits for it (or not).
+    enum class ScreenWait { Wait, DoNotWait };
+    static void onScreen(const std::function<void()> &operation, ScreenWait wait = ScreenWait::Wait);
     // Runs it there without waiting.
     static void behindTheJob(const std::function<void()> &operation);
 
