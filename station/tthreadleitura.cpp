@@ -153,10 +153,12 @@ void TThreadLeitura::Execute()
         LimparVariaveisLeitura();
         writeHeldRejections(true);
     } catch (const std::exception &e) {
+        keepHeldRejections();
         if (dynamic_cast<const db::DatabaseError *>(&e))
             reportEquipment(Equipment::Database, EquipmentHealth::Failed, exceptionMessage(e));
         endWithError(exceptionMessage(e));
     } catch (...) {
+        keepHeldRejections();
         endWithError(QStringLiteral("Erro desconhecido"));
     }
 
@@ -262,38 +264,47 @@ void TThreadLeitura::writeRejection()
         writeHeldRejections(true);
 }
 
+void TThreadLeitura::answerHeldRejections(const QList<HeldRejection> &held)
+{
+    for (const HeldRejection &row : held) {
+        reportWeighing(row.weighing);
+        if (!row.reply.isEmpty()) {
+            m_lastReply = row.reply;
+            m_lastReplyTo = row.reading;
+            sendReply(row.reply, row.connection);
+        }
+    }
+    queueWaitingAndRefresh();
+}
+
+void TThreadLeitura::keepHeldRejections()
+{
+    if (m_held.isEmpty())
+        return;
+    // On disk before their packages hear of them, and written from there later.
+    const QList<HeldRejection> held = std::exchange(m_held, {});
+    QList<JournalEntry> entries;
+    for (const HeldRejection &row : held)
+        entries << row.entry;
+    m_pendingJournal->keep(entries);
+    answerHeldRejections(held);
+}
+
 void TThreadLeitura::writeHeldRejections(bool currentIncluded)
 {
     if (m_held.isEmpty())
         return;
-    const QList<HeldRejection> held = std::exchange(m_held, {});
-    const auto answer = [this, &held] {
-        for (const HeldRejection &row : held) {
-            reportWeighing(row.weighing);
-            if (!row.reply.isEmpty()) {
-                m_lastReply = row.reply;
-                m_lastReplyTo = row.reading;
-                sendReply(row.reply, row.connection);
-            }
-        }
-        queueWaitingAndRefresh();
-    };
     try {
         db::Transaction rows;
-        for (const HeldRejection &row : held)
+        for (const HeldRejection &row : m_held)
             GravarProducaoAutomatica(row.entry);
         rows.commit();
     } catch (...) {
-        // On disk before their packages hear of them, and written from there later.
-        QList<JournalEntry> entries;
-        for (const HeldRejection &row : held)
-            entries << row.entry;
-        m_pendingJournal->keep(entries);
-        answer();
+        keepHeldRejections();
         m_failureAnswered = currentIncluded;
         throw;
     }
-    answer();
+    answerHeldRejections(std::exchange(m_held, {}));
 }
 
 bool TThreadLeitura::messagesWaiting() const

@@ -307,6 +307,10 @@ private:
     // disk) and answered, and the failure goes on; `currentIncluded` says whether the
     // package at hand is among them (it is answered then, and its failure journaled so).
     void writeHeldRejections(bool currentIncluded);
+    // Keeps the held rows in the pending journal and answers their packages: the thread
+    // ends on an error (or their write failed) before they were written.
+    void keepHeldRejections();
+    void answerHeldRejections(const QList<HeldRejection> &held);
     // More controller messages wait to be read.
     bool messagesWaiting() const;
     void endWithError(const QString &message);
