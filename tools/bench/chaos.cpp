@@ -63,6 +63,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -552,6 +553,13 @@ private:
     bool m_ok = false;
 };
 
+// The box number a label prints; empty for a label of no box.
+QString boxOfLabel(const QByteArray &label)
+{
+    static const QRegularExpression caixa(QStringLiteral("CAIXA: ([0-9A-Za-z]+)"));
+    return caixa.match(QString::fromLatin1(label)).captured(1);
+}
+
 // One station: its line, workstation, host process, printer and controller.
 struct Station
 {
@@ -572,6 +580,10 @@ struct Station
     bool killedOnPurpose = false;
     QDeadlineTimer restartAt = QDeadlineTimer(QDeadlineTimer::Forever);
     QDeadlineTimer printerMended;  // the printer's fault mended by then
+    // On the run's clock: when its host was killed, and when its printer printed each box's
+    // labels.
+    QList<qint64> killedAt;
+    QHash<QString, QList<qint64>> printedAt;
 
     // The line's equipment on the lines without a Torfresma or WR controller: the Aplipack
     // controller the station connects to, the reader and scale, the Asuan conveyor.
@@ -621,6 +633,7 @@ public:
         , m_faultRandom(options.seed ^ 0x5eed5eedu)
         , m_pair(demo.isPostgres() && !options.keepServer ? bench::ServerPair::of(demo.server()->maintenance) : std::nullopt)
     {
+        m_clock.start();
     }
 
     int run();
@@ -639,6 +652,9 @@ private:
     {
         m_violations[invariant] << what;
     }
+    // The host of `s` was killed within moments after its printer took the last label of
+    // box `number`.
+    bool killedJustAfterItsLabel(const Station &s, const QString &number) const;
     int nextBox(int station);
     QByteArray wire(const Box &b) const { return b.text + "\r\n"; }
     bool anyOutstanding() const;
@@ -665,6 +681,10 @@ private:
     std::vector<Box> m_boxes;
     QMap<QString, int> m_faults;
     QMap<int, QStringList> m_violations;
+    // Labels that printed while their box stays marked as owing them, the station's host
+    // killed in the moment between: it cannot know whether the label reached the printer.
+    QStringList m_inDoubt;
+    QElapsedTimer m_clock;
     std::vector<std::unique_ptr<QProcess>> m_lockHolders;
     QDateTime m_lastFault;
     QList<QPointer<QTimer>> m_mends;
@@ -715,6 +735,12 @@ void ChaosRun::prepare()
         s.printer = std::make_unique<sim::PrinterSimulator>([](const QString &) {});
         s.printer->listen(0);
         s.printerPort = s.printer->port();
+        QObject::connect(s.printer.get(), &sim::PrinterSimulator::labelPrinted, &m_context,
+                         [this, i](const QByteArray &label) {
+                             const QString number = boxOfLabel(label);
+                             if (!number.isEmpty())
+                                 m_stations[size_t(i)].printedAt[number] << m_clock.elapsed();
+                         });
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         s.port = probe.serverPort();
@@ -1461,6 +1487,7 @@ bool ChaosRun::injectFault()
         pause(int(m_faultRandom.bounded(400)));
         if (s.host && s.host->state() == QProcess::Running) {
             s.killedOnPurpose = true;
+            s.killedAt << m_clock.elapsed();
             s.host->kill();
             s.host->waitForFinished(10000);
             s.restartAt = QDeadlineTimer(1000);
@@ -1772,9 +1799,28 @@ int ChaosRun::run()
         if (list.size() > 20)
             out() << QStringLiteral("      ... and %1 more\n").arg(list.size() - 20);
     }
+    // Not a violation: the station keeps the mark of a label it cannot know printed, so that
+    // the box is labelled again (as a second copy) rather than left without one.
+    out() << QStringLiteral("labels in doubt (printed, the host killed before it could note it; the box still owes it): %1\n")
+                 .arg(m_inDoubt.size());
+    for (const QString &name : std::as_const(m_inDoubt))
+        out() << QStringLiteral("      %1\n").arg(name);
     out() << QStringLiteral("chaos: %1 boxes, %2 faults, %3 violations\n").arg(m_options.boxes).arg(faultTotal).arg(violations);
     out().flush();
     return violations == 0 ? 0 : 1;
+}
+
+bool ChaosRun::killedJustAfterItsLabel(const Station &s, const QString &number) const
+{
+    // The station notes a label printed once its printer has answered for it: a round trip
+    // and a line in its state folder after the printer took it.
+    constexpr qint64 NotingMs = 2000;
+    const QList<qint64> times = s.printedAt.value(number);
+    if (times.isEmpty())
+        return false;
+    const qint64 printed = times.constLast();
+    return std::any_of(s.killedAt.cbegin(), s.killedAt.cend(),
+                       [printed](qint64 killed) { return killed >= printed && killed - printed <= NotingMs; });
 }
 
 void ChaosRun::check()
@@ -1794,10 +1840,9 @@ void ChaosRun::check()
     QHash<QString, int> labels;
     for (const Station &s : m_stations) {
         for (const QByteArray &label : s.printer->printed()) {
-            static const QRegularExpression caixa(QStringLiteral("CAIXA: ([0-9A-Za-z]+)"));
-            const QRegularExpressionMatch m = caixa.match(QString::fromLatin1(label));
-            if (m.hasMatch())
-                ++labels[m.captured(1)];
+            const QString number = boxOfLabel(label);
+            if (!number.isEmpty())
+                ++labels[number];
         }
     }
 
@@ -1845,7 +1890,11 @@ void ChaosRun::check()
         } else if (printed > 1 + copies) {
             violation(1, name + QStringLiteral(": %1 labels printed, %2 second copies recorded").arg(printed).arg(copies));
         } else if (owed != 0) {
-            violation(2, name + QStringLiteral(": its label printed, yet it is marked as owing it"));
+            const Station *s = stationOfLine.value(e.at(4).toInt());
+            if (s && killedJustAfterItsLabel(*s, number))
+                m_inDoubt << name;
+            else
+                violation(2, name + QStringLiteral(": its label printed, yet it is marked as owing it"));
         }
     }
     for (const Box &b : m_boxes) {
