@@ -704,6 +704,37 @@ private Q_SLOTS:
         }
     }
 
+    // Refusals waiting for their common commit when the next package's checks end the
+    // reading thread on a database error: each is kept on disk and answered with its own
+    // refusal, never dropped unwritten and unanswered.
+    void heldRefusalsKeptWhenTheThreadEndsOnAnError()
+    {
+        RoadLine line;
+        line.station.db->exec(QStringLiteral("UPDATE kavro_pcp.linha_producao SET imprime_etiqueta_erro = 0 WHERE id_linha_producao = 3"));
+        QFile::remove(PendingJournal::defaultFile());
+        QVERIFY(line.start());
+        // The order's items are read only for a pre-label the line made.
+        line.station.db->exec(QStringLiteral("ALTER TABLE kavro_pcp.item_tabela_pcp RENAME TO item_tabela_pcp_fora"));
+
+        const QList<qint64> unknown{7999001, 7999002};
+        QByteArray burst;
+        for (const qint64 preLabel : unknown)
+            burst += reading(preLabel, 12.0).toLatin1() + "\r\n";
+        burst += reading(7003101, 12.0).toLatin1() + "\r\n";
+        line.controller->send(burst);
+        QTRY_VERIFY_WITH_TIMEOUT(line.replies.contains("500: ERROR_9999"), 20000);
+        line.station.db->exec(QStringLiteral("ALTER TABLE kavro_pcp.item_tabela_pcp_fora RENAME TO item_tabela_pcp"));
+        QCOMPARE(line.replies.count("400: ERROR_0004"), unknown.size());
+        QVERIFY2(line.replies.indexOf("400: ERROR_0004") < line.replies.indexOf("500: ERROR_9999"), line.replies.constData());
+        for (const qint64 preLabel : unknown) {
+            const QByteArray text = reading(preLabel, 12.0).toLatin1();
+            const qint64 written = number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica "
+                                                         "WHERE string_plc = '%1' AND mensagem_erro LIKE 'ERROR_0004%'")
+                                              .arg(QString::fromLatin1(text)));
+            QCOMPARE(written + keptRows(text), qint64(1));
+        }
+    }
+
     // A box rejected for a sample not collected keeps its one place and weight in its lot
     // when it is read again.
     void rejectedBoxCountsOnceInItsLot()
