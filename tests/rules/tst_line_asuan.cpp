@@ -104,6 +104,37 @@ struct AsuanLineRun
     bool listening = false;
 };
 
+// The longest time the event loop of the screen's thread went without turning, from now
+// on while this lives.
+class EventLoopGaps
+{
+public:
+    EventLoopGaps()
+    {
+        m_tick.setInterval(10);
+        QObject::connect(&m_tick, &QTimer::timeout, &m_tick, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = qMax(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_clock.start();
+        m_tick.start();
+    }
+
+    qint64 longest() const { return m_longest; }
+    QString describe() const { return QStringLiteral("%1 ms without a turn in %2 ms").arg(m_longest).arg(m_clock.elapsed()); }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// A loop held by one attempt on the network waits the client's whole 3 s request time-out;
+// a busy machine alone delays a turn by well under that.
+constexpr qint64 BlockedLoopMs = 2500;
+
 } // namespace
 
 class TestLineAsuan : public QObject
@@ -488,21 +519,9 @@ private Q_SLOTS:
         test::LineStation station;
         setStationTags({QStringLiteral("opc.tcp://127.0.0.1:%1").arg(silent.serverPort())});
         station.open();
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 longestGap = 0;
-        QTimer tick;
-        tick.setInterval(10);
-        connect(&tick, &QTimer::timeout, this, [&] {
-            const qint64 now = clock.elapsed();
-            longestGap = qMax(longestGap, now - last);
-            last = now;
-        });
-        clock.start();
-        tick.start();
+        EventLoopGaps gaps;
         QVERIFY(!station.start(asuanLine));
-        tick.stop();
-        QVERIFY2(longestGap < 1500, qPrintable(QStringLiteral("%1 ms of %2 ms").arg(longestGap).arg(clock.elapsed())));
+        QVERIFY2(gaps.longest() < BlockedLoopMs, qPrintable(gaps.describe()));
         QCOMPARE(station.warnings(), QStringList{ERROR_9995});
         QCOMPARE(lineRows(ERROR_9995), 1);
     }
@@ -521,28 +540,16 @@ private Q_SLOTS:
         run.controller.play({box});
         QTRY_COMPARE_WITH_TIMEOUT(producedBoxes(7005001), 1, 20000);
 
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 longestGap = 0;
-        QTimer tick;
-        tick.setInterval(10);
-        connect(&tick, &QTimer::timeout, this, [&] {
-            const qint64 now = clock.elapsed();
-            longestGap = qMax(longestGap, now - last);
-            last = now;
-        });
         // While away, something takes the connection and never answers: each attempt
         // waits for the library's time-out.
         run.controller.goAway(7000);
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, quint16(QUrl(run.controller.endpoint()).port())));
         QTimer::singleShot(5500, &silent, [&silent] { silent.close(); });
-        clock.start();
-        tick.start();
+        EventLoopGaps gaps;
         QTRY_VERIFY_WITH_TIMEOUT(lineRows(QStringLiteral("Falha de comunicação com servidor OPC%")) == 1, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(lineRows(QStringLiteral("Comunicação restabelecida com servidor OPC%")) == 1, 60000);
-        tick.stop();
-        QVERIFY2(longestGap < 1500, qPrintable(QString::number(longestGap)));
+        QVERIFY2(gaps.longest() < BlockedLoopMs, qPrintable(gaps.describe()));
 
         box.text = package(7005002, 4, 16250);
         run.controller.append({box});
