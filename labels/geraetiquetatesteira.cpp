@@ -188,9 +188,6 @@ bool TGeraEtiquetaTesteira::makeCopy()
         bool impresso = ImprimirLayout(false);
         if (impresso)
             impresso = ImprimirLayout(true);
-        // A second copy is recorded once it has printed: one that failed was never made.
-        if (impresso && etiqueta.seta2ViaImpressa)
-            RegistrarSegundaVia();
         if (impresso && m_handle) {
             m_handle->copyPrinted();
             if (m_aoImprimir && m_handle->copiesPrinted() >= etiqueta.qtdEtiquetas) {
@@ -200,6 +197,17 @@ bool TGeraEtiquetaTesteira::makeCopy()
                     qCWarning(lcLabelJob).noquote() << "Label of box" << etiqueta.numeroCaixa
                                                     << "printed, not recorded:" << messageOf(e);
                 }
+            }
+        }
+        // A second copy is recorded once it has printed (one that failed was never made), and
+        // after the print itself is: a copy whose record the database cannot take still
+        // printed, and must not be printed again as if it had not.
+        if (impresso && etiqueta.seta2ViaImpressa) {
+            try {
+                RegistrarSegundaVia();
+            } catch (const std::exception &e) {
+                qCWarning(lcLabelJob).noquote() << "Second copy of box" << etiqueta.numeroCaixa
+                                                << "printed, not recorded:" << messageOf(e);
             }
         }
         if (!impresso && etiqueta.seta2ViaImpressa) {

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <atomic>
 #include <optional>
 
 using namespace prodauto;
@@ -455,18 +456,31 @@ private Q_SLOTS:
     }
 
     // A reprint of an existing box is recorded once printed; when it does not print the
-    // box's mark goes back and no second copy is recorded.
+    // box's mark goes back and no second copy is recorded. A copy that printed while the
+    // database refuses its record still counts as printed.
     void secondCopy_data()
     {
         QTest::addColumn<bool>("printed");
-        QTest::newRow("printed") << true;
-        QTest::newRow("not printed") << false;
+        QTest::addColumn<bool>("recordRefused");
+        QTest::newRow("printed") << true << false;
+        QTest::newRow("not printed") << false << false;
+        QTest::newRow("printed, its record refused") << true << true;
     }
 
     void secondCopy()
     {
         QFETCH(bool, printed);
+        QFETCH(bool, recordRefused);
         m_db->exec(QStringLiteral("INSERT INTO kavro_pcp.lote_entrada (id_lote_entrada, numero_caixa, segunda_via) VALUES (40, 'C40', 0)"));
+        if (recordRefused) {
+            m_db->exec(m_db->engine() == db::Engine::SQLite
+                           ? QStringLiteral("CREATE TRIGGER kavro_pcp.segunda_via_fora BEFORE INSERT ON segunda_via "
+                                            "BEGIN SELECT RAISE(ABORT, 'segunda via fora'); END;")
+                           : QStringLiteral("CREATE FUNCTION kavro_pcp.segunda_via_fora() RETURNS trigger LANGUAGE plpgsql AS "
+                                            "$$ BEGIN RAISE EXCEPTION 'segunda via fora'; END $$;\n"
+                                            "CREATE TRIGGER segunda_via_fora BEFORE INSERT ON kavro_pcp.segunda_via "
+                                            "FOR EACH ROW EXECUTE FUNCTION kavro_pcp.segunda_via_fora();"));
+        }
         TEtiqueta request = labelRequest();
         request.seta2ViaImpressa = true;
         request.numeroCaixa = QStringLiteral("C40");
@@ -476,12 +490,19 @@ private Q_SLOTS:
         auto printer = std::make_shared<RecordingPrinter>();
         if (!printed)
             printer->answer = [](const RecordingPrinter::Call &) { return LabelPrintResult::notPrinted(); };
-        run(request, printer);
+        std::atomic<int> recorded = 0;
+        const std::shared_ptr<LabelJobHandle> handle =
+            TGeraEtiquetaTesteira::CriarEtq(request, false, printer, [&recorded] { ++recorded; });
+        handle->wait();
+        QVERIFY(handle->isFinished());
+        QVERIFY(!threadConnectionsOpen());
 
         QCOMPARE(printer->boxes(), QStringList{"C40"});
+        QCOMPARE(handle->copiesPrinted(), printed ? 1 : 0);
+        QCOMPARE(recorded.load(), printed ? 1 : 0);
         QCOMPARE(count(QStringLiteral("SELECT segunda_via FROM kavro_pcp.lote_entrada WHERE id_lote_entrada = 40")), printed ? 1 : 0);
         QCOMPARE(column(QStringLiteral("SELECT id_lote_entrada || '/' || id_motivo_segunda_via || '/' || estacao FROM kavro_pcp.segunda_via")),
-                 printed ? QStringList{"40/3/EST01"} : QStringList());
+                 printed && !recordRefused ? QStringList{"40/3/EST01"} : QStringList());
     }
 
     // The job updates the station screen on the user-interface thread after each copy.
