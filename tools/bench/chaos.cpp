@@ -1813,14 +1813,18 @@ int ChaosRun::run()
 bool ChaosRun::killedJustAfterItsLabel(const Station &s, const QString &number) const
 {
     // The station notes a label printed once its printer has answered for it: a round trip
-    // and a line in its state folder after the printer took it.
+    // and a line in its state folder after the printer took it. The simulated printer may
+    // read what the host sent only after the kill; a host started again prints a second
+    // later at the earliest.
     constexpr qint64 NotingMs = 2000;
+    constexpr qint64 ReadLateMs = 500;
     const QList<qint64> times = s.printedAt.value(number);
     if (times.isEmpty())
         return false;
     const qint64 printed = times.constLast();
-    return std::any_of(s.killedAt.cbegin(), s.killedAt.cend(),
-                       [printed](qint64 killed) { return killed >= printed && killed - printed <= NotingMs; });
+    return std::any_of(s.killedAt.cbegin(), s.killedAt.cend(), [printed](qint64 killed) {
+        return killed - printed >= -ReadLateMs && killed - printed <= NotingMs;
+    });
 }
 
 void ChaosRun::check()
