@@ -652,7 +652,7 @@ private:
     {
         m_violations[invariant] << what;
     }
-    // The host of `s` was killed within moments after its printer took the last label of
+    // The host of `s` was killed in the moments around its printer taking the last label of
     // box `number`.
     bool killedJustAfterItsLabel(const Station &s, const QString &number) const;
     int nextBox(int station);
