@@ -240,12 +240,24 @@ void TThreadLeitura::writeRejection()
         entry.id_lote_entrada = qint64(vIdLoteEntrada);
     entry.data_producao = db::dateTimeOrNull(data_producao);
     const QString reply = vEsteira == vendor::Torfresma ? QStringLiteral("400: ") + vERRO : QString();
+    entry.when = QDateTime::currentDateTimeUtc();
 
     if (vImprimiEtiquetaErro == 1 || vIdLoteEntrada > 0) {
         // An error label carries its row's id, and a row about an entry is read by the next
         // package's checks: written now, after the rows held before it.
         writeHeldRejections(false);
-        const qint64 id = GravarProducaoAutomatica(entry);
+        qint64 id = 0;
+        try {
+            id = GravarProducaoAutomatica(entry);
+        } catch (...) {
+            // The refusal (a label that failed, say) stands: its row is kept on disk and
+            // written later, the package answered with it, and the thread ends on the
+            // database's error without a failure row of its own for the package.
+            m_held.append({entry, FRetorno, reply, controllerConnection, refusedWeighing()});
+            keepHeldRejections();
+            m_failureAnswered = true;
+            throw;
+        }
         reportWeighing(refusedWeighing());
         if (vImprimiEtiquetaErro == 1)
             m_stages->ImpressaoErro(*this, 1, QString::number(id), idioma_padrao);
@@ -256,7 +268,6 @@ void TThreadLeitura::writeRejection()
     }
     // A flood of refusals is journaled at the line's pace: one commit for the packages
     // queued behind each other, each answered once its row is on disk.
-    entry.when = QDateTime::currentDateTimeUtc();
     if (m_held.isEmpty())
         m_heldSince.start();
     m_held.append({entry, FRetorno, reply, controllerConnection, refusedWeighing()});
@@ -464,7 +475,8 @@ qint64 TThreadLeitura::GravarProducaoAutomatica(const JournalEntry &entry, const
     db::SqlQuery insert;
     if (eventTime.isValid()) {
         insert.setSql(statements::Q_InsereProducao_AutomaticaPendente(insert.dialect()));
-        insert.bind(QStringLiteral("idade_segundos"), qMax<qint64>(0, eventTime.secsTo(QDateTime::currentDateTimeUtc())));
+        insert.bind(QStringLiteral("idade_segundos"), qMax<qint64>(0, eventTime.secsTo(QDateTime::currentDateTimeUtc())))
+            .bind(QStringLiteral("momento_evento"), qMin(eventTime, QDateTime::currentDateTimeUtc()).toLocalTime());
     } else {
         insert.setSql(statements::Q_InsereProducao_Automatica(insert.dialect()));
     }

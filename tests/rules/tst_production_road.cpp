@@ -1322,6 +1322,50 @@ private Q_SLOTS:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE mensagem_erro LIKE 'ERROR_9992%'")), 0);
     }
 
+    // A label that failed while the journal cannot take its ERROR_9992 row: the refusal
+    // stands (its row kept on disk, "400: ERROR_9992" answered after the "200"), the box owes
+    // its label, and no failure row of the station's own is written about the entry; the
+    // kept row is written once the database takes it.
+    void labelFailureKeptWhenTheJournalRefusesIt()
+    {
+        RoadLine line;
+        test::FaultyPrinter printer(test::PrinterFault::PaperOut);
+        line.usePrinter(printer.port());
+        const bool sqlite = test::engineName() == QLatin1String("sqlite");
+        line.station.db->exec(sqlite ? QStringLiteral("CREATE TRIGGER kavro_pcp.falha_presa BEFORE INSERT ON producao_automatica "
+                                                      "WHEN NEW.mensagem_erro LIKE 'ERROR_9992%' "
+                                                      "BEGIN SELECT RAISE(ABORT, 'banco fora'); END;")
+                                     : QStringLiteral("CREATE FUNCTION kavro_pcp.falha_presa() RETURNS trigger LANGUAGE plpgsql AS "
+                                                      "$$ BEGIN IF NEW.mensagem_erro LIKE 'ERROR_9992%' THEN "
+                                                      "RAISE EXCEPTION 'banco fora'; END IF; RETURN NEW; END $$;\n"
+                                                      "CREATE TRIGGER falha_presa BEFORE INSERT ON kavro_pcp.producao_automatica "
+                                                      "FOR EACH ROW EXECUTE FUNCTION kavro_pcp.falha_presa();"));
+        QFile::remove(PendingJournal::defaultFile());
+        QVERIFY(line.start());
+        line.controller->send(reading(7003101, 12.0).toLatin1());
+        QTRY_VERIFY_WITH_TIMEOUT(line.replies.size() >= Accepted.size() + rejected(ERROR_9992).size(), 20000);
+        QTest::qWait(200);
+        QCOMPARE(line.replies, Accepted + rejected(ERROR_9992));
+        const qint64 entrada = entryOf(7003101);
+        QVERIFY(entrada > 0);
+        QCOMPARE(owedLabels(entrada), 1);
+        QCOMPARE(keptRows("ERROR_9992"), 1);
+        const QString failures = QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE mensagem_erro LIKE 'ERROR_9999%'");
+        QCOMPARE(number(failures) + keptRows("ERROR_9999"), qint64(0));
+
+        line.station.db->exec(sqlite ? QStringLiteral("DROP TRIGGER kavro_pcp.falha_presa;")
+                                     : QStringLiteral("DROP TRIGGER falha_presa ON kavro_pcp.producao_automatica;"));
+        // The reading thread ended on the error; the station started again writes the row.
+        line.station.stop();
+        QVERIFY(line.start());
+        const QString labelRows = QStringLiteral("SELECT COUNT(*) FROM kavro_pcp.producao_automatica WHERE id_lote_entrada = %1 "
+                                                 "AND mensagem_erro LIKE 'ERROR_9992%'")
+                                      .arg(entrada);
+        QTRY_COMPARE_WITH_TIMEOUT(number(labelRows), 1, 30000);
+        QCOMPARE(keptRows("ERROR_9992"), 0);
+        QCOMPARE(number(failures), 0);
+    }
+
     // Every printer fault on every way to a printer ends one way or the other, never both
     // and never neither: the box's label out once and "200"; or no label, the ERROR_9992
     // row, the owed mark and "400". Once the fault is mended, nothing more comes out.
