@@ -195,7 +195,7 @@ QString Q_InsereProducao_Automatica(const db::Dialect &d)
 
 QString Q_InsereProducao_AutomaticaPendente(const db::Dialect &d)
 {
-    return journalInsert(d, d.addDays(d.now(), QStringLiteral("-(CAST(:idade_segundos AS integer) / 86400.0)")));
+    return journalInsert(d, d.pastEvent());
 }
 
 } // namespace prodauto::station::statements

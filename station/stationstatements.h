@@ -35,8 +35,8 @@ QString Q_Processo();
 
 // One journal row, handing back its new id as ID_PRODUCAO_AUTOMATICA.
 QString Q_InsereProducao_Automatica(const db::Dialect &dialect);
-// The same row written after its event: its creation time is the server's clock moved back
-// by :idade_segundos, the seconds since the event.
+// The same row written after its event: its creation time is the event's (:idade_segundos,
+// the seconds since the event, and :momento_evento, its moment; see Dialect::pastEvent).
 QString Q_InsereProducao_AutomaticaPendente(const db::Dialect &dialect);
 
 } // namespace prodauto::station::statements

@@ -26,6 +26,11 @@ public:
     {
         return QStringLiteral("(CAST(%1 AS timestamp) + (%2) * INTERVAL '1 day')").arg(e, days);
     }
+    // On the server's clock: the station's may be off.
+    QString pastEvent() const override
+    {
+        return addDays(now(), QStringLiteral("-(CAST(:idade_segundos AS integer) / 86400.0)"));
+    }
     QString upperCase(const QString &e) const override { return QStringLiteral("Upper(%1)").arg(e); }
     QString lowerCase(const QString &e) const override { return QStringLiteral("Lower(%1)").arg(e); }
     QString beginWrite() const override { return QStringLiteral("BEGIN"); }
@@ -55,6 +60,9 @@ public:
     {
         return QStringLiteral("datetime(julianday(%1) + (%2))").arg(e, days);
     }
+    // The file's clock is this machine's. SQLite reads it only once the statement has its
+    // lock: an age taken back from then would move the event by the wait for the lock.
+    QString pastEvent() const override { return QStringLiteral("datetime(:momento_evento)"); }
     // SQLite's own upper() and lower() change ASCII letters only.
     QString upperCase(const QString &e) const override { return QStringLiteral("unicode_upper(%1)").arg(e); }
     QString lowerCase(const QString &e) const override { return QStringLiteral("unicode_lower(%1)").arg(e); }

@@ -28,6 +28,10 @@ public:
     virtual QString truncateDate(const QString &expression) const = 0;
     // A date-time expression moved by a number of days (a whole or fractional number).
     virtual QString addDays(const QString &expression, const QString &days) const = 0;
+    // The server's local date and time of an event that happened a while ago, for a row
+    // written late: the statement binds the event's age in whole seconds (:idade_segundos)
+    // and its moment on this machine's clock (:momento_evento).
+    virtual QString pastEvent() const = 0;
     // A text expression in upper or lower case, letters beyond ASCII included.
     virtual QString upperCase(const QString &expression) const = 0;
     virtual QString lowerCase(const QString &expression) const = 0;

@@ -10,9 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
+#include <QSqlQuery>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
 #include <optional>
 
 using namespace prodauto;
@@ -145,6 +149,48 @@ private Q_SLOTS:
         QCOMPARE(kept.toDateTime(QStringLiteral("data_producao")), sent.data_producao.toDateTime());
         QVERIFY(kept.isNull(QStringLiteral("id_lote_entrada")));
         QVERIFY(kept.isNull(QStringLiteral("id_tabela_pcp")));
+    }
+
+    // A kept row written while another writer holds the journal for a few seconds keeps the
+    // time of its event, not that time moved by the wait.
+    void keptRowWrittenAfterAWaitKeepsItsTime()
+    {
+        if (m_db->engine() != db::Engine::SQLite)
+            QSKIP("on PostgreSQL a kept row takes the server's clock moved back by its age; only "
+                  "a lock on the whole journal table, which nothing at a plant takes, moves it");
+        refuseTestRows(*m_db);
+        const QDateTime event = QDateTime::currentDateTimeUtc().addSecs(-60);
+        PendingJournal journal(file(), 100);
+        QString reason;
+        QVERIFY(!journal.writeOrKeep(row(QStringLiteral("teste 1"), 7003101, event), &reason));
+        allowTestRows(*m_db);
+
+        QSemaphore holding;
+        std::unique_ptr<QThread> holder(QThread::create([this, &holding] {
+            {
+                QSqlDatabase other = m_db->openAnother(QStringLiteral("writer"));
+                QSqlQuery hold(other);
+                hold.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                holding.release();
+                QThread::msleep(3000);
+                hold.exec(QStringLiteral("ROLLBACK"));
+                hold.finish();
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        }));
+        holder->start();
+        QVERIFY(holding.tryAcquire(1, 10000));
+        QCOMPARE(journal.writeAll(), 1);
+        holder->wait();
+
+        db::SqlQuery q(QStringLiteral("Data_Base"),
+                       QStringLiteral("SELECT data_criacao FROM kavro_pcp.producao_automatica WHERE mensagem_erro = 'teste 1'"));
+        q.exec();
+        const QDateTime created = q.toDateTime(QStringLiteral("data_criacao"));
+        QVERIFY2(qAbs(event.secsTo(created)) <= 1, qPrintable(QStringLiteral("event %1, row %2")
+                                                                    .arg(event.toLocalTime().toString(Qt::ISODate),
+                                                                         created.toString(Qt::ISODate))));
     }
 
     // Past its bound the oldest kept row goes, and the station's log says which; the rows
