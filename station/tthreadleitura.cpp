@@ -153,12 +153,12 @@ void TThreadLeitura::Execute()
         LimparVariaveisLeitura();
         writeHeldRejections(true);
     } catch (const std::exception &e) {
-        keepHeldRejections();
+        keepHeldRejections(exceptionMessage(e));
         if (dynamic_cast<const db::DatabaseError *>(&e))
             reportEquipment(Equipment::Database, EquipmentHealth::Failed, exceptionMessage(e));
         endWithError(exceptionMessage(e));
     } catch (...) {
-        keepHeldRejections();
+        keepHeldRejections(QStringLiteral("Erro desconhecido"));
         endWithError(QStringLiteral("Erro desconhecido"));
     }
 
@@ -249,12 +249,12 @@ void TThreadLeitura::writeRejection()
         qint64 id = 0;
         try {
             id = GravarProducaoAutomatica(entry);
-        } catch (...) {
+        } catch (const std::exception &e) {
             // The refusal (a label that failed, say) stands: its row is kept on disk and
             // written later, the package answered with it, and the thread ends on the
             // database's error without a failure row of its own for the package.
             m_held.append({entry, FRetorno, reply, controllerConnection, refusedWeighing()});
-            keepHeldRejections();
+            keepHeldRejections(exceptionMessage(e));
             m_failureAnswered = true;
             throw;
         }
@@ -288,17 +288,27 @@ void TThreadLeitura::answerHeldRejections(const QList<HeldRejection> &held)
     queueWaitingAndRefresh();
 }
 
-void TThreadLeitura::keepHeldRejections()
+void TThreadLeitura::keepHeldRejections(const QString &reason)
 {
     if (m_held.isEmpty())
         return;
     // On disk before their packages hear of them, and written from there later.
     const QList<HeldRejection> held = std::exchange(m_held, {});
     QList<JournalEntry> entries;
-    for (const HeldRejection &row : held)
+    for (const HeldRejection &row : held) {
         entries << row.entry;
+        logUnwrittenRow(reason, row.entry);
+    }
     m_pendingJournal->keep(entries);
     answerHeldRejections(held);
+}
+
+void TThreadLeitura::logUnwrittenRow(const QString &reason, const JournalEntry &entry)
+{
+    const QString text = QStringLiteral("Falha ao gravar o erro no banco de dados: ") + reason + QStringLiteral(" | ")
+        + entry.mensagem_erro.toString() + QStringLiteral(" | gravado quando o banco de dados voltar");
+    qCCritical(lcReadingThread).noquote() << text;
+    Monitoragem(text);
 }
 
 void TThreadLeitura::writeHeldRejections(bool currentIncluded)
@@ -310,8 +320,8 @@ void TThreadLeitura::writeHeldRejections(bool currentIncluded)
         for (const HeldRejection &row : m_held)
             GravarProducaoAutomatica(row.entry);
         rows.commit();
-    } catch (...) {
-        keepHeldRejections();
+    } catch (const std::exception &e) {
+        keepHeldRejections(exceptionMessage(e));
         m_failureAnswered = currentIncluded;
         throw;
     }
@@ -394,10 +404,7 @@ void TThreadLeitura::endWithError(const QString &message)
     if (!reason.isEmpty()) {
         // The database itself is failing: the workstation log keeps the event, and the row
         // is written when the database is back.
-        const QString text = QStringLiteral("Falha ao gravar o erro no banco de dados: ") + reason + QStringLiteral(" | ")
-            + entry.mensagem_erro.toString() + QStringLiteral(" | gravado quando o banco de dados voltar");
-        qCCritical(lcReadingThread).noquote() << text;
-        Monitoragem(text);
+        logUnwrittenRow(reason, entry);
         reportEquipment(Equipment::Database, EquipmentHealth::Failed, reason);
     }
     queueOnUiThread([this] { ExecutaBotaoAtualizar(); });

@@ -309,7 +309,9 @@ private:
     void writeHeldRejections(bool currentIncluded);
     // Keeps the held rows in the pending journal and answers their packages: the thread
     // ends on an error (or their write failed) before they were written.
-    void keepHeldRejections();
+    void keepHeldRejections(const QString &reason);
+    // The workstation log's line for a journal row the database did not take, kept on disk.
+    void logUnwrittenRow(const QString &reason, const JournalEntry &entry);
     void answerHeldRejections(const QList<HeldRejection> &held);
     // More controller messages wait to be read.
     bool messagesWaiting() const;

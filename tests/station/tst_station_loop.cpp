@@ -380,7 +380,9 @@ private Q_SLOTS:
         QCOMPARE(m_form->btnInicio->text(), QStringLiteral("Iniciar"));
         const QString log = workstationLogText();
         QVERIFY2(log.contains(QStringLiteral("Falha ao gravar o erro no banco de dados: ")), qPrintable(log));
-        QVERIFY(log.contains(QStringLiteral("| ") + ERROR_9999 + QLatin1Char('-')));
+        // The refused package's own row is what waits for the database; a package lost with
+        // the connection has a failure row of the station's own.
+        QVERIFY(log.contains(QStringLiteral("| ") + (endConnection ? ERROR_9999 + QLatin1Char('-') : QString(ERROR_0001))));
         QVERIFY(log.contains(QStringLiteral("Finally do execute \"Terminate\"")));
         // The status strip shows the database failed, with its text.
         QTRY_COMPARE(m_form->pnEquipamentos->health(Equipment::Database), EquipmentHealth::Failed);
