@@ -654,7 +654,7 @@ private:
     }
     // The host of `s` was killed in the moments around its printer taking the last label of
     // box `number`.
-    bool killedJustAfterItsLabel(const Station &s, const QString &number) const;
+    bool killedAroundItsLabel(const Station &s, const QString &number) const;
     int nextBox(int station);
     QByteArray wire(const Box &b) const { return b.text + "\r\n"; }
     bool anyOutstanding() const;
@@ -1810,7 +1810,7 @@ int ChaosRun::run()
     return violations == 0 ? 0 : 1;
 }
 
-bool ChaosRun::killedJustAfterItsLabel(const Station &s, const QString &number) const
+bool ChaosRun::killedAroundItsLabel(const Station &s, const QString &number) const
 {
     // The station notes a label printed once its printer has answered for it: a round trip
     // and a line in its state folder after the printer took it. The simulated printer may
@@ -1895,7 +1895,7 @@ void ChaosRun::check()
             violation(1, name + QStringLiteral(": %1 labels printed, %2 second copies recorded").arg(printed).arg(copies));
         } else if (owed != 0) {
             const Station *s = stationOfLine.value(e.at(4).toInt());
-            if (s && killedJustAfterItsLabel(*s, number))
+            if (s && killedAroundItsLabel(*s, number))
                 m_inDoubt << name;
             else
                 violation(2, name + QStringLiteral(": its label printed, yet it is marked as owing it"));
